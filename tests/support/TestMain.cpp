@@ -1,0 +1,19 @@
+#include "support/TestSupport.h"
+
+#include <QGuiApplication>
+#include <cstdlib>
+#include <filesystem>
+#include <gtest/gtest.h>
+
+// Every test program runs with a Gui application on the offscreen platform and with the
+// XDG folders pointed at a private temporary folder, so no test touches the user's files.
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    tovrel::test::TemporaryFolder home;
+    setenv("XDG_CONFIG_HOME", (home.path() / "config").c_str(), 1);
+    setenv("XDG_DATA_HOME", (home.path() / "data").c_str(), 1);
+    setenv("XDG_CACHE_HOME", (home.path() / "cache").c_str(), 1);
+    QGuiApplication app(argc, argv);
+    return RUN_ALL_TESTS();
+}
