@@ -26,8 +26,8 @@ CharmStackLayout CharmStackLayout::resolve(const std::vector<CharmMetrics>& metr
         const int lower = i == 0 ? 1 : nodes[static_cast<std::size_t>(i) - 1] + 1;
         const double upper = s - n + i;
         const double wanted = std::round(*along * s);
-        double placed = wanted < upper ? wanted : upper;
-        if (!(placed > lower)) placed = lower; // also takes a NaN position to the lowest place
+        // A position that is not a number takes the highest free place.
+        const double placed = std::isnan(wanted) ? lower : std::max<double>(lower, std::min(upper, wanted));
         nodes[static_cast<std::size_t>(i)] = static_cast<int>(placed);
     }
 
