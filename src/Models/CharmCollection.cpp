@@ -144,4 +144,9 @@ std::optional<CharmCollection> containing(CharmKind kind) {
     return std::nullopt;
 }
 
+std::optional<CharmCollection> containing(const CharmID& id) {
+    if (auto kind = id.kind()) return containing(*kind);
+    return std::nullopt;
+}
+
 } // namespace tovrel

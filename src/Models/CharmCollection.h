@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Models/CharmID.h"
 #include "Models/CharmKind.h"
 #include "Models/RopeStyle.h"
 
@@ -59,5 +60,8 @@ std::array<CharmKind, 3> coverCharms(CharmCollection collection);
 
 // The first collection, in case order, that holds the kind; none for kinds 0 to 16.
 std::optional<CharmCollection> containing(CharmKind kind);
+
+// The collection of a built-in identity's kind; none for a custom charm.
+std::optional<CharmCollection> containing(const CharmID& id);
 
 } // namespace tovrel

@@ -94,7 +94,9 @@ TEST(CharmCollectionTests, ContainingFindsTheCollection) {
         if (found) {
             EXPECT_EQ(caseNumber(*found), *c.collection) << c.kind;
         }
+        EXPECT_EQ(containing(CharmID::builtIn(static_cast<CharmKind>(c.kind))), found);
     }
+    EXPECT_EQ(containing(CharmID::custom(UUID::random())), std::nullopt);
 }
 
 TEST(CharmCollectionTests, CoverCharmsAreTheFirstThreeExceptSpirituality) {
