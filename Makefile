@@ -13,7 +13,7 @@ build:
 	@cmake --build $(BUILD) -j $(JOBS)
 
 run: setup build
-	$(BUILD)/bin/tovrel
+	@$(BUILD)/bin/tovrel
 
 test: setup build
 	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
