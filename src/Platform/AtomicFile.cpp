@@ -43,7 +43,11 @@ WriteResult replaceFileAtomically(const std::filesystem::path& path, std::string
     std::filesystem::create_directories(folder, folderError);
     if (folderError) return failed(path, folderError.value());
 
-    std::string temporary = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
+    // Appended piece by piece: "." + name + suffix trips a false -Wrestrict of g++ 12 at -O3.
+    std::string temporary = folder.string();
+    temporary += "/.";
+    temporary += path.filename().string();
+    temporary += ".XXXXXX";
     const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0) return failed(path, errno);
 
