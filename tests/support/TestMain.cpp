@@ -14,6 +14,7 @@ int main(int argc, char** argv) {
     setenv("XDG_CONFIG_HOME", (home.path() / "config").c_str(), 1);
     setenv("XDG_DATA_HOME", (home.path() / "data").c_str(), 1);
     setenv("XDG_CACHE_HOME", (home.path() / "cache").c_str(), 1);
+    if (!std::getenv("XDG_RUNTIME_DIR")) setenv("XDG_RUNTIME_DIR", home.path().c_str(), 1);
     QGuiApplication app(argc, argv);
     return RUN_ALL_TESTS();
 }
