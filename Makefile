@@ -9,11 +9,11 @@ setup:
 	@scripts/setup
 
 build:
-	@cmake -S . -B $(BUILD) $(CMAKE_FLAGS) > $(BUILD).configure.log || (cat $(BUILD).configure.log; exit 1)
+	@mkdir -p $(BUILD) && cmake -S . -B $(BUILD) $(CMAKE_FLAGS) > $(BUILD)/configure.log || (cat $(BUILD)/configure.log; exit 1)
 	@cmake --build $(BUILD) -j $(JOBS)
 
 run: setup build
-	$(BUILD)/bin/tovrel
+	@$(BUILD)/bin/tovrel
 
 test: setup build
 	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
