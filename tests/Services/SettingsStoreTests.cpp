@@ -1,7 +1,9 @@
+#include "Platform/FileUserDefaults.h"
 #include "Platform/MemoryUserDefaults.h"
 #include "Services/SettingsStore.h"
 #include "SettingsTestLog.h"
 #include "support/SettingsTestSupport.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -84,6 +86,23 @@ TEST_F(SettingsStoreTests, UnreadableDocumentsAreKeptAsideWithOneLogLine) {
         EXPECT_EQ(log.lines()[0].category, "settings");
         EXPECT_EQ(log.lines()[0].message, "Unreadable settings kept at com.tovrel.settings.v1.corrupt; using defaults.");
     }
+}
+
+TEST_F(SettingsStoreTests, TheFileBackedBackupKeepsArbitraryBytes) {
+    test::TemporaryFolder folder;
+    const auto file = folder.path() / "defaults.json";
+    const UserDefaults::Data garbage = {0x00, 0xff, 0xc3, 0x28, '{', 0x80, '\n', 0xfe};
+    {
+        FileUserDefaults writer(file);
+        ASSERT_TRUE(writer.setData(kKey, garbage));
+        SettingsStore store(writer);
+        EXPECT_TRUE(store.isFirstRun());
+        writer.synchronize();
+    }
+    FileUserDefaults reread(file);
+    EXPECT_EQ(reread.data(kBackup), garbage);
+    EXPECT_FALSE(reread.object(kKey));
+    EXPECT_EQ(log.settingsErrors().size(), 1u);
 }
 
 TEST_F(SettingsStoreTests, ALaterFailureReplacesTheBackup) {
