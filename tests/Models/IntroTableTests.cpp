@@ -6,6 +6,33 @@
 
 using namespace tovrel;
 
+TEST(IntroTableTests, EntranceCharmsAndWhenTheIntroductionPlays) {
+    const CharmID first = CharmID::builtIn(static_cast<CharmKind>(17));
+    const CharmID second = CharmID::builtIn(static_cast<CharmKind>(22));
+    const CharmID other = CharmID::builtIn(static_cast<CharmKind>(18));
+    const CharmID custom = *CharmID::fromStorageValue("custom:0A1B2C3D-0000-4000-8000-00000000002A");
+    EXPECT_TRUE(IntroTable::isEntranceCharm(first));
+    EXPECT_TRUE(IntroTable::isEntranceCharm(second));
+    EXPECT_FALSE(IntroTable::isEntranceCharm(other));
+    EXPECT_FALSE(IntroTable::isEntranceCharm(custom));
+    EXPECT_TRUE(IntroTable::isEntranceCharm(CharmID::shipped()));
+
+    struct Case {
+        const char* name;
+        bool enabled;
+        std::vector<CharmID> charms;
+        bool reducesMotion;
+        bool plays;
+    } cases[] = {
+        {"entrance charm below another", true, {other, second}, false, true},
+        {"setting off", false, {first}, false, false},
+        {"reduced motion", true, {first}, true, false},
+        {"only custom charms", true, {custom, custom}, false, false},
+        {"no charms", true, {}, false, false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(IntroTable::plays(c.enabled, c.charms, c.reducesMotion), c.plays) << c.name;
+}
+
 TEST(IntroTableTests, ReelGrowthAndSpread) {
     struct Case {
         double time;
