@@ -197,7 +197,8 @@ std::optional<Element> parse(std::string_view text) {
             if (open.size() > 1) open.pop_back();
             break;
         case QXmlStreamReader::Characters:
-            if (open.size() > 1) {
+            // An empty section gives empty text, which must not make an element look non-empty.
+            if (open.size() > 1 && !reader.text().isEmpty()) {
                 std::vector<Node>& siblings = open.back()->children;
                 if (siblings.empty() || siblings.back().element) siblings.push_back(Node{});
                 siblings.back().text += utf8(reader.text());

@@ -145,6 +145,7 @@ TEST(SVGSanitizerTests, CleansAndListsWhatItRemoved) {
          {"@href (external)"}, {"xlink:href=\"#a\""}, {"passwd"}},
         {"href of another namespace", "<a xmlns:o=\"urn:o\" o:href=\"page.html\"><path/></a>",
          {}, {"o:href=\"page.html\""}, {}},
+        {"empty sections", "<style><![CDATA[]]></style><text><![CDATA[]]></text>", {}, {"<style/><text/>"}, {}},
         {"comments and instructions", "<!-- note --><?editor x?><path/><!-- end -->", {}, {"<path/>"},
          {"note", "editor", "end"}},
     };
