@@ -2,14 +2,12 @@
 
 #include "Models/SettingsJson.h"
 #include "Utilities/Geometry.h"
+#include "Utilities/Graphemes.h"
 
-#include <unicode/brkiter.h>
 #include <unicode/uchar.h>
-#include <unicode/unistr.h>
 #include <unicode/utf8.h>
 
 #include <algorithm>
-#include <memory>
 
 namespace tovrel {
 
@@ -48,27 +46,6 @@ std::string_view trimmedWhitespace(std::string_view text) {
         end = previous;
     }
     return text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start));
-}
-
-// The first `n` user-perceived characters (extended grapheme clusters).
-// Replace with the shared grapheme helper once it is on main.
-std::string graphemePrefix(std::string_view text, std::size_t n) {
-    const auto length = static_cast<std::int32_t>(std::min<std::size_t>(text.size(), INT32_MAX));
-    const icu::UnicodeString unicode = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), length));
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::BreakIterator> characters(
-        icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
-    if (U_FAILURE(status) || !characters) return std::string(text.substr(0, n));
-    characters->setText(unicode);
-    std::int32_t cut = characters->first();
-    for (std::size_t i = 0; i < n; ++i) {
-        const std::int32_t next = characters->next();
-        if (next == icu::BreakIterator::DONE) break;
-        cut = next;
-    }
-    std::string out;
-    unicode.tempSubString(0, cut).toUTF8String(out);
-    return out;
 }
 
 // Older documents kept the charms a season had replaced; they are put back once.
@@ -112,7 +89,7 @@ AppSettings::AppSettings(Parameters p)
 }
 
 std::string AppSettings::cleanedName(std::string_view name) {
-    return graphemePrefix(trimmedWhitespace(name), maxNameLength);
+    return Graphemes::prefix(trimmedWhitespace(name), maxNameLength);
 }
 
 double AppSettings::clampedVolume(double volume) { return clampFinite(volume, 0.0, 1.0, Parameters{}.soundVolume); }
