@@ -6,8 +6,9 @@
 
 namespace tovrel::standin {
 
-void RopeCanvasView::drawBeads(DrawingContext& context) const {
+void RopeCanvasView::drawBeads(QPainter& painter) const {
     if (snapshot.beads.empty()) return;
+    DrawingContext context = this->context(painter);
     std::unordered_map<int, int> counts;
     for (const BeadPlacement& bead : beadPlacements()) {
         // The index is used up even when the bead is skipped, so the next bead of the same owner
@@ -25,9 +26,10 @@ void RopeCanvasView::drawBeads(DrawingContext& context) const {
     }
 }
 
-void RopeCanvasView::drawGlow(DrawingContext& context, double canvasHeight) const {
+void RopeCanvasView::drawGlow(QPainter& painter, double canvasHeight) const {
     const auto level = strength(glow);
     if (!level) return;
+    DrawingContext context = this->context(painter);
     for (std::size_t i = 0; i < snapshot.charms.size() && i < charmSlots.size(); ++i) {
         for (const CharmLayer& layer : charmSlots[i]) {
             const Hang h = hang(static_cast<int>(i), snapshot.charms[i], layer, canvasHeight);
@@ -38,7 +40,8 @@ void RopeCanvasView::drawGlow(DrawingContext& context, double canvasHeight) cons
     }
 }
 
-void RopeCanvasView::drawCharms(DrawingContext& context, double canvasHeight) const {
+void RopeCanvasView::drawCharms(QPainter& painter, double canvasHeight) const {
+    DrawingContext context = this->context(painter);
     for (std::size_t i = 0; i < snapshot.charms.size() && i < charmSlots.size(); ++i) {
         const CharmPlacement& placement = snapshot.charms[i];
         for (const CharmLayer& layer : charmSlots[i]) {
@@ -48,7 +51,7 @@ void RopeCanvasView::drawCharms(DrawingContext& context, double canvasHeight) co
                     const auto metal = HookConnectorRenderer::finish(style.style);
                     if (style.opacity > 0.001 && metal)
                         HookConnectorRenderer::drawBack(*layout, *metal, style.opacity * layer.opacity,
-                                                        context.painter);
+                                                        painter);
                 }
             }
             // Bitmap and silhouette charms are always drawn upright.

@@ -18,7 +18,7 @@ std::optional<HookConnectorRenderer::Layout> RopeCanvasView::hookConnector(int s
                                          isChained());
 }
 
-void RopeCanvasView::drawHookConnectors(DrawingContext& context, double canvasHeight) const {
+void RopeCanvasView::drawHookConnectors(QPainter& painter, double canvasHeight) const {
     for (std::size_t i = 0; i < snapshot.charms.size() && i < charmSlots.size(); ++i) {
         for (const CharmLayer& layer : charmSlots[i]) {
             if (!(layer.opacity > 0.001)) continue;
@@ -29,18 +29,17 @@ void RopeCanvasView::drawHookConnectors(DrawingContext& context, double canvasHe
                 const double opacity = style.opacity * layer.opacity;
                 if (isChain(style.style)) {
                     RopeSurface::drawEndLink(style.style, layout->ropeEnd(), layout->ropeDirection(), cordWidth(), opacity,
-                                             context.painter);
+                                             painter);
                 } else if (const auto metal = HookConnectorRenderer::finish(style.style); metal && opacity > 0.001) {
-                    HookConnectorRenderer::drawFront(*layout, *metal, opacity, context.painter);
+                    HookConnectorRenderer::drawFront(*layout, *metal, opacity, painter);
                 }
             }
         }
     }
 }
 
-void RopeCanvasView::drawKnot(DrawingContext& context) const {
+void RopeCanvasView::drawKnot(QPainter& painter) const {
     const CharmColor light = cordPalette().light;
-    QPainter& painter = context.painter;
     for (std::size_t i = 0; i < snapshot.charms.size() && i < charmSlots.size(); ++i) {
         const CharmPlacement& p = snapshot.charms[i];
         if (!(p.radius > 1)) continue;

@@ -67,13 +67,12 @@ const LabelPicture& labelPicture(const QString& text, double boxWidth, double sc
 
 } // namespace
 
-void RopeCanvasView::drawActivity(DrawingContext& context) const {
+void RopeCanvasView::drawActivity(QPainter& painter) const {
     if (isAirDropTargeted) return;
     const double r = snapshot.charmRadius() * 1.45;
     if (!(r > 2)) return;
     const Point c = snapshot.charmCenter();
     const QRectF circle(c.x - r, c.y - r, 2 * r, 2 * r);
-    QPainter& painter = context.painter;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     if (importSpinnerAngle) {
@@ -98,7 +97,7 @@ void RopeCanvasView::drawActivity(DrawingContext& context) const {
     painter.restore();
 }
 
-void RopeCanvasView::drawAirDropFeedback(DrawingContext& context, Size size) const {
+void RopeCanvasView::drawAirDropFeedback(QPainter& painter, QSizeF size) const {
     if (!isAirDropTargeted) return;
     const int count = static_cast<int>(snapshot.charms.size());
     const int slot = airDropTargetSlot.value_or(count - 1);
@@ -107,7 +106,6 @@ void RopeCanvasView::drawAirDropFeedback(DrawingContext& context, Size size) con
     const double R = p.radius;
     if (!(R > 2)) return;
     const QPointF c(p.center.x, p.center.y);
-    QPainter& painter = context.painter;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
@@ -126,7 +124,7 @@ void RopeCanvasView::drawAirDropFeedback(DrawingContext& context, Size size) con
     painter.drawEllipse(c, 1.45 * R, 1.45 * R);
     if (airDropLabel) {
         const LabelPicture& label =
-            labelPicture(QString::fromStdString(*airDropLabel), size.width, context.displayScale());
+            labelPicture(QString::fromStdString(*airDropLabel), size.width(), context(painter).displayScale());
         const QPointF textTopLeft(c.x() - label.width / 2, c.y() + 1.45 * R + 8);
         painter.drawImage(textTopLeft - label.textTopLeft, label.image);
     }

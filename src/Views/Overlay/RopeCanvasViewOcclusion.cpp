@@ -46,7 +46,8 @@ RopeCanvasView::Hang RopeCanvasView::hang(int slot, const CharmPlacement& placem
     return h;
 }
 
-void RopeCanvasView::eraseRopeBehindCharms(DrawingContext& context, double canvasHeight) const {
+void RopeCanvasView::eraseRopeBehindCharms(QPainter& painter, double canvasHeight) const {
+    DrawingContext context = this->context(painter);
     for (std::size_t i = 0; i < snapshot.charms.size() && i < charmSlots.size(); ++i) {
         const CharmPlacement& placement = snapshot.charms[i];
         for (const CharmLayer& layer : charmSlots[i]) {

@@ -17,6 +17,7 @@
 #include "Views/Overlay/StandIns/Charm.h"
 
 #include <QImage>
+#include <QSizeF>
 #include <memory>
 #include <optional>
 #include <string>
@@ -25,13 +26,15 @@
 namespace tovrel::standin {
 
 // Rope side: one charm drawn at a rope place.
+using CharmRef = std::shared_ptr<const Charm>;
+
 struct CharmLayer {
-    std::shared_ptr<const Charm> charm;
+    CharmRef charm;
     CharmArtwork artwork;
     double opacity = 1;
     double scale = 1;
 
-    CharmLayer(std::shared_ptr<const Charm> charm, std::optional<CharmArtwork> artwork, double opacity,
+    CharmLayer(CharmRef charm, std::optional<CharmArtwork> artwork, double opacity,
                double scale);
 };
 
@@ -69,6 +72,10 @@ public:
     std::optional<int> airDropTargetSlot;
     std::optional<std::string> airDropLabel;
     std::optional<double> importSpinnerAngle;
+    // What the charm rasters are keyed by besides the display scale: the dark appearance, and
+    // who they are made for (the overlay sets `overlay`; previews in windows keep `interface`).
+    bool darkAppearance = false;
+    ArtworkUsage artworkUsage = ArtworkUsage::interface;
 
     // Where and how large one layer of one slot is drawn.
     struct Hang {
@@ -83,21 +90,25 @@ public:
     RopeCurve cordCurve() const;
     CharmPalette cordPalette() const;
     std::vector<BeadPlacement> beadPlacements() const;
-    void render(DrawingContext& context, Size size) const;
+    void draw(QPainter& painter, QSizeF size) const;
 
     // Charm side.
     Hang hang(int slot, const CharmPlacement& placement, const CharmLayer& layer, double canvasHeight) const;
     bool hangsByOwnCord(int slot) const;
-    void eraseRopeBehindCharms(DrawingContext& context, double canvasHeight) const;
-    void drawBeads(DrawingContext& context) const;
-    void drawGlow(DrawingContext& context, double canvasHeight) const;
-    void drawCharms(DrawingContext& context, double canvasHeight) const;
-    void drawHookConnectors(DrawingContext& context, double canvasHeight) const;
-    void drawKnot(DrawingContext& context) const;
-    void drawActivity(DrawingContext& context) const;
-    void drawAirDropFeedback(DrawingContext& context, Size size) const;
+    void eraseRopeBehindCharms(QPainter& painter, double canvasHeight) const;
+    void drawBeads(QPainter& painter) const;
+    void drawGlow(QPainter& painter, double canvasHeight) const;
+    void drawCharms(QPainter& painter, double canvasHeight) const;
+    void drawHookConnectors(QPainter& painter, double canvasHeight) const;
+    void drawKnot(QPainter& painter) const;
+    void drawActivity(QPainter& painter) const;
+    void drawAirDropFeedback(QPainter& painter, QSizeF size) const;
     std::optional<HookConnectorRenderer::Layout> hookConnector(int slot, const CharmPlacement& placement,
                                                                const CharmLayer& layer, double canvasHeight) const;
+
+private:
+    // The painter with this canvas's raster environment.
+    DrawingContext context(QPainter& painter) const { return {painter, darkAppearance, artworkUsage}; }
 };
 
 } // namespace tovrel::standin

@@ -61,12 +61,11 @@ std::vector<BeadPlacement> RopeCanvasView::beadPlacements() const {
     return snapshot.beads;
 }
 
-void RopeCanvasView::render(DrawingContext& context, Size size) const {
+void RopeCanvasView::draw(QPainter& painter, QSizeF size) const {
     if (snapshot.points.size() < 2) return;
-    QPainter& painter = context.painter;
     painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
     {
-        PaintLayer cord(painter, QRectF(0, 0, size.width, size.height));
+        PaintLayer cord(painter, QRectF(QPointF(0, 0), size));
         if (QPainter* p = cord.painter()) {
             const RopeCurve curve = cordCurve();
             QPainterPath path;
@@ -76,18 +75,17 @@ void RopeCanvasView::render(DrawingContext& context, Size size) const {
             const CharmColor c = cordPalette().primary;
             p->strokePath(path, QPen(QColor::fromRgbF(c.red, c.green, c.blue), cordWidth(), Qt::SolidLine,
                                      Qt::RoundCap, Qt::RoundJoin));
-            DrawingContext layer{*p, context.dark, context.usage};
-            eraseRopeBehindCharms(layer, size.height);
+            eraseRopeBehindCharms(*p, size.height());
             cord.composite(1);
         }
     }
-    drawBeads(context);
-    drawGlow(context, size.height);
-    drawCharms(context, size.height);
-    drawHookConnectors(context, size.height);
-    drawKnot(context);
-    drawActivity(context);
-    drawAirDropFeedback(context, size);
+    drawBeads(painter);
+    drawGlow(painter, size.height());
+    drawCharms(painter, size.height());
+    drawHookConnectors(painter, size.height());
+    drawKnot(painter);
+    drawActivity(painter);
+    drawAirDropFeedback(painter, size);
 }
 
 } // namespace tovrel::standin
