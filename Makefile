@@ -13,7 +13,7 @@ build:
 	@cmake --build $(BUILD) -j $(JOBS)
 
 run: setup build
-	$(BUILD)/bin/tovrel
+	@$(BUILD)/bin/tovrel
 
 test: setup build
 	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
@@ -24,7 +24,7 @@ test-asan: setup
 
 bench: setup
 	@$(MAKE) --no-print-directory build BUILD=build-bench CMAKE_FLAGS="-G Ninja -DCMAKE_BUILD_TYPE=Release -DTOVREL_WERROR=ON -DTOVREL_BENCH=ON -DTOVREL_TESTS=OFF"
-	@for b in build-bench/bench/bench_*; do [ -x "$$b" ] && QT_QPA_PLATFORM=offscreen "$$b" || exit 1; done
+	@for b in build-bench/bench/bench_*; do [ -f "$$b" ] && [ -x "$$b" ] || continue; QT_QPA_PLATFORM=offscreen "$$b" || exit 1; done
 
 fuzz: setup
 	@$(MAKE) --no-print-directory build BUILD=build-fuzz CMAKE_FLAGS="-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DTOVREL_WERROR=OFF -DTOVREL_FUZZ=ON -DTOVREL_TESTS=OFF"

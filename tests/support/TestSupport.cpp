@@ -17,6 +17,20 @@ TemporaryFolder::~TemporaryFolder() {
     std::filesystem::remove_all(path_, error);
 }
 
+LogCapture::LogCapture() : sink_(std::make_shared<MemoryLogSink>()), previous_(Logger::setSink(sink_)) {}
+
+LogCapture::~LogCapture() {
+    Logger::setSink(previous_);
+}
+
+std::vector<MemoryLogSink::Line> LogCapture::lines(const std::string& category) const {
+    std::vector<MemoryLogSink::Line> matching;
+    for (auto& line : sink_->lines()) {
+        if (line.category == category) matching.push_back(std::move(line));
+    }
+    return matching;
+}
+
 std::filesystem::path dataPath(const std::string& relative) {
     std::filesystem::path base(TOVREL_TEST_DATA_DIR);
     return relative.empty() ? base : base / relative;

@@ -1,7 +1,11 @@
 #pragma once
 
+#include "Platform/MemoryLogSink.h"
+
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace tovrel::test {
 
@@ -17,6 +21,24 @@ public:
 
 private:
     std::filesystem::path path_;
+};
+
+// Sends every log line to memory while it lives, so a test can assert what was logged:
+//   LogCapture log; ...; EXPECT_EQ(log.lines("settings").size(), 1u);
+class LogCapture {
+public:
+    LogCapture();
+    ~LogCapture();
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    // Every line so far, or only those of one category.
+    std::vector<MemoryLogSink::Line> lines() const { return sink_->lines(); }
+    std::vector<MemoryLogSink::Line> lines(const std::string& category) const;
+
+private:
+    std::shared_ptr<MemoryLogSink> sink_;
+    std::shared_ptr<LogSink> previous_;
 };
 
 // The folder of small test fixtures (tests/data).

@@ -1,0 +1,69 @@
+#include "Utilities/AppConstants.h"
+
+#include "BuildInfo.h"
+
+#include <optional>
+#include <string_view>
+
+namespace tovrel::AppConstants {
+
+namespace {
+
+// An "@NAME@" left behind when the table was generated without that variable.
+bool isBuildPlaceholder(std::string_view value) {
+    if (value.size() < 3 || value.front() != '@' || value.back() != '@') return false;
+    for (char c : value.substr(1, value.size() - 2)) {
+        const bool word =
+            (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+        if (!word) return false;
+    }
+    return true;
+}
+
+std::optional<std::string> lookUp(const Json& information, const char* key) {
+    if (!information.is_object()) return std::nullopt;
+    const auto it = information.find(key);
+    if (it == information.end() || !it->is_string()) return std::nullopt;
+    const auto& value = it->get_ref<const std::string&>();
+    if (value.empty() || value.starts_with("$(") || isBuildPlaceholder(value)) return std::nullopt;
+    return value;
+}
+
+std::string valueOr(const Json& information, const char* key, const char* fallback) {
+    return lookUp(information, key).value_or(fallback);
+}
+
+} // namespace
+
+const Json& buildInformation() {
+    static const Json table = {
+        {kBundleIdentifierKey, buildinfo::bundleIdentifier}, {kShortVersionKey, buildinfo::shortVersion},
+        {kBuildNumberKey, buildinfo::buildNumber},           {kCopyrightKey, buildinfo::copyright},
+        {kRegistryURLKey, buildinfo::registryURL},
+    };
+    return table;
+}
+
+std::string bundleIdentifier(const Json& information) {
+    return valueOr(information, kBundleIdentifierKey, "com.tovrel.Tovrel");
+}
+
+std::string shortVersion(const Json& information) {
+    return valueOr(information, kShortVersionKey, "1.0.0");
+}
+
+std::string buildNumber(const Json& information) {
+    return valueOr(information, kBuildNumberKey, "1");
+}
+
+std::string copyright(const Json& information) {
+    return valueOr(information, kCopyrightKey, "Copyright © 2026 The Tovrel developers");
+}
+
+namespace Registry {
+std::string url(const Json& information) {
+    return valueOr(information, kRegistryURLKey, "");
+}
+} // namespace Registry
+
+} // namespace tovrel::AppConstants

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "Utilities/Json.h"
+
+#include <string>
+
+// The program's information table (identifier, version, build number, copyright, registry
+// address). Each value is read from the table every time it is asked for; a value that is not
+// a string, is empty, or is still an unexpanded build placeholder ("$(…" or "@NAME@") counts
+// as missing and gives the fallback. Every function takes the table so tests can pass their own.
+namespace tovrel::AppConstants {
+
+// Keys of the information table.
+inline constexpr const char* kBundleIdentifierKey = "CFBundleIdentifier";
+inline constexpr const char* kShortVersionKey = "CFBundleShortVersionString";
+inline constexpr const char* kBuildNumberKey = "CFBundleVersion";
+inline constexpr const char* kCopyrightKey = "NSHumanReadableCopyright";
+inline constexpr const char* kRegistryURLKey = "TovrelRegistryURL";
+
+// The table the build generated, as a JSON object of the keys above.
+const Json& buildInformation();
+
+std::string bundleIdentifier(const Json& information = buildInformation());
+std::string shortVersion(const Json& information = buildInformation());
+std::string buildNumber(const Json& information = buildInformation());
+std::string copyright(const Json& information = buildInformation());
+
+namespace Registry {
+// The registry endpoint; the empty string means the registry is not configured.
+std::string url(const Json& information = buildInformation());
+} // namespace Registry
+
+} // namespace tovrel::AppConstants
