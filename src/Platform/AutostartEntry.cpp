@@ -1,13 +1,12 @@
 #include "Platform/AutostartEntry.h"
 
+#include "Platform/AtomicFile.h"
+
 #include <cerrno>
-#include <cstdlib>
-#include <fcntl.h>
 #include <fstream>
 #include <map>
-#include <stdexcept>
 #include <sstream>
-#include <sys/stat.h>
+#include <stdexcept>
 #include <system_error>
 #include <unistd.h>
 
@@ -84,61 +83,12 @@ bool sameExecutable(const std::filesystem::path& named, const std::filesystem::p
     return !error && equivalent;
 }
 
-[[noreturn]] void throwErrno(const std::string& what) {
-    throw std::system_error(errno, std::generic_category(), what);
-}
-
-// Temporary file in the same folder, flushed to disk, then renamed over the old entry, so a
-// crash leaves either the old entry or the new one.
-void writeAtomically(const std::filesystem::path& file, const std::string& bytes) {
-    std::error_code error;
-    std::filesystem::create_directories(file.parent_path(), error);
-    if (error) throw std::system_error(error, "Could not create " + file.parent_path().string());
-    std::string pattern = (file.parent_path() / ("." + file.filename().string() + ".XXXXXX")).string();
-    const int fd = mkstemp(pattern.data());
-    if (fd < 0) throwErrno("Could not write " + file.string());
-    auto fail = [&](const std::string& what) {
-        const int saved = errno;
-        ::close(fd);
-        ::unlink(pattern.c_str());
-        errno = saved;
-        throwErrno(what);
-    };
-    if (::fchmod(fd, 0644) != 0) fail("Could not write " + file.string());
-    std::size_t written = 0;
-    while (written < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) fail("Could not write " + file.string());
-        written += static_cast<std::size_t>(n);
-    }
-    if (::fsync(fd) != 0) fail("Could not write " + file.string());
-    if (::close(fd) != 0) {
-        ::unlink(pattern.c_str());
-        throwErrno("Could not write " + file.string());
-    }
-    if (::rename(pattern.c_str(), file.c_str()) != 0) {
-        const int saved = errno;
-        ::unlink(pattern.c_str());
-        errno = saved;
-        throwErrno("Could not write " + file.string());
-    }
-}
-
 } // namespace
 
 AutostartEntry::AutostartEntry(std::filesystem::path file) : file_(std::move(file)) {}
 
-std::filesystem::path AutostartEntry::defaultFile(std::string_view bundleID) {
-    std::filesystem::path config;
-    const char* xdg = std::getenv("XDG_CONFIG_HOME");
-    if (xdg && *xdg == '/') {
-        config = xdg;
-    } else {
-        const char* home = std::getenv("HOME");
-        config = std::filesystem::path(home ? home : "") / ".config";
-    }
-    return config / "autostart" / (std::string(bundleID) + ".desktop");
+std::filesystem::path AutostartEntry::fileIn(const AppFolders& folders) {
+    return folders.configHome() / "autostart" / (folders.identifier() + ".desktop");
 }
 
 bool AutostartEntry::hasControlCharacters(std::string_view text) {
@@ -231,11 +181,14 @@ bool AutostartEntry::isEnabled(const std::filesystem::path& executable) const {
 void AutostartEntry::write(const std::filesystem::path& executable) const {
     if (hasControlCharacters(executable.string()))
         throw std::invalid_argument("The program's location cannot be written into an autostart entry.");
-    writeAtomically(file_, contents(executable));
+    if (const WriteResult written = replaceFileAtomically(file_, contents(executable)); !written)
+        throw std::runtime_error(written.error());
+    syncToDisk(file_);
 }
 
 void AutostartEntry::remove() const {
-    if (::unlink(file_.c_str()) != 0 && errno != ENOENT) throwErrno("Could not remove " + file_.string());
+    if (::unlink(file_.c_str()) != 0 && errno != ENOENT)
+        throw std::system_error(errno, std::generic_category(), "Could not remove " + file_.string());
 }
 
 } // namespace tovrel

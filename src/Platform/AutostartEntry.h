@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/AppFolders.h"
+
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -17,8 +19,8 @@ public:
 
     explicit AutostartEntry(std::filesystem::path file);
 
-    // "<autostart folder>/<bundle identifier>.desktop" under $XDG_CONFIG_HOME (or ~/.config).
-    static std::filesystem::path defaultFile(std::string_view bundleID);
+    // "autostart/<identifier>.desktop" in the configuration base folder.
+    static std::filesystem::path fileIn(const AppFolders& folders);
 
     const std::filesystem::path& file() const { return file_; }
 
@@ -26,7 +28,7 @@ public:
     bool isEnabled(const std::filesystem::path& executable) const;
 
     // Writes the entry for `executable` atomically. Throws std::invalid_argument for a path that
-    // cannot be written into an entry (control characters), std::system_error on a file failure.
+    // cannot be written into an entry (control characters), std::runtime_error on a file failure.
     void write(const std::filesystem::path& executable) const;
 
     // Removes the entry; an absent entry is fine. Throws std::system_error on failure.

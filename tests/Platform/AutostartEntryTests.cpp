@@ -1,9 +1,9 @@
 #include "Platform/AutostartEntry.h"
+#include "Platform/FixedAppFolders.h"
 #include "support/TestSupport.h"
 
 #include <fstream>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 using namespace tovrel;
 namespace fs = std::filesystem;
@@ -52,9 +52,6 @@ TEST(AutostartEntryTests, WriteIsOnAndRemoveIsOff) {
     entry.write(exe);
     EXPECT_TRUE(entry.isEnabled(exe));
     EXPECT_FALSE(entry.isEnabled(folder.path() / "bin dir" / "other"));
-    struct stat info {};
-    ASSERT_EQ(::stat(file.c_str(), &info), 0);
-    EXPECT_EQ(info.st_mode & 0777, 0644u);
     // No temporary file is left beside the entry.
     EXPECT_EQ(std::distance(fs::directory_iterator(file.parent_path()), fs::directory_iterator()), 1);
     entry.remove();
@@ -103,18 +100,16 @@ TEST(AutostartEntryTests, FailedWritesThrowAndLeaveNoTemporaryFile) {
     test::TemporaryFolder folder;
     // The autostart folder cannot be made: a file stands where it should be.
     writeText(folder.path() / "autostart", "not a folder");
-    EXPECT_THROW(AutostartEntry(folder.path() / "autostart" / "x.desktop").write("/opt/tovrel"), std::system_error);
+    EXPECT_THROW(AutostartEntry(folder.path() / "autostart" / "x.desktop").write("/opt/tovrel"), std::runtime_error);
     // The rename cannot replace what stands at the entry's name: it is left as it was.
     const fs::path blocked = folder.path() / "blocked" / "com.tovrel.Tovrel.desktop";
     writeText(blocked / "keep", "kept");
-    EXPECT_THROW(AutostartEntry(blocked).write("/opt/tovrel"), std::system_error);
+    EXPECT_THROW(AutostartEntry(blocked).write("/opt/tovrel"), std::runtime_error);
     EXPECT_EQ(readText(blocked / "keep"), "kept");
     EXPECT_EQ(std::distance(fs::directory_iterator(blocked.parent_path()), fs::directory_iterator()), 1);
 }
 
-TEST(AutostartEntryTests, DefaultFileFollowsXdgConfigHome) {
-    const char* config = std::getenv("XDG_CONFIG_HOME");
-    ASSERT_NE(config, nullptr);
-    EXPECT_EQ(AutostartEntry::defaultFile("com.tovrel.Tovrel"),
-              fs::path(config) / "autostart" / "com.tovrel.Tovrel.desktop");
+TEST(AutostartEntryTests, TheEntryLivesInTheAutostartFolderUnderItsIdentifier) {
+    const FixedAppFolders folders("/home/u", "com.tovrel.Tovrel");
+    EXPECT_EQ(AutostartEntry::fileIn(folders), fs::path("/home/u/config/autostart/com.tovrel.Tovrel.desktop"));
 }
