@@ -16,6 +16,21 @@ double easeInOut(double p) {
 }
 } // namespace
 
+bool IntroTable::isEntranceCharm(const CharmID& charm) {
+    const auto kind = charm.kind();
+    if (!kind) return false;
+    const std::size_t number = caseNumber(*kind);
+    return number == 17 || number == 22;
+}
+
+bool IntroTable::plays(bool enabled, const std::vector<CharmID>& charms, bool reducesMotion) {
+    if (!enabled || reducesMotion) return false;
+    for (const CharmID& charm : charms) {
+        if (isEntranceCharm(charm)) return true;
+    }
+    return false;
+}
+
 double IntroTable::reel(double t) {
     if (t < 0.15) return 0.03;
     if (t < 0.95) return 0.03 + (1.06 - 0.03) * easeOut((t - 0.15) / 0.8);
