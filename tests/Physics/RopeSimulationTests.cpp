@@ -307,3 +307,44 @@ TEST(RopeSimulationTests, IntegrationDampsLimitsAndFalls) {
     EXPECT_LE((sim.points()[10].position - before).magnitude(), sim.configuration().maximumSpeed * h + 1e-9);
     EXPECT_TRUE(allFinite(sim));
 }
+
+TEST(RopeSimulationTests, BadInputLeavesAFiniteSaneRope) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    CharmMetrics dot = CharmMetrics::standard();
+    dot.radiusRatio = 0;
+    CharmMetrics weightless = CharmMetrics::standard();
+    weightless.mass = 0;
+    struct Case {
+        const char* name;
+        Size canvas;
+        std::vector<CharmMetrics> charms;
+        std::vector<double> frames;
+        std::optional<Point> dragTo;
+    } cases[] = {
+        {"zero and negative frames", kCanvas, {CharmMetrics::standard()}, {0, -1, -1e9, 0}, std::nullopt},
+        {"a frame of many seconds", kCanvas, {CharmMetrics::standard()}, {30, 1e9, 600}, std::nullopt},
+        {"zero-sized canvas", {0, 0}, {CharmMetrics::standard(), CharmMetrics::standard()}, {0.1, 1}, std::nullopt},
+        {"canvas that is not a number", {nan, nan}, {CharmMetrics::standard()}, {0.1}, std::nullopt},
+        {"charms of zero radius and mass", kCanvas, {dot, weightless, dot}, {0.5, 2}, std::nullopt},
+        {"drag far outside the canvas", kCanvas, {CharmMetrics::standard()}, {0.1, 0.1, 1}, Point{-1e7, 1e9}},
+        {"NaN pointer", kCanvas, {CharmMetrics::standard()}, {0.1, 0.1}, Point{nan, nan}},
+    };
+    for (const auto& c : cases) {
+        RopeSimulation sim;
+        sim.resize(c.canvas);
+        sim.setCharmStack(c.charms);
+        sim.setBeads({twoBeads()});
+        sim.start();
+        if (c.dragTo) {
+            ASSERT_TRUE(sim.beginDrag(sim.points().back().position)) << c.name;
+            sim.updateDrag(*c.dragTo, *c.dragTo);
+        }
+        for (double frame : c.frames) sim.step(frame);
+        sim.endDrag();
+        for (int i = 0; i < 120; ++i) sim.step(1.0 / 60);
+        EXPECT_TRUE(allFinite(sim)) << c.name;
+        EXPECT_TRUE(isFinite(sim.snapshot().charmCenter())) << c.name;
+        EXPECT_LT(sim.measuredMaximumStretch(), 2) << c.name;
+        EXPECT_GT(framesUntilAsleep(sim), -1) << c.name;
+    }
+}
