@@ -240,6 +240,10 @@ void draw(const CharmArtwork& artwork, const CharmPalette& palette, DrawingConte
         drawSprite(*sprite, context.painter, rect, opacity);
 }
 
+void draw(const Charm& charm, DrawingContext& context, Point center, double radius, double opacity) {
+    draw(charm.artwork(), charm.palette(), context, center, radius, opacity, 0, false);
+}
+
 void drawBitmap(const QImage& image, DrawingContext& context, const Rect& rect, double opacity, bool highlight,
                 bool shadowed) {
     if (image.isNull() || rect.isEmpty()) return;

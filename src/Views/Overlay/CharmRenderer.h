@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Models/CharmPalette.h"
+#include "Models/Charms/Charm.h"
 #include "Models/Charms/CharmArtwork.h"
 #include "Models/GlowLevel.h"
 #include "Models/RopeSnapshot.h"
@@ -36,6 +37,8 @@ inline constexpr double shadowDrop = 0.06;
 // Opacity asked of a vector picture's shadow raster.
 inline constexpr double shadowOpacity = 0.34;
 
+// The charm's whole `artwork()` with its palette, upright.
+void draw(const Charm& charm, DrawingContext& context, Point center, double radius, double opacity);
 // The general charm drawing. Only vector pictures turn by `rotation`; bitmaps and silhouettes
 // are always upright. With `bodyOnly` a picture shows its draw region fitted by its body.
 void draw(const CharmArtwork& artwork, const CharmPalette& palette, DrawingContext& context, Point center,

@@ -20,7 +20,7 @@ RopeCanvasView::Hang RopeCanvasView::hang(int slot, const CharmPlacement& placem
     Hang h{placement.center, placement.radius * layer.scale, placement.angle - std::numbers::pi / 2};
     // A hooked charm turns so that its hook's eye sits straight above its body's centre.
     if (const auto hooked = hookedConnector(layer.charm.get())) {
-        const HookConnector& c = hooked->connector;
+        const HookConnector& c = hooked->hook;
         const double hookX = isChained() ? c.centreX : c.ring.midX();
         const double dy = c.eyeTop - hooked->body.midY();
         if (dy < 0) h.rotation -= std::atan2(hookX - hooked->body.midX(), -dy);

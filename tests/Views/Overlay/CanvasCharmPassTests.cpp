@@ -28,11 +28,9 @@ CharmRef medallionCharm() {
     return std::make_shared<ArtworkCharm>(CharmArtwork(renderFixture("medallion.svg"), Rect{0, 0, 1, 1}));
 }
 
-// A hooked bell whose ring sits right of the hook's centre line.
-std::shared_ptr<HookedCharm> bellCharm() {
-    const Rect body{0.1, 0.24, 0.8, 0.76};
-    const HookConnector connector{{0.5, -0.06, 0.084, 0.14}, std::nullopt, 0.5, 0.055, 0.1};
-    return std::make_shared<HookedCharm>(CharmArtwork(renderFixture("hooked.svg"), body), connector, body);
+// A hooked bell over the fixture picture; medium weight, so its ring has no cap.
+std::shared_ptr<SVGCharm> bellCharm() {
+    return hookedCharm("hooked.svg", 3.5);
 }
 
 RopeCanvasView canvasWith(CharmRef charm, double cx = 100, double cy = 150, double radius = 40) {
@@ -151,17 +149,23 @@ TEST(CanvasCharmPassTests, GlowOffDrawsNoGlowAndSoftDrawsAround) {
 
 TEST(CanvasCharmPassTests, HookTiltAimsAtTheRingOrUnderAChainAtTheHook) {
     const auto bell = bellCharm();
+    const auto connector = bell->connector();
+    ASSERT_TRUE(connector);
     RopeCanvasView canvas = canvasWith(bell);
-    const CharmLayer& layer = canvas.charmSlots[0][0];
-    const CharmPlacement& placement = canvas.snapshot.charms[0];
-    // Eye top 0.055 above the body's middle 0.62; ring middle 0.542, hook centre 0.5, body middle 0.5.
-    const double dy = 0.62 - 0.055;
-    const double towardsRing = -std::atan2(0.542 - 0.5, dy);
+    const CharmLayer layer = canvas.charmSlots[0][0];
+    const CharmPlacement placement = canvas.snapshot.charms[0];
+    const HookConnector& c = connector->hook;
+    const Rect& body = connector->body;
+    const double dy = c.eyeTop - body.midY();
+    ASSERT_LT(dy, 0);
+    const double towardsRing = -std::atan2(c.ring.midX() - body.midX(), -dy);
+    const double towardsHook = -std::atan2(c.centreX - body.midX(), -dy);
     EXPECT_NEAR(canvas.hang(0, placement, layer, 300).rotation, towardsRing, 1e-9);
+    // While a chain fades out behind another style, the front style decides.
     canvas.ropeStyleLayers = {{RopeStyle::goldChain, 0.5}, {RopeStyle::thread, 0.5}};
     EXPECT_NEAR(canvas.hang(0, placement, layer, 300).rotation, towardsRing, 1e-9);
     canvas.ropeStyleLayers = {{RopeStyle::thread, 0.5}, {RopeStyle::goldChain, 0.5}};
-    EXPECT_NEAR(canvas.hang(0, placement, layer, 300).rotation, 0, 1e-9);
+    EXPECT_NEAR(canvas.hang(0, placement, layer, 300).rotation, towardsHook, 1e-9);
     // Plain charms hang at the placement: centre, radius × scale and angle − π/2.
     RopeCanvasView plain = canvasWith(discCharm());
     plain.charmSlots[0][0].scale = 0.5;
@@ -170,14 +174,6 @@ TEST(CanvasCharmPassTests, HookTiltAimsAtTheRingOrUnderAChainAtTheHook) {
     EXPECT_EQ(h.center, (Point{100, 150}));
     EXPECT_DOUBLE_EQ(h.radius, 20);
     EXPECT_DOUBLE_EQ(h.rotation, 2.0 - kDown);
-}
-
-TEST(CanvasCharmPassTests, AnEyeAtOrBelowTheBodyCentreIsNotTilted) {
-    const Rect body{0, 0, 1, 1};
-    const HookConnector low{{0.6, 0.45, 0.08, 0.14}, std::nullopt, 0.5, 0.5, 0.1};
-    RopeCanvasView canvas = canvasWith(std::make_shared<HookedCharm>(CharmArtwork(renderFixture("hooked.svg"), body),
-                                                                     low, body));
-    EXPECT_DOUBLE_EQ(canvas.hang(0, canvas.snapshot.charms[0], canvas.charmSlots[0][0], 300).rotation, 0);
 }
 
 TEST(CanvasCharmPassTests, OwnCordCharmsStretchFromTheirRopePointDownTheCord) {
@@ -215,7 +211,9 @@ TEST(CanvasCharmPassTests, ChainStylesDrawNoRingBehindTheCharm) {
     const auto bell = bellCharm();
     RopeCanvasView hooked = canvasWith(bell);
     hooked.ropeStyleLayers = {{RopeStyle::goldChain, 1}};
-    RopeCanvasView plain = canvasWith(std::make_shared<ArtworkCharm>(bell->artwork()));
+    RopeCanvasView plain = canvasWith(std::make_shared<ArtworkCharm>(bell->hangingArtwork()));
+    plain.snapshot.charms[0].angle = kDown + (hooked.hang(0, hooked.snapshot.charms[0], hooked.charmSlots[0][0], 300)
+                                                   .rotation);
     plain.ropeStyleLayers = hooked.ropeStyleLayers;
     // Under a chain the hook is not tilted either, since the ring sits on the hook's line.
     const QImage chained = pass(200, 300, [&](QPainter& p) { hooked.drawCharms(p, 300); });

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "Models/Charms/CollectionCharmCatalog.h"
+#include "Models/Charms/MeasuredAnchors.h"
+#include "Models/Charms/SVGCharm.h"
 #include "Models/RopeSnapshot.h"
 #include "Utilities/VectorImage.h"
 #include "Views/Overlay/StandIns/RopeCanvasView.h"
@@ -33,6 +36,10 @@ class ArtworkCharm : public Charm {
 public:
     explicit ArtworkCharm(CharmArtwork artwork, bool ownCord = false, CharmPalette palette = testPalette())
         : artwork_(std::move(artwork)), ownCord_(ownCord), palette_(palette) {}
+    CharmID id() const override { return CharmID::builtIn(CharmKind::circle); }
+    std::string displayName() const override { return "Test Charm"; }
+    std::string symbolName() const override { return "circle.fill"; }
+    CharmMetrics metrics() const override { return CharmMetrics::standard(); }
     CharmPalette palette() const override { return palette_; }
     bool hangsByOwnCord() const override { return ownCord_; }
     CharmArtwork artwork() const override { return artwork_; }
@@ -43,19 +50,19 @@ private:
     CharmPalette palette_;
 };
 
-// An SVG charm with a hook and its connector.
-class HookedCharm : public SVGCharm {
-public:
-    HookedCharm(CharmArtwork artwork, HookConnector connector, Rect body)
-        : artwork_(std::move(artwork)), connector_{connector, body} {}
-    CharmPalette palette() const override { return testPalette(); }
-    CharmArtwork artwork() const override { return artwork_; }
-    std::optional<Connector> connector() const override { return connector_; }
+// A built-in hooked charm over a fixture picture; its connector comes from the picture's hook.
+inline std::shared_ptr<SVGCharm> hookedCharm(const std::string& fixture, double mass,
+                                             CharmKind kind = static_cast<CharmKind>(8)) {
+    const CollectionCharmCatalog::Entry row{kind,          fixture,           mass, 0.126, testPalette(),
+                                            CharmSound::bell, 0, 0, false, false};
+    return std::make_shared<SVGCharm>(row, renderFixture(fixture));
+}
 
-private:
-    CharmArtwork artwork_;
-    Connector connector_;
-};
+// The worked connector of a medium charm: a hook eye at 0.07 on the centre line 0.5 over a
+// body of 0.7 × 0.7, which gives the ring (0.46, −0.039333, 0.08, 0.133333).
+inline HookConnector workedConnector(HookConnector::Weight weight = HookConnector::Weight::medium) {
+    return HookConnector({0.05, 0.07, 0.35, 0.5, 0.05}, Rect{0.15, 0.15, 0.7, 0.7}, weight);
+}
 
 // A transparent premultiplied canvas of width × height points at `scale` pixels a point.
 inline QImage canvasImage(int width, int height, double scale = 1) {

@@ -1,5 +1,7 @@
 #include "Views/Overlay/CharmDrawingSupport.h"
 #include "Views/Overlay/CharmRenderer.h"
+#include "Views/Overlay/CharmView.h"
+#include "Models/Charms/CircleCharm.h"
 #include "Views/Overlay/GlowCache.h"
 #include "Views/Overlay/PaintLayer.h"
 
@@ -180,6 +182,19 @@ TEST(CharmRendererTests, PaintLayerCompositesOverlapsOnce) {
     });
     EXPECT_NEAR(alphaAt(image, {20, 20}), 128, 1);
     EXPECT_NEAR(alphaAt(image, {5, 5}), 128, 1);
+}
+
+TEST(CharmRendererTests, CharmViewDrawsTheWholeCharmInItsInsetCircle) {
+    const auto c = CharmView::circle(QSizeF(100, 60), 0.84);
+    EXPECT_EQ(c.center, (Point{50, 30}));
+    EXPECT_NEAR(c.radius, 25.2, 1e-12);
+    QImage image = canvasImage(100, 60);
+    QPainter painter(&image);
+    CharmView::paint(painter, CircleCharm(), QSizeF(100, 60), 0.84, false);
+    painter.end();
+    EXPECT_EQ(alphaAt(image, {50, 30}), 255);
+    EXPECT_LT(alphaAt(image, {50 + 28, 30}), 60); // only the soft shadow beyond the rim
+    EXPECT_EQ(alphaAt(image, {3, 30}), 0);
 }
 
 } // namespace

@@ -11,11 +11,22 @@ namespace {
 using namespace test;
 namespace HCR = HookConnectorRenderer;
 
-// The worked medium connector: hook eye at 0.07 on the centre line 0.5, body 0.7 × 0.7.
+// The worked medium connector, its ring moved to `ringX`.
 HookConnector mediumConnector(double ringX = 0.46) {
-    return {{ringX, -0.039333, 0.08, 0.133333}, std::nullopt, 0.5, 0.07, 0.145333};
+    HookConnector connector = workedConnector();
+    connector.ring.x = ringX;
+    return connector;
 }
 const Rect kBody{0.15, 0.15, 0.7, 0.7};
+
+// A connector with the given ring, cap and eye, for drawing at a known place.
+HookConnector connectorWith(Rect ring, std::optional<Rect> cap, double eyeTop) {
+    HookConnector connector = workedConnector();
+    connector.ring = ring;
+    connector.cap = cap;
+    connector.eyeTop = eyeTop;
+    return connector;
+}
 
 void expectNear(Point a, Point b, double tolerance = 1e-9) {
     EXPECT_NEAR(a.x, b.x, tolerance);
@@ -24,6 +35,15 @@ void expectNear(Point a, Point b, double tolerance = 1e-9) {
 Point mapped(const QTransform& t, double x, double y) {
     const QPointF p = t.map(QPointF(x, y));
     return {p.x(), p.y()};
+}
+
+TEST(HookConnectorRendererTests, TheWorkedConnectorsRingIsAboveTheEye) {
+    const HookConnector medium = workedConnector();
+    EXPECT_NEAR(medium.ring.x, 0.46, 1e-6);
+    EXPECT_NEAR(medium.ring.y, -0.039333, 1e-6);
+    EXPECT_NEAR(medium.ring.height, 0.133333, 1e-6);
+    EXPECT_FALSE(medium.cap);
+    EXPECT_TRUE(workedConnector(HookConnector::Weight::heavy).cap);
 }
 
 TEST(HookConnectorRendererTests, EachThreadStyleHasItsMetalAndChainsHaveNone) {
@@ -66,7 +86,8 @@ TEST(HookConnectorRendererTests, RingAboveTheCentreIsNotTurned) {
     for (const auto& [x, y] : {std::pair{0.0, 0.0}, {1.0, 0.3}, {0.5, 0.07}})
         expectNear(mapped(h, x, y), mapped(layout->transform, x, y), 1e-9);
     // Without a cap the rope ends a little below the ring's top.
-    expectNear(layout->ropeEnd(), mapped(h, 0.5, -0.039333 + 0.133333 * 0.195 * 0.5));
+    const Rect& ring = layout->connector.ring;
+    expectNear(layout->ropeEnd(), mapped(h, ring.midX(), ring.minY() + ring.height * 0.195 * 0.5));
     EXPECT_NEAR(layout->ropeDirection(), std::numbers::pi / 2, 1e-9);
 }
 
@@ -116,7 +137,7 @@ TEST(HookConnectorRendererTests, AFailedLoadIsTriedAgain) {
 // Ring halves: the back one right of the ring's centre line, the front one left of it.
 TEST(HookConnectorRendererTests, BackAndFrontDrawOppositeHalvesOfTheRing) {
     // A ring of 48 × 80 points at (76, 20) on the canvas.
-    const HookConnector connector{{0.38, 0.1, 0.24, 0.4}, std::nullopt, 0.5, 0.3, 0};
+    const HookConnector connector = connectorWith({0.38, 0.1, 0.24, 0.4}, std::nullopt, 0.3);
     const auto layout = HCR::layout(connector, Rect{0, 0, 1, 1}, {100, 100}, 100, 0, false);
     ASSERT_TRUE(layout);
     const auto half = [&](bool back) {
@@ -138,7 +159,7 @@ TEST(HookConnectorRendererTests, BackAndFrontDrawOppositeHalvesOfTheRing) {
 
 TEST(HookConnectorRendererTests, CapShadowFallsToTheLowerRightAndFadesWithTheRing) {
     // Cap from x 91 to 109 and y 40 to 78 on the canvas, above a ring from y 60 to 140.
-    const HookConnector connector{{0.38, 0.3, 0.24, 0.4}, Rect{0.455, 0.2, 0.09, 0.19}, 0.5, 0.3, 0};
+    const HookConnector connector = connectorWith({0.38, 0.3, 0.24, 0.4}, Rect{0.455, 0.2, 0.09, 0.19}, 0.3);
     const auto layout = HCR::layout(connector, Rect{0, 0, 1, 1}, {100, 100}, 100, 0, false);
     ASSERT_TRUE(layout);
     const auto at = [&](double opacity) {

@@ -1,7 +1,7 @@
 #pragma once
 
 // STAND-IN: the rope canvas and the rope-side records it carries (charm layers, style layers,
-// the appearance table, the strip tiles), reduced to what the charm passes read, so that those
+// the appearance table, the end link), reduced to what the charm passes read, so that those
 // passes can be built and tested before the rope side lands. The charm-side members declared
 // below are the real ones (RopeCanvasViewCharms.cpp, …); everything marked rope side is
 // replaced by the real canvas when it lands.
@@ -14,7 +14,7 @@
 #include "Physics/RopeCurve.h"
 #include "Views/Overlay/DrawingContext.h"
 #include "Views/Overlay/HookConnectorRenderer.h"
-#include "Views/Overlay/StandIns/Charm.h"
+#include "Models/Charms/Charm.h"
 
 #include <QImage>
 #include <QSizeF>
@@ -26,8 +26,6 @@
 namespace tovrel::standin {
 
 // Rope side: one charm drawn at a rope place.
-using CharmRef = std::shared_ptr<const Charm>;
-
 struct CharmLayer {
     CharmRef charm;
     CharmArtwork artwork;
