@@ -1,6 +1,7 @@
 #include "Views/Overlay/PictureRopeRenderer.h"
 
 #include "DrawingTestSupport.h"
+#include "Views/Overlay/RopeCanvasView.h"
 #include "Utilities/VectorImage.h"
 #include "support/TestSupport.h"
 
@@ -99,4 +100,50 @@ TEST(PictureRopeRendererTest, LongPathRepeatsThePlainRopeUpToItsStart) {
         PictureRopeRenderer::draw(part, PictureRopeRenderer::Path(line), 0.5, 0.001, p);
     });
     EXPECT_EQ(farthestInk(none, line), 0);
+}
+
+namespace {
+
+class PlainCharm final : public Charm {
+public:
+    CharmMetrics metrics() const override { return CharmMetrics::standard(); }
+    CharmPalette palette() const override { return CharmPalette::derived({0.5, 0.4, 0.9}); }
+    CharmArtwork artwork() const override { return CharmArtwork(QPainterPath(), {}); }
+};
+
+// A neon rope carrying one slot whose layers are given, back to front.
+RopeCanvasView pictureCanvas(std::vector<CharmLayer> layers) {
+    RopeCanvasView canvas;
+    for (int i = 0; i <= 20; ++i) canvas.snapshot.points.push_back({100, i * 10.0});
+    // Radius 22.5 over 45 picture pixels: half a point per pixel, the knot 22.5 above the centre.
+    canvas.snapshot.charms = {{{100, 200}, 22.5, std::numbers::pi / 2, 1, 178, 178}};
+    canvas.charmSlots = {std::move(layers)};
+    canvas.ropeAppearance = appearance(RopeStyle::neon);
+    canvas.ropeStyleLayers = {{RopeStyle::neon, 1}};
+    return canvas;
+}
+
+QColor colourAt(const QImage& image, Point p) { return QColor::fromRgba(image.pixel(int(p.x), int(p.y))); }
+
+} // namespace
+
+TEST(PictureRopeRendererTest, CanvasDrawsTheFrontPicturePartsRopeInPlaceOfTheCord) {
+    const auto part = std::make_shared<PicturePart>(fixturePart());
+    const auto plain = std::make_shared<PlainCharm>();
+    QImage image = blankCanvas(200, 260);
+    paint(image, [&](QPainter& p) { pictureCanvas({CharmLayer(part, std::nullopt, 1, 1)}).draw(p, QSizeF(200, 260)); });
+    // The picture's brown rope, not the cyan cord, from the anchor down to the figure.
+    for (const double y : {20.0, 90.0, 150.0}) {
+        const QColor c = colourAt(image, {100, y});
+        EXPECT_GT(c.alpha(), 200) << y;
+        EXPECT_GT(c.red(), c.blue()) << y;
+    }
+    // An ordinary charm in front: the cord is drawn and the picture part underneath draws no rope.
+    QImage cord = blankCanvas(200, 260);
+    paint(cord, [&](QPainter& p) {
+        pictureCanvas({CharmLayer(part, std::nullopt, 1, 1), CharmLayer(plain, std::nullopt, 1, 1)})
+            .draw(p, QSizeF(200, 260));
+    });
+    const QColor c = colourAt(cord, {100, 90});
+    EXPECT_GT(c.blue(), c.red());
 }
