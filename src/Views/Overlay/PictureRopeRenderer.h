@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Views/Overlay/PendingCharm.h"
+#include "Models/Charms/PicturePart.h"
 #include "Views/Overlay/PictureRopeGeometry.h"
 
 #include <QImage>

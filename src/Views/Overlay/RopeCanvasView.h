@@ -4,7 +4,8 @@
 #include "Models/RopeSnapshot.h"
 #include "Physics/RopeCurve.h"
 #include "Views/Overlay/CordRouting.h"
-#include "Views/Overlay/PendingCharm.h"
+#include "Models/Charms/Charm.h"
+#include "Models/Charms/PicturePart.h"
 #include "Views/Overlay/RopeCord.h"
 #include "Views/Overlay/RopeStyleTransition.h"
 

@@ -1,6 +1,7 @@
 #include "Views/Overlay/PictureRopeRenderer.h"
 
 #include "DrawingTestSupport.h"
+#include "Models/Charms/CircleCharm.h"
 #include "Views/Overlay/RopeCanvasView.h"
 #include "Utilities/VectorImage.h"
 #include "support/TestSupport.h"
@@ -104,13 +105,6 @@ TEST(PictureRopeRendererTest, LongPathRepeatsThePlainRopeUpToItsStart) {
 
 namespace {
 
-class PlainCharm final : public Charm {
-public:
-    CharmMetrics metrics() const override { return CharmMetrics::standard(); }
-    CharmPalette palette() const override { return CharmPalette::derived({0.5, 0.4, 0.9}); }
-    CharmArtwork artwork() const override { return CharmArtwork(QPainterPath(), {}); }
-};
-
 // A neon rope carrying one slot whose layers are given, back to front.
 RopeCanvasView pictureCanvas(std::vector<CharmLayer> layers) {
     RopeCanvasView canvas;
@@ -129,7 +123,7 @@ QColor colourAt(const QImage& image, Point p) { return QColor::fromRgba(image.pi
 
 TEST(PictureRopeRendererTest, CanvasDrawsTheFrontPicturePartsRopeInPlaceOfTheCord) {
     const auto part = std::make_shared<PicturePart>(fixturePart());
-    const auto plain = std::make_shared<PlainCharm>();
+    const auto plain = std::make_shared<CircleCharm>();
     QImage image = blankCanvas(200, 260);
     paint(image, [&](QPainter& p) { pictureCanvas({CharmLayer(part, std::nullopt, 1, 1)}).draw(p, QSizeF(200, 260)); });
     // The picture's brown rope, not the cyan cord, from the anchor down to the figure.

@@ -1,6 +1,7 @@
 #include "Views/Overlay/RopeCanvasView.h"
 
 #include "DrawingTestSupport.h"
+#include "Models/Charms/CircleCharm.h"
 #include "Views/Overlay/WebBloomRenderer.h"
 
 #include <gtest/gtest.h>
@@ -13,18 +14,6 @@ namespace {
 
 constexpr double kDown = std::numbers::pi / 2;
 
-// An opaque disc on the rope.
-class DiscCharm final : public Charm {
-public:
-    CharmPalette palette() const override { return CharmPalette::derived({0.5, 0.4, 0.9}); }
-    CharmMetrics metrics() const override { return CharmMetrics::standard(); }
-    CharmArtwork artwork() const override {
-        QPainterPath disc;
-        disc.addEllipse(QRectF(0, 0, 1, 1));
-        return CharmArtwork(disc, {});
-    }
-};
-
 std::vector<Point> straightRope(Point anchor, double step, int count) {
     std::vector<Point> points;
     for (int i = 0; i < count; ++i) points.push_back({anchor.x, anchor.y + i * step});
@@ -36,7 +25,7 @@ RopeCanvasView canvasWithDisc(double opacity) {
     canvas.snapshot.points = straightRope({100, 0}, 10, 21);
     // A low knot, so the cord runs well into the disc before it ends.
     canvas.snapshot.charms = {{{100, 200}, 40, kDown, 0.3, 186, 186}};
-    canvas.charmSlots = {{CharmLayer(std::make_shared<DiscCharm>(), std::nullopt, opacity, 1)}};
+    canvas.charmSlots = {{CharmLayer(std::make_shared<CircleCharm>(), std::nullopt, opacity, 1)}};
     return canvas;
 }
 
