@@ -2,7 +2,7 @@
 
 #include "Models/RopeStyle.h"
 #include "Utilities/Geometry.h"
-#include "Views/Overlay/StandIns/HookConnector.h"
+#include "Models/Charms/HookConnector.h"
 
 #include <QImage>
 #include <QPainter>
@@ -21,7 +21,6 @@ namespace tovrel {
 // cord's bend into a connector is the cord routing's.)
 namespace HookConnectorRenderer {
 
-using standin::HookConnector;
 
 // The ring metals, named in the image files by `word`.
 enum class Finish : std::uint8_t { gold, brass, silver, gunmetal, neon };

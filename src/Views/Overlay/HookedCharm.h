@@ -1,10 +1,10 @@
 #pragma once
 
-#include "Views/Overlay/StandIns/Charm.h"
+#include "Models/Charms/SVGCharm.h"
 
 #include <optional>
 
-namespace tovrel::standin {
+namespace tovrel {
 
 // The connector and body of a charm that hangs by a hook: only SVG charms whose picture has one.
 inline std::optional<SVGCharm::Connector> hookedConnector(const Charm* charm) {
@@ -12,4 +12,4 @@ inline std::optional<SVGCharm::Connector> hookedConnector(const Charm* charm) {
     return svg ? svg->connector() : std::nullopt;
 }
 
-} // namespace tovrel::standin
+} // namespace tovrel

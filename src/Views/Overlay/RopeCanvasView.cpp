@@ -1,11 +1,10 @@
 #include "Views/Overlay/RopeCanvasView.h"
 
+#include "Views/Overlay/PaintLayer.h"
 #include "Views/Overlay/PictureRopeRenderer.h"
 #include "Views/Overlay/RopeStyleRenderer.h"
 #include "Views/Overlay/WebBloomRenderer.h"
 
-#include <QImage>
-#include <QPaintDevice>
 #include <QPainter>
 #include <cmath>
 
@@ -48,28 +47,11 @@ void RopeCanvasView::draw(QPainter& painter, QSizeF size) const {
     for (std::size_t i = 0; i < snapshot.charms.size(); ++i) {
         if (pictureRope(static_cast<int>(i))) reach = QRectF(QPointF(0, 0), size);
     }
-    const QRectF canvas(QPointF(0, 0), size);
-    const QRectF onDevice = painter.worldTransform().mapRect(reach.intersected(canvas));
-    const double dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
-    if (!onDevice.isEmpty()) {
-        const double left = std::floor(onDevice.left() * dpr) / dpr, top = std::floor(onDevice.top() * dpr) / dpr;
-        const int pixelWidth = static_cast<int>(std::ceil((onDevice.right() - left) * dpr));
-        const int pixelHeight = static_cast<int>(std::ceil((onDevice.bottom() - top) * dpr));
-        QImage layer(pixelWidth, pixelHeight, QImage::Format_ARGB32_Premultiplied);
-        if (!layer.isNull()) {
-            layer.setDevicePixelRatio(dpr);
-            layer.fill(Qt::transparent);
-            {
-                QPainter cord(&layer);
-                cord.setRenderHints(painter.renderHints() | QPainter::Antialiasing);
-                cord.setWorldTransform(painter.worldTransform() * QTransform::fromTranslate(-left, -top));
-                drawRope(cord, size.height());
-            }
-            painter.save();
-            painter.setWorldTransform(QTransform());
-            painter.drawImage(QPointF(left, top), layer);
-            painter.restore();
-        }
+    PaintLayer layer(painter, reach.intersected(QRectF(QPointF(0, 0), size)));
+    if (QPainter* cord = layer.painter()) {
+        cord->setRenderHint(QPainter::Antialiasing);
+        drawRope(*cord, size.height());
+        layer.composite(1);
     }
 
     const double height = size.height();
@@ -96,8 +78,8 @@ void RopeCanvasView::drawCord(const QPainterPath& path, const std::vector<double
         for (std::size_t s = 0; s < snapshot.charms.size(); ++s) {
             const CharmLayer* front = frontLayer(static_cast<int>(s));
             if (!front) continue;
-            if (const auto connector = hookConnectorEnd(static_cast<int>(s), snapshot.charms[s], *front, 0)) {
-                cord.hookEnds.push_back(connector->ropeEnd);
+            if (const auto layout = hookConnector(static_cast<int>(s), snapshot.charms[s], *front, 0)) {
+                cord.hookEnds.push_back(layout->ropeEnd());
             }
         }
     }
@@ -119,7 +101,9 @@ std::vector<CordRouting::SlotRoute> RopeCanvasView::slotRoutes() const {
                                                      charm.ropeLeavesOffset()};
         }
         if (front) {
-            route.connector = hookConnectorEnd(slot, snapshot.charms[s], *front, 0);
+            if (const auto layout = hookConnector(slot, snapshot.charms[s], *front, 0)) {
+                route.connector = CordRouting::ConnectorEnd{layout->ropeEnd(), layout->ropeDirection()};
+            }
             route.hang = hang(slot, snapshot.charms[s], *front, 0);
         }
         routes.push_back(std::move(route));

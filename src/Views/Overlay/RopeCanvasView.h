@@ -4,6 +4,8 @@
 #include "Models/RopeSnapshot.h"
 #include "Physics/RopeCurve.h"
 #include "Views/Overlay/CordRouting.h"
+#include "Views/Overlay/DrawingContext.h"
+#include "Views/Overlay/HookConnectorRenderer.h"
 #include "Models/Charms/Charm.h"
 #include "Models/Charms/PicturePart.h"
 #include "Views/Overlay/RopeCord.h"
@@ -47,6 +49,10 @@ struct RopeCanvasView {
     std::optional<int> airDropTargetSlot;
     std::optional<std::string> airDropLabel;
     std::optional<double> importSpinnerAngle; // radians
+    // What the charm rasters are keyed by besides the display scale: the dark appearance, and
+    // who they are made for (the overlay sets `overlay`; previews in windows keep `interface`).
+    bool darkAppearance = false;
+    ArtworkUsage artworkUsage = ArtworkUsage::interface;
 
     // The frame, into a painter over a canvas of `size` points. Main thread only.
     void draw(QPainter& painter, QSizeF size) const;
@@ -78,9 +84,12 @@ struct RopeCanvasView {
 
     // Charm side: placing charms, occlusion, beads, glow, charms, connectors, knot and feedback.
     Hang hang(int slot, const CharmPlacement& placement, const CharmLayer& layer, double canvasHeight) const;
+    // A hooked picture turned so that its hook's eye sits straight above its body's centre: aimed
+    // at the hook's centre line under a chain, else at the ring's middle.
+    static double pivoted(double rotation, bool chained, const HookConnector& connector, const Rect& body);
     bool hangsByOwnCord(int slot) const;
-    std::optional<CordRouting::ConnectorEnd> hookConnectorEnd(int slot, const CharmPlacement& placement,
-                                                                const CharmLayer& layer, double canvasHeight) const;
+    std::optional<HookConnectorRenderer::Layout> hookConnector(int slot, const CharmPlacement& placement,
+                                                               const CharmLayer& layer, double canvasHeight) const;
     void eraseRopeBehindCharms(QPainter& painter, double canvasHeight) const;
     void drawBeads(QPainter& painter) const;
     void drawGlow(QPainter& painter, double canvasHeight) const;
@@ -92,6 +101,8 @@ struct RopeCanvasView {
 
 private:
     std::vector<CordRouting::SlotRoute> slotRoutes() const;
+    // The painter with this canvas's raster environment.
+    DrawingContext context(QPainter& painter) const { return {painter, darkAppearance, artworkUsage}; }
     enum class FigureEnd { top, bottom };
     Point attachment(const CharmPlacement& placement, double scale, FigureEnd end) const;
 };

@@ -28,12 +28,12 @@ CharmRef medallionCharm() {
     return std::make_shared<ArtworkCharm>(CharmArtwork(renderFixture("medallion.svg"), Rect{0, 0, 1, 1}));
 }
 
-// A hooked bell whose ring sits right of the hook's centre line.
-std::shared_ptr<HookedCharm> bellCharm() {
-    const Rect body{0.1, 0.24, 0.8, 0.76};
-    const HookConnector connector{{0.5, -0.06, 0.084, 0.14}, std::nullopt, 0.5, 0.055, 0.1};
-    return std::make_shared<HookedCharm>(CharmArtwork(renderFixture("hooked.svg"), body), connector, body);
-}
+// The bell's geometry: a ring right of the hook's centre line.
+const Rect kBellBody{0.1, 0.24, 0.8, 0.76};
+HookConnector bellConnector() { return connectorWith({0.5, -0.06, 0.084, 0.14}, std::nullopt, 0.5, 0.055, 0.1); }
+
+// A built-in charm of a hooked kind over the bell picture.
+std::shared_ptr<const SVGCharm> bellCharm() { return hookedSVGCharm("hooked.svg"); }
 
 RopeCanvasView canvasWith(CharmRef charm, double cx = 100, double cy = 150, double radius = 40) {
     RopeCanvasView canvas;
@@ -150,23 +150,32 @@ TEST(CanvasCharmPassTests, GlowOffDrawsNoGlowAndSoftDrawsAround) {
 }
 
 TEST(CanvasCharmPassTests, HookTiltAimsAtTheRingOrUnderAChainAtTheHook) {
-    const auto bell = bellCharm();
-    RopeCanvasView canvas = canvasWith(bell);
-    const CharmLayer& layer = canvas.charmSlots[0][0];
-    const CharmPlacement& placement = canvas.snapshot.charms[0];
     // Eye top 0.055 above the body's middle 0.62; ring middle 0.542, hook centre 0.5, body middle 0.5.
     const double dy = 0.62 - 0.055;
     const double towardsRing = -std::atan2(0.542 - 0.5, dy);
-    EXPECT_NEAR(canvas.hang(0, placement, layer, 300).rotation, towardsRing, 1e-9);
+    EXPECT_NEAR(RopeCanvasView::pivoted(0, false, bellConnector(), kBellBody), towardsRing, 1e-9);
+    EXPECT_NEAR(RopeCanvasView::pivoted(0, true, bellConnector(), kBellBody), 0, 1e-9);
+
+    // On the canvas only the front style decides, through the charm's own connector.
+    const auto bell = bellCharm();
+    const auto connector = bell->connector();
+    ASSERT_TRUE(connector);
+    RopeCanvasView canvas = canvasWith(bell);
+    const CharmLayer& layer = canvas.charmSlots[0][0];
+    const CharmPlacement& placement = canvas.snapshot.charms[0];
+    const double plain = placement.angle - kDown;
+    const double ring = RopeCanvasView::pivoted(plain, false, connector->hook, connector->body);
+    const double hook = RopeCanvasView::pivoted(plain, true, connector->hook, connector->body);
+    EXPECT_NEAR(canvas.hang(0, placement, layer, 300).rotation, ring, 1e-9);
     canvas.ropeStyleLayers = {{RopeStyle::goldChain, 0.5}, {RopeStyle::thread, 0.5}};
-    EXPECT_NEAR(canvas.hang(0, placement, layer, 300).rotation, towardsRing, 1e-9);
+    EXPECT_NEAR(canvas.hang(0, placement, layer, 300).rotation, ring, 1e-9);
     canvas.ropeStyleLayers = {{RopeStyle::thread, 0.5}, {RopeStyle::goldChain, 0.5}};
-    EXPECT_NEAR(canvas.hang(0, placement, layer, 300).rotation, 0, 1e-9);
+    EXPECT_NEAR(canvas.hang(0, placement, layer, 300).rotation, hook, 1e-9);
     // Plain charms hang at the placement: centre, radius × scale and angle − π/2.
-    RopeCanvasView plain = canvasWith(discCharm());
-    plain.charmSlots[0][0].scale = 0.5;
-    plain.snapshot.charms[0].angle = 2.0;
-    const auto h = plain.hang(0, plain.snapshot.charms[0], plain.charmSlots[0][0], 300);
+    RopeCanvasView disc = canvasWith(discCharm());
+    disc.charmSlots[0][0].scale = 0.5;
+    disc.snapshot.charms[0].angle = 2.0;
+    const auto h = disc.hang(0, disc.snapshot.charms[0], disc.charmSlots[0][0], 300);
     EXPECT_EQ(h.center, (Point{100, 150}));
     EXPECT_DOUBLE_EQ(h.radius, 20);
     EXPECT_DOUBLE_EQ(h.rotation, 2.0 - kDown);
@@ -174,10 +183,9 @@ TEST(CanvasCharmPassTests, HookTiltAimsAtTheRingOrUnderAChainAtTheHook) {
 
 TEST(CanvasCharmPassTests, AnEyeAtOrBelowTheBodyCentreIsNotTilted) {
     const Rect body{0, 0, 1, 1};
-    const HookConnector low{{0.6, 0.45, 0.08, 0.14}, std::nullopt, 0.5, 0.5, 0.1};
-    RopeCanvasView canvas = canvasWith(std::make_shared<HookedCharm>(CharmArtwork(renderFixture("hooked.svg"), body),
-                                                                     low, body));
-    EXPECT_DOUBLE_EQ(canvas.hang(0, canvas.snapshot.charms[0], canvas.charmSlots[0][0], 300).rotation, 0);
+    const HookConnector low = connectorWith({0.6, 0.45, 0.08, 0.14}, std::nullopt, 0.5, 0.5, 0.1);
+    EXPECT_DOUBLE_EQ(RopeCanvasView::pivoted(0, false, low, body), 0);
+    EXPECT_DOUBLE_EQ(RopeCanvasView::pivoted(0.3, true, low, body), 0.3);
 }
 
 TEST(CanvasCharmPassTests, OwnCordCharmsStretchFromTheirRopePointDownTheCord) {
@@ -215,9 +223,11 @@ TEST(CanvasCharmPassTests, ChainStylesDrawNoRingBehindTheCharm) {
     const auto bell = bellCharm();
     RopeCanvasView hooked = canvasWith(bell);
     hooked.ropeStyleLayers = {{RopeStyle::goldChain, 1}};
-    RopeCanvasView plain = canvasWith(std::make_shared<ArtworkCharm>(bell->artwork()));
+    RopeCanvasView plain = canvasWith(std::make_shared<ArtworkCharm>(bell->hangingArtwork()));
     plain.ropeStyleLayers = hooked.ropeStyleLayers;
-    // Under a chain the hook is not tilted either, since the ring sits on the hook's line.
+    // The same charm without a hook, hung at the hooked charm's tilt: only the ring could differ.
+    const double tilt = hooked.hang(0, hooked.snapshot.charms[0], hooked.charmSlots[0][0], 300).rotation;
+    plain.snapshot.charms[0].angle = tilt + kDown;
     const QImage chained = pass(200, 300, [&](QPainter& p) { hooked.drawCharms(p, 300); });
     const QImage without = pass(200, 300, [&](QPainter& p) { plain.drawCharms(p, 300); });
     EXPECT_EQ(chained, without);

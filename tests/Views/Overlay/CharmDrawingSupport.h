@@ -2,7 +2,10 @@
 
 #include "Models/RopeSnapshot.h"
 #include "Utilities/VectorImage.h"
-#include "Views/Overlay/StandIns/RopeCanvasView.h"
+#include "Models/CharmKind.h"
+#include "Models/Charms/CollectionCharmCatalog.h"
+#include "Models/Charms/SVGCharm.h"
+#include "Views/Overlay/RopeCanvasView.h"
 #include "support/TestSupport.h"
 
 #include <QImage>
@@ -14,9 +17,6 @@
 #include <string>
 
 namespace tovrel::test {
-
-// The charm and canvas types the passes are built against until the real ones land.
-using namespace tovrel::standin;
 
 // A picture from tests/data/render.
 inline std::shared_ptr<VectorImage> renderFixture(const std::string& name) {
@@ -33,6 +33,10 @@ class ArtworkCharm : public Charm {
 public:
     explicit ArtworkCharm(CharmArtwork artwork, bool ownCord = false, CharmPalette palette = testPalette())
         : artwork_(std::move(artwork)), ownCord_(ownCord), palette_(palette) {}
+    CharmID id() const override { return CharmID::builtIn(CharmKind::circle); }
+    std::string displayName() const override { return "Test"; }
+    std::string symbolName() const override { return "circle.fill"; }
+    CharmMetrics metrics() const override { return CharmMetrics::standard(); }
     CharmPalette palette() const override { return palette_; }
     bool hangsByOwnCord() const override { return ownCord_; }
     CharmArtwork artwork() const override { return artwork_; }
@@ -43,19 +47,28 @@ private:
     CharmPalette palette_;
 };
 
-// An SVG charm with a hook and its connector.
-class HookedCharm : public SVGCharm {
-public:
-    HookedCharm(CharmArtwork artwork, HookConnector connector, Rect body)
-        : artwork_(std::move(artwork)), connector_{connector, body} {}
-    CharmPalette palette() const override { return testPalette(); }
-    CharmArtwork artwork() const override { return artwork_; }
-    std::optional<Connector> connector() const override { return connector_; }
+// A connector of the given geometry (the fields a hook would have produced).
+inline HookConnector connectorWith(Rect ring, std::optional<Rect> cap, double centreX, double eyeTop, double rise) {
+    HookConnector connector(CharmArtworkRegions::Hook{}, Rect{0, 0, 1, 1}, HookConnector::Weight::medium);
+    connector.ring = ring;
+    connector.cap = cap;
+    connector.centreX = centreX;
+    connector.eyeTop = eyeTop;
+    connector.rise = rise;
+    return connector;
+}
 
-private:
-    CharmArtwork artwork_;
-    Connector connector_;
-};
+// A built-in charm of a hooked kind drawn from a test picture, so the splitter finds its hook.
+inline std::shared_ptr<const SVGCharm> hookedSVGCharm(const std::string& file, double mass = 3.5) {
+    CollectionCharmCatalog::Entry row = *CollectionCharmCatalog::entry(*hookedKinds().begin());
+    row.mass = mass;
+    row.beadCount = 0;
+    row.bodyRun = 0;
+    row.cordDrawn = false;
+    row.hangsByOwnCord = false;
+    row.palette = testPalette();
+    return std::make_shared<SVGCharm>(row, renderFixture(file));
+}
 
 // A transparent premultiplied canvas of width × height points at `scale` pixels a point.
 inline QImage canvasImage(int width, int height, double scale = 1) {

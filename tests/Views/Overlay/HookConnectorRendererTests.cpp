@@ -13,7 +13,7 @@ namespace HCR = HookConnectorRenderer;
 
 // The worked medium connector: hook eye at 0.07 on the centre line 0.5, body 0.7 × 0.7.
 HookConnector mediumConnector(double ringX = 0.46) {
-    return {{ringX, -0.039333, 0.08, 0.133333}, std::nullopt, 0.5, 0.07, 0.145333};
+    return connectorWith({ringX, -0.039333, 0.08, 0.133333}, std::nullopt, 0.5, 0.07, 0.145333);
 }
 const Rect kBody{0.15, 0.15, 0.7, 0.7};
 
@@ -116,7 +116,7 @@ TEST(HookConnectorRendererTests, AFailedLoadIsTriedAgain) {
 // Ring halves: the back one right of the ring's centre line, the front one left of it.
 TEST(HookConnectorRendererTests, BackAndFrontDrawOppositeHalvesOfTheRing) {
     // A ring of 48 × 80 points at (76, 20) on the canvas.
-    const HookConnector connector{{0.38, 0.1, 0.24, 0.4}, std::nullopt, 0.5, 0.3, 0};
+    const HookConnector connector = connectorWith({0.38, 0.1, 0.24, 0.4}, std::nullopt, 0.5, 0.3, 0);
     const auto layout = HCR::layout(connector, Rect{0, 0, 1, 1}, {100, 100}, 100, 0, false);
     ASSERT_TRUE(layout);
     const auto half = [&](bool back) {
@@ -138,7 +138,7 @@ TEST(HookConnectorRendererTests, BackAndFrontDrawOppositeHalvesOfTheRing) {
 
 TEST(HookConnectorRendererTests, CapShadowFallsToTheLowerRightAndFadesWithTheRing) {
     // Cap from x 91 to 109 and y 40 to 78 on the canvas, above a ring from y 60 to 140.
-    const HookConnector connector{{0.38, 0.3, 0.24, 0.4}, Rect{0.455, 0.2, 0.09, 0.19}, 0.5, 0.3, 0};
+    const HookConnector connector = connectorWith({0.38, 0.3, 0.24, 0.4}, Rect{0.455, 0.2, 0.09, 0.19}, 0.5, 0.3, 0);
     const auto layout = HCR::layout(connector, Rect{0, 0, 1, 1}, {100, 100}, 100, 0, false);
     ASSERT_TRUE(layout);
     const auto at = [&](double opacity) {

@@ -62,7 +62,7 @@ PicturePart fixturePart() {
     const double S = 400, off = 150;
     CharmMetrics metrics;
     metrics.knotInset = 1;
-    return PicturePart(nullptr, std::make_shared<VectorImage>(VectorImage::Source::file(dataPath("overlay/picture-rope.svg"))),
+    return PicturePart(std::make_shared<CircleCharm>(), std::make_shared<VectorImage>(VectorImage::Source::file(dataPath("overlay/picture-rope.svg"))),
                        {(off + 5) / S, 255 / S, 90 / S, 90 / S},
                        {0, 200 / S, (50 - 24 + off) / S, (50 + 24 + off) / S, 40 / S, 180 / S}, metrics, 45, {100, 400});
 }

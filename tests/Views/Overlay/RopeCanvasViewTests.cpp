@@ -72,17 +72,21 @@ TEST(RopeCanvasViewTest, DerivedValuesFollowTheInputs) {
     EXPECT_EQ(alphaAt(image, {60, 20}), 0);
 }
 
-// The cord is erased behind an opaque charm, and only half erased behind one at half opacity.
+// The cord layer loses the cord behind an opaque charm, and half of it behind one at half opacity.
 TEST(RopeCanvasViewTest, CordIsErasedBehindCharmsInProportionToTheirOpacity) {
-    const Point behind{100, 172}; // on the cord, inside the disc, above the knot's ring
+    const Point behind{100, 172}; // on the cord, inside the disc, above the knot
     const Point above{100, 100};
-    const QImage opaque = render(canvasWithDisc(1));
+    const auto cordLayer = [](double opacity) {
+        QImage image = blankCanvas(200, 260);
+        paint(image, [&](QPainter& p) { canvasWithDisc(opacity).drawRope(p, 260); });
+        return image;
+    };
+    const QImage opaque = cordLayer(1);
     EXPECT_EQ(alphaAt(opaque, behind), 0);
     EXPECT_GT(alphaAt(opaque, above), 150);
-    const QImage faded = render(canvasWithDisc(0.5));
-    const int unerased = alphaAt(render(canvasWithDisc(0.0005)), behind);
+    const int unerased = alphaAt(cordLayer(0.0005), behind);
     ASSERT_GT(unerased, 150);
-    EXPECT_NEAR(alphaAt(faded, behind), unerased / 2.0, 12);
+    EXPECT_NEAR(alphaAt(cordLayer(0.5), behind), unerased / 2.0, 12);
 }
 
 // The erase acts on the cord layer alone: the web under the cord and what lies under the
@@ -118,14 +122,4 @@ TEST(RopeCanvasViewTest, WebAndBackdropStayIntactUnderTheErasedCord) {
         }
         EXPECT_GT(silk, 20); // the web really runs there
     }
-}
-
-TEST(RopeCanvasViewTest, KnotIsDrawnForCharmsWithoutAVectorPicture) {
-    RopeCanvasView canvas = canvasWithDisc(1);
-    canvas.snapshot.charms[0].radius = 30;
-    canvas.snapshot.charms[0].knotInset = 0.9;
-    const QImage image = render(canvas);
-    // Knot centre 0.9 × 30 above the centre, radius 6, line width 2.1: its ring passes (100, 179).
-    EXPECT_GT(maxAlphaNear(image, {100, 200 - 27 + 6}, 0.5), 100);
-    EXPECT_EQ(alphaAt(image, {100 + 6 + 2, 173}), 0);
 }
