@@ -21,6 +21,7 @@ namespace tovrel {
 // cord's bend into a connector is the cord routing's.)
 namespace HookConnectorRenderer {
 
+
 // The ring metals, named in the image files by `word`.
 enum class Finish : std::uint8_t { gold, brass, silver, gunmetal, neon };
 std::string_view word(Finish finish);

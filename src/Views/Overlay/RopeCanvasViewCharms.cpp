@@ -1,10 +1,10 @@
 // Beads, charm glow and the charms themselves, each slot's layers back to front.
 #include "Views/Overlay/CharmRenderer.h"
-#include "Views/Overlay/StandIns/RopeCanvasView.h"
+#include "Views/Overlay/RopeCanvasView.h"
 
 #include <unordered_map>
 
-namespace tovrel::standin {
+namespace tovrel {
 
 void RopeCanvasView::drawBeads(QPainter& painter) const {
     if (snapshot.beads.empty()) return;
@@ -61,4 +61,4 @@ void RopeCanvasView::drawCharms(QPainter& painter, double canvasHeight) const {
     }
 }
 
-} // namespace tovrel::standin
+} // namespace tovrel

@@ -1,12 +1,13 @@
 // Hook connectors in front of the charms, and the knot where the cord is tied to a charm
 // without a vector picture.
 #include "Views/Overlay/HookedCharm.h"
-#include "Views/Overlay/StandIns/RopeCanvasView.h"
+#include "Views/Overlay/RopeCanvasView.h"
+#include "Views/Overlay/RopeSurface.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace tovrel::standin {
+namespace tovrel {
 
 std::optional<HookConnectorRenderer::Layout> RopeCanvasView::hookConnector(int slot, const CharmPlacement& placement,
                                                                            const CharmLayer& layer,
@@ -57,4 +58,4 @@ void RopeCanvasView::drawKnot(QPainter& painter) const {
     }
 }
 
-} // namespace tovrel::standin
+} // namespace tovrel

@@ -1,6 +1,6 @@
 // The import spinner, the drop halo and the AirDrop ring over everything else.
 #include "Views/Overlay/ShadowFilter.h"
-#include "Views/Overlay/StandIns/RopeCanvasView.h"
+#include "Views/Overlay/RopeCanvasView.h"
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -10,7 +10,7 @@
 #include <cmath>
 #include <numbers>
 
-namespace tovrel::standin {
+namespace tovrel {
 
 namespace {
 
@@ -131,4 +131,4 @@ void RopeCanvasView::drawAirDropFeedback(QPainter& painter, QSizeF size) const {
     painter.restore();
 }
 
-} // namespace tovrel::standin
+} // namespace tovrel

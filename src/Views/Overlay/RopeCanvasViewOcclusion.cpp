@@ -1,13 +1,13 @@
 // Where each charm layer hangs on the canvas, and the cord cleared behind the charms.
 #include "Views/Overlay/CharmRenderer.h"
 #include "Views/Overlay/HookedCharm.h"
-#include "Views/Overlay/StandIns/RopeCanvasView.h"
+#include "Views/Overlay/RopeCanvasView.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 
-namespace tovrel::standin {
+namespace tovrel {
 
 bool RopeCanvasView::hangsByOwnCord(int slot) const {
     if (slot < 0 || slot >= static_cast<int>(charmSlots.size())) return false;
@@ -15,15 +15,18 @@ bool RopeCanvasView::hangsByOwnCord(int slot) const {
     return !layers.empty() && layers.back().charm && layers.back().charm->hangsByOwnCord();
 }
 
+double RopeCanvasView::pivoted(double rotation, bool chained, const HookConnector& c, const Rect& body) {
+    const double hookX = chained ? c.centreX : c.ring.midX();
+    const double dy = c.eyeTop - body.midY();
+    return dy < 0 ? rotation - std::atan2(hookX - body.midX(), -dy) : rotation;
+}
+
 RopeCanvasView::Hang RopeCanvasView::hang(int slot, const CharmPlacement& placement, const CharmLayer& layer,
                                           double canvasHeight) const {
     Hang h{placement.center, placement.radius * layer.scale, placement.angle - std::numbers::pi / 2};
     // A hooked charm turns so that its hook's eye sits straight above its body's centre.
     if (const auto hooked = hookedConnector(layer.charm.get())) {
-        const HookConnector& c = hooked->hook;
-        const double hookX = isChained() ? c.centreX : c.ring.midX();
-        const double dy = c.eyeTop - hooked->body.midY();
-        if (dy < 0) h.rotation -= std::atan2(hookX - hooked->body.midX(), -dy);
+        h.rotation = pivoted(h.rotation, isChained(), hooked->hook, hooked->body);
     }
     // A charm that brings its own cord stretches from the rope down along that cord.
     const auto& body = layer.artwork.bodyRegion;
@@ -60,4 +63,4 @@ void RopeCanvasView::eraseRopeBehindCharms(QPainter& painter, double canvasHeigh
     }
 }
 
-} // namespace tovrel::standin
+} // namespace tovrel

@@ -5,7 +5,7 @@
 #include "Models/Charms/SVGCharm.h"
 #include "Models/RopeSnapshot.h"
 #include "Utilities/VectorImage.h"
-#include "Views/Overlay/StandIns/RopeCanvasView.h"
+#include "Views/Overlay/RopeCanvasView.h"
 #include "support/TestSupport.h"
 
 #include <QImage>
@@ -17,9 +17,6 @@
 #include <string>
 
 namespace tovrel::test {
-
-// The charm and canvas types the passes are built against until the real ones land.
-using namespace tovrel::standin;
 
 // A picture from tests/data/render.
 inline std::shared_ptr<VectorImage> renderFixture(const std::string& name) {

@@ -1,0 +1,165 @@
+#include "Views/Overlay/RopeCanvasView.h"
+
+#include "Views/Overlay/PaintLayer.h"
+#include "Views/Overlay/PictureRopeRenderer.h"
+#include "Views/Overlay/RopeStyleRenderer.h"
+#include "Views/Overlay/WebBloomRenderer.h"
+
+#include <QPainter>
+#include <cmath>
+
+namespace tovrel {
+
+CharmLayer::CharmLayer(CharmRef c, std::optional<CharmArtwork> art, double o, double s)
+    : charm(std::move(c)),
+      artwork(art ? std::move(*art) : (charm ? charm->hangingArtwork() : CharmArtwork(QPainterPath(), {}))),
+      opacity(o), scale(s) {}
+
+double RopeCanvasView::cordWidth() const {
+    return RopeStyleRenderer::width(ropeAppearance, snapshot.charmRadius());
+}
+
+bool RopeCanvasView::isChained() const {
+    return !ropeStyleLayers.empty() && isChain(ropeStyleLayers.back().style);
+}
+
+RopeCurve RopeCanvasView::cordCurve() const { return RopeCurve(snapshot.points, snapshot.charmCenter(), 4); }
+
+const CharmLayer* RopeCanvasView::frontLayer(int slot) const {
+    if (slot < 0 || slot >= static_cast<int>(charmSlots.size()) || charmSlots[slot].empty()) return nullptr;
+    return &charmSlots[slot].back();
+}
+
+const PicturePart* RopeCanvasView::pictureRope(int slot) const {
+    const CharmLayer* front = frontLayer(slot);
+    return front ? dynamic_cast<const PicturePart*>(front->charm.get()) : nullptr;
+}
+
+void RopeCanvasView::draw(QPainter& painter, QSizeF size) const {
+    if (snapshot.points.size() < 2) return;
+    if (snapshot.webBloom) WebBloomRenderer::draw(*snapshot.webBloom, painter);
+
+    // The cord layer is an isolated offscreen buffer, so erasing behind charms removes cord only:
+    // never the web beneath it or the desktop. It covers the cord's reach, not the whole canvas.
+    const PathAndStarts route = ropePathAndStarts();
+    const double w = cordWidth();
+    QRectF reach = route.path.boundingRect().adjusted(-3 * w - 2, -3 * w - 2, 3 * w + 2, 3 * w + 2);
+    for (std::size_t i = 0; i < snapshot.charms.size(); ++i) {
+        if (pictureRope(static_cast<int>(i))) reach = QRectF(QPointF(0, 0), size);
+    }
+    PaintLayer layer(painter, reach.intersected(QRectF(QPointF(0, 0), size)));
+    if (QPainter* cord = layer.painter()) {
+        cord->setRenderHint(QPainter::Antialiasing);
+        drawRope(*cord, size.height());
+        layer.composite(1);
+    }
+
+    const double height = size.height();
+    drawBeads(painter);
+    drawGlow(painter, height);
+    drawCharms(painter, height);
+    drawHookConnectors(painter, height);
+    drawKnot(painter);
+    drawActivity(painter);
+    drawAirDropFeedback(painter, size);
+}
+
+void RopeCanvasView::drawRope(QPainter& painter, double canvasHeight) const {
+    const PathAndStarts route = ropePathAndStarts();
+    drawCord(route.path, route.starts, snapshot.charmCenter(), painter);
+    drawPictureRopes(painter);
+    eraseRopeBehindCharms(painter, canvasHeight);
+}
+
+void RopeCanvasView::drawCord(const QPainterPath& path, const std::vector<double>& starts, Point end,
+                              QPainter& painter) const {
+    Cord cord{path, cordWidth(), snapshot.anchor(), end, {}, starts};
+    if (isChained()) {
+        for (std::size_t s = 0; s < snapshot.charms.size(); ++s) {
+            const CharmLayer* front = frontLayer(static_cast<int>(s));
+            if (!front) continue;
+            if (const auto layout = hookConnector(static_cast<int>(s), snapshot.charms[s], *front, 0)) {
+                cord.hookEnds.push_back(layout->ropeEnd());
+            }
+        }
+    }
+    RopeStyleRenderer::drawCord(cord, painter, ropeAppearance, ropeStyleLayers);
+}
+
+std::vector<CordRouting::SlotRoute> RopeCanvasView::slotRoutes() const {
+    std::vector<CordRouting::SlotRoute> routes;
+    const std::size_t count = std::min(snapshot.charms.size(), charmSlots.size());
+    for (std::size_t s = 0; s < count; ++s) {
+        const int slot = static_cast<int>(s);
+        CordRouting::SlotRoute route;
+        const CharmLayer* front = frontLayer(slot);
+        route.hasLayers = front != nullptr;
+        route.bringsOwnCord = hangsByOwnCord(slot) || pictureRope(slot) != nullptr;
+        if (front && front->charm) {
+            const Charm& charm = *front->charm;
+            route.front = CordRouting::CharmGeometry{charm.cordInset(), charm.ropeMeetsInset(), charm.ropeMeetsDepth(),
+                                                     charm.ropeLeavesOffset()};
+        }
+        if (front) {
+            if (const auto layout = hookConnector(slot, snapshot.charms[s], *front, 0)) {
+                route.connector = CordRouting::ConnectorEnd{layout->ropeEnd(), layout->ropeDirection()};
+            }
+            route.hang = hang(slot, snapshot.charms[s], *front, 0);
+        }
+        routes.push_back(std::move(route));
+    }
+    return routes;
+}
+
+std::vector<RopeCanvasView::CordStretch> RopeCanvasView::cordStretches() const {
+    if (snapshot.points.size() < 2) return {};
+    return CordRouting::cordStretches(cordCurve(), snapshot.charms, slotRoutes(), cordWidth());
+}
+
+RopeCanvasView::PathAndStarts RopeCanvasView::ropePathAndStarts() const {
+    const RopeCurve curve = cordCurve();
+    const std::vector<CordStretch> stretches =
+        snapshot.points.size() < 2 ? std::vector<CordStretch>{}
+                                   : CordRouting::cordStretches(curve, snapshot.charms, slotRoutes(), cordWidth());
+    const CordRouting::PathAndStarts route = CordRouting::ropePathAndStarts(snapshot, curve, stretches);
+    PathAndStarts out;
+    for (const std::vector<Point>& subpath : route.subpaths) {
+        out.path.moveTo(subpath.front().x, subpath.front().y);
+        for (const Point& p : subpath) out.path.lineTo(p.x, p.y);
+    }
+    out.starts = route.starts;
+    return out;
+}
+
+std::vector<BeadPlacement> RopeCanvasView::beadPlacements() const {
+    return CordRouting::beadPlacements(snapshot.beads, cordStretches());
+}
+
+Point RopeCanvasView::attachment(const CharmPlacement& p, double scale, FigureEnd end) const {
+    const Point along = Point{std::cos(p.angle), std::sin(p.angle)} * (p.knotInset * p.radius * scale);
+    return end == FigureEnd::top ? p.center - along : p.center + along;
+}
+
+void RopeCanvasView::drawPictureRopes(QPainter& painter) const {
+    const RopeCurve curve = cordCurve();
+    for (std::size_t i = 0; i < snapshot.charms.size(); ++i) {
+        const int slot = static_cast<int>(i);
+        const PicturePart* part = pictureRope(slot);
+        if (!part || !(part->halfPixels() > 0)) continue;
+        const CharmPlacement& p = snapshot.charms[i];
+        const double s0 = i == 0 ? 0 : snapshot.charms[i - 1].cordExit;
+        const double s1 = clampFinite(p.cordEntry, 0, curve.length(), 0);
+        if (s0 >= s1) continue;
+        std::vector<Point> points = curve.polyline(s0, s1);
+        const CharmLayer& front = *frontLayer(slot);
+        const double R = p.radius * front.scale;
+        points.push_back(attachment(p, front.scale, FigureEnd::top));
+        if (i > 0 && pictureRope(slot - 1)) {
+            points.front() = attachment(snapshot.charms[i - 1], frontLayer(slot - 1)->scale, FigureEnd::bottom);
+        }
+        PictureRopeRenderer::draw(*part, PictureRopeRenderer::Path(points), R / part->halfPixels(), front.opacity,
+                                  painter);
+    }
+}
+
+} // namespace tovrel

@@ -1,0 +1,110 @@
+#pragma once
+
+#include "Models/GlowLevel.h"
+#include "Models/RopeSnapshot.h"
+#include "Physics/RopeCurve.h"
+#include "Views/Overlay/CordRouting.h"
+#include "Views/Overlay/DrawingContext.h"
+#include "Views/Overlay/HookConnectorRenderer.h"
+#include "Models/Charms/Charm.h"
+#include "Models/Charms/PicturePart.h"
+#include "Views/Overlay/RopeCord.h"
+#include "Views/Overlay/RopeStyleTransition.h"
+
+#include <QPainterPath>
+#include <QSizeF>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class QPainter;
+
+namespace tovrel {
+
+// One charm drawn at a rope place.
+struct CharmLayer {
+    CharmRef charm;
+    CharmArtwork artwork;
+    double opacity = 1; // fade of this layer, 0…1
+    double scale = 1;   // size relative to the placement's radius
+
+    // Without artwork the charm's hanging artwork is taken.
+    CharmLayer(CharmRef charm, std::optional<CharmArtwork> artwork, double opacity, double scale);
+};
+
+// Draws one frame of the ornament from a snapshot and its inputs; holds no state of its own.
+struct RopeCanvasView {
+    using Hang = CordRouting::Hang;
+    using CordStretch = CordRouting::CordStretch;
+    using Exit = CordRouting::Exit;
+
+    RopeSnapshot snapshot;
+    std::vector<std::vector<CharmLayer>> charmSlots; // one per placement; each back to front
+    RopeAppearance ropeAppearance = appearance(RopeStyle::thread);
+    std::vector<RopeStyleLayer> ropeStyleLayers{{RopeStyle::thread, 1}}; // back to front
+    GlowLevel glow = GlowLevel::soft;
+    bool isDropTargeted = false;
+    bool isAirDropTargeted = false;
+    std::optional<int> airDropTargetSlot;
+    std::optional<std::string> airDropLabel;
+    std::optional<double> importSpinnerAngle; // radians
+    // What the charm rasters are keyed by besides the display scale: the dark appearance, and
+    // who they are made for (the overlay sets `overlay`; previews in windows keep `interface`).
+    bool darkAppearance = false;
+    ArtworkUsage artworkUsage = ArtworkUsage::interface;
+
+    // The frame, into a painter over a canvas of `size` points. Main thread only.
+    void draw(QPainter& painter, QSizeF size) const;
+
+    // Shared derived values.
+    double cordWidth() const;
+    bool isChained() const;
+    RopeCurve cordCurve() const;
+    const CharmPalette& cordPalette() const { return ropeAppearance.palette; }
+
+    // The cord layer: cord, picture ropes, then the erase behind charms.
+    void drawRope(QPainter& painter, double canvasHeight) const;
+    void drawCord(const QPainterPath& path, const std::vector<double>& starts, Point end, QPainter& painter) const;
+    void drawPictureRopes(QPainter& painter) const;
+
+    // Cord routing.
+    std::vector<CordStretch> cordStretches() const;
+    struct PathAndStarts {
+        QPainterPath path;
+        std::vector<double> starts;
+    };
+    PathAndStarts ropePathAndStarts() const;
+    std::vector<BeadPlacement> beadPlacements() const;
+
+    // The front (last) layer of a slot, or none.
+    const CharmLayer* frontLayer(int slot) const;
+    // The slot's front charm when it is part of a picture charm.
+    const PicturePart* pictureRope(int slot) const;
+
+    // Charm side: placing charms, occlusion, beads, glow, charms, connectors, knot and feedback.
+    Hang hang(int slot, const CharmPlacement& placement, const CharmLayer& layer, double canvasHeight) const;
+    // A hooked picture turned so that its hook's eye sits straight above its body's centre: aimed
+    // at the hook's centre line under a chain, else at the ring's middle.
+    static double pivoted(double rotation, bool chained, const HookConnector& connector, const Rect& body);
+    bool hangsByOwnCord(int slot) const;
+    std::optional<HookConnectorRenderer::Layout> hookConnector(int slot, const CharmPlacement& placement,
+                                                               const CharmLayer& layer, double canvasHeight) const;
+    void eraseRopeBehindCharms(QPainter& painter, double canvasHeight) const;
+    void drawBeads(QPainter& painter) const;
+    void drawGlow(QPainter& painter, double canvasHeight) const;
+    void drawCharms(QPainter& painter, double canvasHeight) const;
+    void drawHookConnectors(QPainter& painter, double canvasHeight) const;
+    void drawKnot(QPainter& painter) const;
+    void drawActivity(QPainter& painter) const;
+    void drawAirDropFeedback(QPainter& painter, QSizeF size) const;
+
+private:
+    std::vector<CordRouting::SlotRoute> slotRoutes() const;
+    // The painter with this canvas's raster environment.
+    DrawingContext context(QPainter& painter) const { return {painter, darkAppearance, artworkUsage}; }
+    enum class FigureEnd { top, bottom };
+    Point attachment(const CharmPlacement& placement, double scale, FigureEnd end) const;
+};
+
+} // namespace tovrel
