@@ -79,7 +79,7 @@ QImage ring(const Finish& f) {
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     // The wire, as thick as a fifth of the ring's width; the halo of a neon tube needs margin.
-    const double wire = kRingWidth * (f.glowing ? 0.17 : 0.2);
+    const double wire = kRingWidth * (f.glowing ? 0.17 : 0.24);
     const double margin = f.glowing ? wire * 1.1 : 1.5;
     const QRectF loop = QRectF(0, 0, kRingWidth, kRingHeight).adjusted(margin + wire / 2, margin + wire / 2,
                                                                       -margin - wire / 2, -margin - wire / 2);

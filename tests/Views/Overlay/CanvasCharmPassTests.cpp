@@ -51,7 +51,7 @@ TEST(CanvasCharmPassTests, ErasingClearsTheCordUnderCharmsByTheirOpacity) {
         for (const auto& [opacity, expected] : {std::pair{1.0, 0}, {0.5, 128}}) {
             RopeCanvasView canvas = canvasWith(charm);
             canvas.charmSlots[0][0].opacity = opacity;
-            QImage cord = canvasImage(200, 300, 2);
+            QImage cord = blankCanvas(200, 300, 2);
             cord.fill(QColor(120, 80, 30));
             QPainter painter(&cord);
             canvas.eraseRopeBehindCharms(painter, 300);
@@ -62,12 +62,39 @@ TEST(CanvasCharmPassTests, ErasingClearsTheCordUnderCharmsByTheirOpacity) {
     }
     // No placements: nothing is erased.
     RopeCanvasView empty;
-    QImage cord = canvasImage(50, 50);
+    QImage cord = blankCanvas(50, 50);
     cord.fill(Qt::black);
     QPainter painter(&cord);
     empty.eraseRopeBehindCharms(painter, 50);
     painter.end();
     EXPECT_EQ(alphaAt(cord, {25, 25}), 255);
+}
+
+// Through the canvas's own cord layer: the cord drawn in its style, then cleared under the charm.
+TEST(CanvasCharmPassTests, TheCordLayerIsClearUnderAnOpaqueCharmAndHalfUnderAHalfFadedOne) {
+    for (const auto& [opacity, expected] : {std::pair{1.0, 0.0}, {0.5, 0.5}}) {
+        RopeCanvasView canvas = canvasWith(bitmapCharm(filledImage(Qt::red)));
+        canvas.charmSlots[0][0].opacity = opacity;
+        // A thick cord that runs on through the charm: the knot sits low in the charm.
+        canvas.ropeAppearance.minimumWidth = 8;
+        canvas.snapshot.charms[0].knotInset = 0.1;
+        QImage cord = blankCanvas(200, 300, 2);
+        QPainter painter(&cord);
+        painter.setRenderHint(QPainter::Antialiasing);
+        RopeCanvasView bare = canvas;
+        bare.charmSlots = {{}};
+        QImage plain = blankCanvas(200, 300, 2);
+        QPainter plainPainter(&plain);
+        plainPainter.setRenderHint(QPainter::Antialiasing);
+        bare.drawRope(plainPainter, 300);
+        plainPainter.end();
+        canvas.drawRope(painter, 300);
+        painter.end();
+        const Point inside{100, 140}, above{100, 80};
+        ASSERT_GT(alphaAt(plain, inside), 200);
+        EXPECT_NEAR(alphaAt(cord, inside), expected * alphaAt(plain, inside), 3) << opacity;
+        EXPECT_EQ(alphaAt(cord, above), alphaAt(plain, above));
+    }
 }
 
 TEST(CanvasCharmPassTests, BitmapAndSilhouetteCharmsStayUprightOnATiltedRope) {

@@ -6,6 +6,7 @@
 #include "Models/RopeSnapshot.h"
 #include "Utilities/VectorImage.h"
 #include "Views/Overlay/RopeCanvasView.h"
+#include "DrawingTestSupport.h"
 #include "support/TestSupport.h"
 
 #include <QImage>
@@ -29,7 +30,7 @@ inline const CharmPalette& testPalette() {
 }
 
 // A charm that is exactly its artwork.
-class ArtworkCharm : public Charm {
+class ArtworkCharm : public Charm, public std::enable_shared_from_this<ArtworkCharm> {
 public:
     explicit ArtworkCharm(CharmArtwork artwork, bool ownCord = false, CharmPalette palette = testPalette())
         : artwork_(std::move(artwork)), ownCord_(ownCord), palette_(palette) {}
@@ -39,12 +40,20 @@ public:
     CharmMetrics metrics() const override { return CharmMetrics::standard(); }
     CharmPalette palette() const override { return palette_; }
     bool hangsByOwnCord() const override { return ownCord_; }
+    std::optional<Point> ropeLeavesOffset() const override { return leaves_; }
     CharmArtwork artwork() const override { return artwork_; }
+
+    // Where the cord below leaves the charm, in charm radii from its centre.
+    std::shared_ptr<ArtworkCharm> leavingAt(Point offset) {
+        leaves_ = offset;
+        return std::static_pointer_cast<ArtworkCharm>(shared_from_this());
+    }
 
 private:
     CharmArtwork artwork_;
     bool ownCord_;
     CharmPalette palette_;
+    std::optional<Point> leaves_;
 };
 
 // A built-in hooked charm over a fixture picture; its connector comes from the picture's hook.
@@ -61,32 +70,15 @@ inline HookConnector workedConnector(HookConnector::Weight weight = HookConnecto
     return HookConnector({0.05, 0.07, 0.35, 0.5, 0.05}, Rect{0.15, 0.15, 0.7, 0.7}, weight);
 }
 
-// A transparent premultiplied canvas of width × height points at `scale` pixels a point.
-inline QImage canvasImage(int width, int height, double scale = 1) {
-    QImage image(static_cast<int>(width * scale), static_cast<int>(height * scale),
-                 QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(scale);
-    image.fill(Qt::transparent);
-    return image;
-}
-
 // Draws into a fresh canvas with a drawing context made for the overlay.
 inline QImage drawn(int width, int height, double scale, const std::function<void(DrawingContext&)>& draw) {
-    QImage image = canvasImage(width, height, scale);
+    QImage image = blankCanvas(width, height, scale);
     QPainter painter(&image);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
     DrawingContext context{painter, false, ArtworkUsage::overlay};
     draw(context);
     painter.end();
     return image;
-}
-
-// Premultiplied alpha at a point given in points.
-inline int alphaAt(const QImage& image, Point p) {
-    const double s = image.devicePixelRatio();
-    const int x = static_cast<int>(std::floor(p.x * s)), y = static_cast<int>(std::floor(p.y * s));
-    if (x < 0 || y < 0 || x >= image.width() || y >= image.height()) return 0;
-    return qAlpha(image.pixel(x, y));
 }
 
 inline bool blank(const QImage& image) {

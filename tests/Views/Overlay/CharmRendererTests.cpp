@@ -144,7 +144,7 @@ TEST(CharmRendererTests, EraseClearsTheCordLayerItIsDrawnInto) {
                                      discArtwork()};
     for (const CharmArtwork& artwork : artworks) {
         for (const auto& [opacity, expected] : {std::pair{1.0, 0}, {0.5, 128}}) {
-            QImage cord = canvasImage(120, 120, 2);
+            QImage cord = blankCanvas(120, 120, 2);
             cord.fill(QColor(200, 150, 80));
             QPainter painter(&cord);
             DrawingContext context{painter, false, ArtworkUsage::overlay};
@@ -188,7 +188,7 @@ TEST(CharmRendererTests, CharmViewDrawsTheWholeCharmInItsInsetCircle) {
     const auto c = CharmView::circle(QSizeF(100, 60), 0.84);
     EXPECT_EQ(c.center, (Point{50, 30}));
     EXPECT_NEAR(c.radius, 25.2, 1e-12);
-    QImage image = canvasImage(100, 60);
+    QImage image = blankCanvas(100, 60);
     QPainter painter(&image);
     CharmView::paint(painter, CircleCharm(), QSizeF(100, 60), 0.84, false);
     painter.end();
