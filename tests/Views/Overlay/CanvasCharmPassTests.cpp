@@ -250,6 +250,29 @@ TEST(CanvasCharmPassTests, ChainStylesDrawNoRingBehindTheCharm) {
     EXPECT_NE(pass(200, 300, [&](QPainter& p) { hooked.drawCharms(p, 300); }), without);
 }
 
+TEST(CanvasCharmPassTests, ChainsHangHookedCharmsByTheirLastLinkAtTheEye) {
+    RopeCanvasView canvas = canvasWith(bellCharm());
+    canvas.ropeAppearance = appearance(RopeStyle::goldChain);
+    canvas.ropeStyleLayers = {{RopeStyle::goldChain, 1}};
+    const auto layout = canvas.hookConnector(0, canvas.snapshot.charms[0], canvas.charmSlots[0][0], 300);
+    ASSERT_TRUE(layout);
+    EXPECT_TRUE(layout->chained);
+    const Point eye = layout->ropeEnd();
+    const QImage link = pass(200, 300, [&](QPainter& p) { canvas.drawHookConnectors(p, 300); }, 2);
+    EXPECT_GT(maxAlphaNear(link, eye, 3), 150);
+    // A cord of 0.3 points or less has no link to draw.
+    canvas.ropeAppearance.minimumWidth = 0.3;
+    canvas.ropeAppearance.widthScale = 0;
+    EXPECT_TRUE(blank(pass(200, 300, [&](QPainter& p) { canvas.drawHookConnectors(p, 300); })));
+    // A thread style in front draws the ring's front half and no link.
+    canvas.ropeAppearance = appearance(RopeStyle::thread);
+    canvas.ropeStyleLayers = {{RopeStyle::goldChain, 0.4}, {RopeStyle::thread, 0.6}};
+    const auto ring = canvas.hookConnector(0, canvas.snapshot.charms[0], canvas.charmSlots[0][0], 300);
+    ASSERT_TRUE(ring);
+    EXPECT_FALSE(ring->chained);
+    EXPECT_FALSE(blank(pass(200, 300, [&](QPainter& p) { canvas.drawHookConnectors(p, 300); })));
+}
+
 TEST(CanvasCharmPassTests, KnotIsAFifthOfTheRadiusAndOnlyWithoutAVectorPicture) {
     RopeCanvasView canvas = canvasWith(discCharm(), 100, 100, 30);
     const QImage knot = pass(200, 200, [&](QPainter& p) { canvas.drawKnot(p); }, 2);

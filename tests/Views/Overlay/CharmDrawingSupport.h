@@ -7,11 +7,11 @@
 #include "Utilities/VectorImage.h"
 #include "Views/Overlay/RopeCanvasView.h"
 #include "DrawingTestSupport.h"
-#include "support/TestSupport.h"
 
 #include <QImage>
 #include <QPainter>
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <numbers>
@@ -19,9 +19,10 @@
 
 namespace tovrel::test {
 
-// A picture from tests/data/render.
+// A picture from tests/data/render (found from the source tree, so benchmarks can use it too).
 inline std::shared_ptr<VectorImage> renderFixture(const std::string& name) {
-    return std::make_shared<VectorImage>(VectorImage::Source::file(dataPath("render/" + name)));
+    const auto file = std::filesystem::path(TOVREL_SOURCE_DIR) / "tests/data/render" / name;
+    return std::make_shared<VectorImage>(VectorImage::Source::file(file));
 }
 
 inline const CharmPalette& testPalette() {

@@ -1,5 +1,6 @@
 #include "Views/Overlay/CharmDrawingSupport.h"
 #include "Views/Overlay/HookConnectorRenderer.h"
+#include "support/TestSupport.h"
 
 #include <QDir>
 #include <cstdlib>
