@@ -184,7 +184,9 @@ std::optional<QImage> VectorImage::render(const Document& document, const Rect& 
     if (pixelWidth < 1 || pixelHeight < 1 || !usableRegion(region)) return std::nullopt;
     const auto c = contentRect(document.size);
     if (!c) return std::nullopt;
-    QImage image(pixelWidth, pixelHeight, QImage::Format_RGBA8888_Premultiplied);
+    // The canvas's own format: a frame draws the cached rasters without converting them, and
+    // every byte access goes through RGBABitmapImage, which converts.
+    QImage image(pixelWidth, pixelHeight, QImage::Format_ARGB32_Premultiplied);
     if (image.isNull()) return std::nullopt;
     image.fill(Qt::transparent);
     const double sx = pixelWidth / region.width;
@@ -241,7 +243,7 @@ std::optional<QImage> VectorImage::raster(const std::optional<Rect>& region, int
     renders_.fetch_add(1);
     if (tint && tint->palette) {
         if (auto tinted = RGBABitmapImage::tinted(*image, *tint->palette, tint->strength))
-            image = std::move(tinted);
+            image = tinted->convertToFormat(QImage::Format_ARGB32_Premultiplied);
     }
     store(*image, key);
     return image;

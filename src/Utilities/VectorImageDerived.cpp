@@ -24,6 +24,8 @@ VectorImage::derived(const CacheKey& key, const std::optional<Rect>& region,
     if (!plain) return std::nullopt;
     auto image = make(*plain);
     if (!image) return std::nullopt;
+    // Stored in the canvas's format, like the plain rasters.
+    image = image->convertToFormat(QImage::Format_ARGB32_Premultiplied);
     store(*image, key);
     return image;
 }

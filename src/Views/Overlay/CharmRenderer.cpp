@@ -5,6 +5,7 @@
 #include "Views/Overlay/PaintLayer.h"
 #include "Views/Overlay/ShadowFilter.h"
 
+#include <QPaintDevice>
 #include <QRadialGradient>
 #include <algorithm>
 #include <cmath>
@@ -80,6 +81,30 @@ std::optional<CharmSpriteCache::Sprite> compose(const CharmSpriteCache::Request&
                                     (height - h - my) / h};
 }
 
+// A picture of `pictureRect` (pixels, at the origin) over its shadow in `shadowRect` (pixels,
+// relative to the picture), as one image.
+std::optional<CharmSpriteCache::Sprite> composeOver(const Rect& pictureRect, const Rect& shadowRect,
+                                                    const QImage& shadow, const QImage& picture) {
+    const double left = std::max(0.0, -shadowRect.minX()), top = std::max(0.0, -shadowRect.minY());
+    const double right = std::max(0.0, shadowRect.maxX() - pictureRect.maxX());
+    const double bottom = std::max(0.0, shadowRect.maxY() - pictureRect.maxY());
+    const int width = static_cast<int>(std::ceil(pictureRect.width + left + right));
+    const int height = static_cast<int>(std::ceil(pictureRect.height + top + bottom));
+    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull()) return std::nullopt;
+    image.fill(Qt::transparent);
+    {
+        QPainter p(&image);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.translate(left, top);
+        p.drawImage(toQt(shadowRect), shadow);
+        p.drawImage(toQt(pictureRect), picture);
+    }
+    const double w = pictureRect.width, h = pictureRect.height;
+    return CharmSpriteCache::Sprite{std::move(image), left / w, top / h, (width - w - left) / w,
+                                    (height - h - top) / h};
+}
+
 std::optional<CharmSpriteCache::Sprite> makeBitmap(const CharmSpriteCache::Request& request) {
     const QImage& image = *request.bitmap;
     return compose(request, [&](QPainter& p, const Rect& rect) {
@@ -116,6 +141,19 @@ std::optional<CharmSpriteCache::Sprite> makeSilhouette(const CharmSpriteCache::R
         drawHighlight(p, rect, path);
         drawRim(path, p, r);
     });
+}
+
+// A blurred image (a shadow or a glow) has no edge to keep sharp: unless it is stretched well
+// beyond its own pixels, the nearest pixel looks the same as filtering and costs a tenth.
+void drawBlurred(QPainter& painter, const QRectF& into, const QImage& image) {
+    const QRectF device = painter.worldTransform().mapRect(into);
+    const QPaintDevice* target = painter.device();
+    const double ratio = target ? target->devicePixelRatioF() : 1.0;
+    const bool stretched = device.width() * ratio > 1.5 * image.width() || device.height() * ratio > 1.5 * image.height();
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, stretched);
+    painter.drawImage(into, image);
+    painter.restore();
 }
 
 // The fitting square of a charm without a vector picture.
@@ -198,20 +236,29 @@ void drawVector(const VectorImage& picture, const std::optional<Rect>& region, c
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     rotateAbout(painter, placement.center, placement.rotation);
-    const auto paint = [&](QPainter& p) {
-        if (shadow) p.drawImage(toQt(shadowRect), *shadow);
-        p.drawImage(toQt(*t), *image);
-    };
-    if (shadow) {
-        const Rect bounds{std::min(t->x, shadowRect.x), std::min(t->y, shadowRect.y),
-                          std::max(t->maxX(), shadowRect.maxX()) - std::min(t->x, shadowRect.x),
-                          std::max(t->maxY(), shadowRect.maxY()) - std::min(t->y, shadowRect.y)};
-        PaintLayer::draw(painter, toQt(bounds), placement.opacity, paint);
-    } else {
+    if (!shadow) {
         // One image: its own opacity is the group's.
         painter.setOpacity(painter.opacity() * placement.opacity);
-        paint(painter);
+        painter.drawImage(toQt(*t), *image);
+        painter.restore();
+        return;
     }
+    // The shadow and the picture as one group: composed once per raster size, then one draw
+    // at the group's opacity.
+    CharmSpriteCache::Request request;
+    request.picture = picture.serial();
+    request.region = VectorImage::RegionKey::of(region);
+    request.dark = context.dark;
+    request.usage = context.usage;
+    request.pixelWidth = pw;
+    request.pixelHeight = ph;
+    const Rect unit{0, 0, static_cast<double>(pw), static_cast<double>(ph)};
+    const Rect shadowPixels{(shadowRect.x - t->x) / t->width * pw, (shadowRect.y - t->y) / t->height * ph,
+                            shadowRect.width / t->width * pw, shadowRect.height / t->height * ph};
+    const auto composed = CharmSpriteCache::shared().sprite(request, [&](const CharmSpriteCache::Request&) {
+        return composeOver(unit, shadowPixels, *shadow, *image);
+    });
+    if (composed) drawSprite(*composed, painter, *t, placement.opacity);
     painter.restore();
 }
 
@@ -328,11 +375,7 @@ void drawAmbientGlow(const CharmArtwork& artwork, const CharmPalette& palette, D
 
 void draw(const VectorImage::GlowImage& glow, const Rect& around, DrawingContext& context) {
     const Rect into = grown(around, around.width * glow.reach.width, around.height * glow.reach.height);
-    QPainter& painter = context.painter;
-    painter.save();
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(toQt(into), glow.image);
-    painter.restore();
+    drawBlurred(context.painter, toQt(into), glow.image);
 }
 
 void drawBead(const CharmArtwork& artwork, int index, const BeadPlacement& placement, DrawingContext& context,

@@ -18,8 +18,9 @@ CharmSpriteCache& CharmSpriteCache::shared() {
 
 bool CharmSpriteCache::same(const Request& a, const Request& b) {
     if (a.pixelWidth != b.pixelWidth || a.pixelHeight != b.pixelHeight || a.highlight != b.highlight ||
-        a.shadowed != b.shadowed || a.bitmap.has_value() != b.bitmap.has_value())
+        a.shadowed != b.shadowed || a.bitmap.has_value() != b.bitmap.has_value() || a.picture != b.picture)
         return false;
+    if (a.picture) return a.region == b.region && a.dark == b.dark && a.usage == b.usage;
     // Images that share their pixels compare equal at once; paths compare element by element.
     if (a.bitmap) return *a.bitmap == *b.bitmap;
     return a.palette == b.palette && a.silhouette == b.silhouette && sameDetails(a.details, b.details);

@@ -2,10 +2,12 @@
 
 #include "Models/CharmPalette.h"
 #include "Models/Charms/CharmArtwork.h"
+#include "Utilities/VectorImage.h"
 
 #include <QImage>
 #include <QPainterPath>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <mutex>
@@ -14,9 +16,10 @@
 
 namespace tovrel {
 
-// Finished pictures of bitmap and silhouette charms at one pixel size: shadow, body and
-// highlight composed once, so that a frame only draws an image and never blurs. Sources are
-// matched by content (a shared image or an equal path is the same source), never by an address.
+// Finished pictures of charms at one pixel size: a vector picture over its shadow, or a bitmap
+// or silhouette charm with its shadow, body and highlight, composed once, so that a frame draws
+// one image and never blurs. Vector pictures are matched by their serial; bitmaps and silhouettes
+// by content (a shared image or an equal path is the same source), never by an address.
 // First in, first out; a hit does not reorder. Safe from any thread.
 class CharmSpriteCache {
 public:
@@ -32,6 +35,13 @@ public:
 
     // What a sprite is made of; equal requests share one sprite.
     struct Request {
+        // A vector picture's raster over its shadow: the picture's serial (0 for none), region
+        // and appearance; the pixel size below is the picture raster's.
+        std::uint64_t picture = 0;
+        VectorImage::RegionKey region;
+        bool dark = false;
+        ArtworkUsage usage = ArtworkUsage::interface;
+
         std::optional<QImage> bitmap;      // a bitmap charm, else a silhouette one
         QPainterPath silhouette;           // unit square
         std::vector<CharmDetail> details;  // unit square

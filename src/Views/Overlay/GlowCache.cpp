@@ -45,7 +45,8 @@ std::optional<VectorImage::GlowImage> GlowCache::glow(const CharmArtwork& artwor
     auto image = RGBABitmapImage::glow(*shape, blur, request.tint, request.opacity);
     if (!image) return std::nullopt;
     const double reach = 3.0 * blur / kPictureSide;
-    VectorImage::GlowImage made{std::move(*image), Size{reach, reach}};
+    // Kept in the canvas's format, so every frame's draw is a plain blend.
+    VectorImage::GlowImage made{image->convertToFormat(QImage::Format_ARGB32_Premultiplied), Size{reach, reach}};
     std::lock_guard guard(lock_);
     ++builds_;
     entries_.push_back({std::move(source), key, made});
