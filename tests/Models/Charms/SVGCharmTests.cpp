@@ -223,7 +223,7 @@ TEST(SVGArtworkSourceTests, FindsFilesByTheirCatalogueNames) {
     std::filesystem::create_directories((folder.path() / name).parent_path());
     test::writeFile(folder.path() / name, kStubbed);
     const auto source = SVGArtworkSource::directory(folder.path());
-    EXPECT_EQ(source.folder(), folder.path());
+    EXPECT_EQ(source.directory(), folder.path());
     const auto first = source.vectorImage(CharmKind::gardenSpider);
     const auto second = source.vectorImage(CharmKind::gardenSpider);
     ASSERT_TRUE(first && second);
@@ -232,7 +232,7 @@ TEST(SVGArtworkSourceTests, FindsFilesByTheirCatalogueNames) {
     EXPECT_FALSE(source.vectorImage(CharmKind::barnOwl)) << "a missing file";
     EXPECT_EQ(SVGArtworkSource::resolveDefault(), SVGArtworkSource::resolveDefault());
     EXPECT_NE(SVGArtworkSource::resolveDefault(), source);
-    EXPECT_EQ(SVGArtworkSource::resolveDefault().folder()->filename(), "Charms");
+    EXPECT_EQ(SVGArtworkSource::resolveDefault().directory()->filename(), "Charms");
 }
 
 } // namespace
