@@ -2,11 +2,10 @@
 
 #include "Models/SettingsJson.h"
 #include "Utilities/Geometry.h"
+#include "Utilities/Graphemes.h"
 
-#include <unicode/brkiter.h>
 #include <unicode/uchar.h>
-#include <unicode/unistr.h>
-#include <memory>
+#include <unicode/utf8.h>
 
 #include <algorithm>
 
@@ -24,6 +23,29 @@ std::vector<CharmID> tolerantCharmIDs(const Json& document, const char* key) {
 Json sortedStrings(std::vector<std::string> strings) {
     std::sort(strings.begin(), strings.end());
     return Json(strings);
+}
+
+// White space and newlines off both ends, scalar by scalar (Unicode's White_Space property).
+std::string_view trimmedWhitespace(std::string_view text) {
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+    const auto length = static_cast<std::int32_t>(std::min<std::size_t>(text.size(), INT32_MAX));
+    std::int32_t start = 0;
+    while (start < length) {
+        std::int32_t next = start;
+        UChar32 c = 0;
+        U8_NEXT(bytes, next, length, c);
+        if (c < 0 || !u_hasBinaryProperty(c, UCHAR_WHITE_SPACE)) break;
+        start = next;
+    }
+    std::int32_t end = length;
+    while (end > start) {
+        std::int32_t previous = end;
+        UChar32 c = 0;
+        U8_PREV(bytes, start, previous, c);
+        if (c < 0 || !u_hasBinaryProperty(c, UCHAR_WHITE_SPACE)) break;
+        end = previous;
+    }
+    return text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start));
 }
 
 // Older documents kept the charms a season had replaced; they are put back once.
@@ -67,19 +89,7 @@ AppSettings::AppSettings(Parameters p)
 }
 
 std::string AppSettings::cleanedName(std::string_view name) {
-    // TEMPORARY until the shared grapheme helper lands.
-    icu::UnicodeString text = icu::UnicodeString::fromUTF8(icu::StringPiece(name.data(), static_cast<int32_t>(name.size())));
-    int32_t start = 0, end = text.length();
-    while (start < end && u_hasBinaryProperty(text.char32At(start), UCHAR_WHITE_SPACE)) start = text.moveIndex32(start, 1);
-    while (end > start && u_hasBinaryProperty(text.char32At(text.moveIndex32(end, -1)), UCHAR_WHITE_SPACE)) end = text.moveIndex32(end, -1);
-    text = icu::UnicodeString(text, start, end - start);
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::BreakIterator> it(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
-    it->setText(text);
-    int32_t cut = it->first();
-    for (std::size_t n = 0; n < maxNameLength; ++n) { int32_t next = it->next(); if (next == icu::BreakIterator::DONE) break; cut = next; }
-    std::string out; icu::UnicodeString(text, 0, cut).toUTF8String(out);
-    return out;
+    return Graphemes::prefix(trimmedWhitespace(name), maxNameLength);
 }
 
 double AppSettings::clampedVolume(double volume) { return clampFinite(volume, 0.0, 1.0, Parameters{}.soundVolume); }

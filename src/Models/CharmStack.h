@@ -26,7 +26,7 @@ public:
     static CharmStack fromPlaces(std::span<const RopeCharm> places);
     // The last three slots (the bottom ones) are kept, padded in front with copies of the
     // first kept one; `count` is clamped to 1…3 whatever the number of slots.
-    static CharmStack fromSlots(std::span<const RopeCharm> slots, int count);
+    static CharmStack fromSlots(std::span<const RopeCharm> stored, int count);
 
     int count() const { return count_; }
     // The shown places, top first.
@@ -63,8 +63,8 @@ public:
     friend bool operator==(const CharmStack&, const CharmStack&) = default;
 
 private:
-    CharmStack(std::array<RopeCharm, kSlotCount> slots, int count)
-        : slots_(std::move(slots)), count_(count) {}
+    CharmStack(std::array<RopeCharm, kSlotCount> stored, int count)
+        : slots_(std::move(stored)), count_(count) {}
 
     int slotIndex(int position) const { return kSlotCount - count_ + position; }
     bool isShown(int position) const { return position >= 0 && position < count_; }

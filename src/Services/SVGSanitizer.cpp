@@ -6,6 +6,7 @@
 #include <QXmlStreamReader>
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <optional>
 #include <unordered_map>
 
@@ -35,11 +36,16 @@ struct NamespaceDeclaration {
     std::string uri;
 };
 
-// A small document tree: elements and their text. Comments and processing instructions are
-// dropped while reading, since the cleaned document never keeps them.
+struct Element;
+
+// A child in the small document tree: an element, or text. Comments and processing
+// instructions are dropped while reading, since the cleaned document never keeps them.
 struct Node {
-    bool isElement = false;
-    std::string text; // text nodes
+    std::unique_ptr<Element> element; // none for text
+    std::string text;
+};
+
+struct Element {
     std::string qualifiedName;
     std::string localName;
     std::string namespaceUri;
@@ -153,7 +159,7 @@ std::string utf8(QStringView view) {
 
 // Reads the text into a tree under an unnamed holder node, or gives none when it is not
 // well-formed UTF-8 XML, declares or references entities, or breaks the markup bounds.
-std::optional<Node> parse(std::string_view text) {
+std::optional<Element> parse(std::string_view text) {
     if (!withinMarkupBounds(text)) return std::nullopt;
     QStringDecoder decoder(QStringDecoder::Utf8);
     const QString decoded = decoder(QByteArrayView(text.data(), static_cast<qsizetype>(text.size())));
@@ -161,36 +167,40 @@ std::optional<Node> parse(std::string_view text) {
 
     // Given decoded text, the reader ignores any encoding the declaration names.
     QXmlStreamReader reader(decoded);
-    Node document;
-    std::vector<Node*> open{&document};
+    Element document;
+    std::vector<Element*> open{&document};
+    std::uint64_t elements = 0;
     while (!reader.atEnd()) {
         switch (reader.readNext()) {
         case QXmlStreamReader::StartElement: {
-            if (open.size() > kMaximumDepth) return std::nullopt;
-            Node element;
-            element.isElement = true;
-            element.qualifiedName = utf8(reader.qualifiedName());
-            element.localName = utf8(reader.name());
-            element.namespaceUri = utf8(reader.namespaceUri());
+            // Every element is drawn at least once, so more than the drawing limit fail anyway;
+            // stopping here keeps the tree small.
+            if (open.size() > kMaximumDepth || ++elements > kMaximumRenderedElements) return std::nullopt;
+            auto element = std::make_unique<Element>();
+            element->qualifiedName = utf8(reader.qualifiedName());
+            element->localName = utf8(reader.name());
+            element->namespaceUri = utf8(reader.namespaceUri());
             for (const QXmlStreamNamespaceDeclaration& declaration : reader.namespaceDeclarations()) {
-                element.namespaceDeclarations.push_back(
+                element->namespaceDeclarations.push_back(
                     {utf8(declaration.prefix()), utf8(declaration.namespaceUri())});
             }
             for (const QXmlStreamAttribute& attribute : reader.attributes()) {
-                element.attributes.push_back({utf8(attribute.qualifiedName()), utf8(attribute.name()),
-                                              utf8(attribute.namespaceUri()), utf8(attribute.value())});
+                element->attributes.push_back({utf8(attribute.qualifiedName()), utf8(attribute.name()),
+                                               utf8(attribute.namespaceUri()), utf8(attribute.value())});
             }
-            open.back()->children.push_back(std::move(element));
-            open.push_back(&open.back()->children.back());
+            Element* opened = element.get();
+            open.back()->children.push_back(Node{std::move(element), {}});
+            open.push_back(opened);
             break;
         }
         case QXmlStreamReader::EndElement:
             if (open.size() > 1) open.pop_back();
             break;
         case QXmlStreamReader::Characters:
-            if (open.size() > 1) {
+            // An empty section gives empty text, which must not make an element look non-empty.
+            if (open.size() > 1 && !reader.text().isEmpty()) {
                 std::vector<Node>& siblings = open.back()->children;
-                if (siblings.empty() || siblings.back().isElement) siblings.push_back(Node{});
+                if (siblings.empty() || siblings.back().element) siblings.push_back(Node{});
                 siblings.back().text += utf8(reader.text());
             }
             break;
@@ -206,20 +216,17 @@ std::optional<Node> parse(std::string_view text) {
 }
 
 // The text of an element's text children, in order.
-std::string textOf(const Node& element) {
+std::string textOf(const Element& element) {
     std::string text;
     for (const Node& child : element.children) {
-        if (!child.isElement) text += child.text;
+        if (!child.element) text += child.text;
     }
     return text;
 }
 
-void setText(Node& element, std::string text) {
+void setText(Element& element, std::string text) {
     element.children.clear();
-    if (text.empty()) return;
-    Node node;
-    node.text = std::move(text);
-    element.children.push_back(std::move(node));
+    if (!text.empty()) element.children.push_back(Node{nullptr, std::move(text)});
 }
 
 // CSS with every external reference deleted, or none when nothing was found. The external
@@ -240,7 +247,7 @@ bool hasExternalURL(std::string_view value) {
     return !SVGStyleScanner::externalReferences(value, false).empty();
 }
 
-void cleanAttributes(Node& element, std::vector<std::string>& removed) {
+void cleanAttributes(Element& element, std::vector<std::string>& removed) {
     std::vector<Attribute> kept;
     kept.reserve(element.attributes.size());
     for (Attribute& attribute : element.attributes) {
@@ -270,19 +277,19 @@ void cleanAttributes(Node& element, std::vector<std::string>& removed) {
     element.attributes = std::move(kept);
 }
 
-void clean(Node& element, std::vector<std::string>& removed) {
+void clean(Element& element, std::vector<std::string>& removed) {
     // A style sheet is plain text: child elements could only hide parts of it from the scan.
     const bool isStyle = element.localName == "style";
     std::vector<Node> kept;
     kept.reserve(element.children.size());
     for (Node& child : element.children) {
-        if (child.isElement) {
-            const bool foreign = !child.namespaceUri.empty() && child.namespaceUri != kSVGNamespace;
-            if (foreign || contains(kForbiddenElements, lowercased(child.localName)) || isStyle) {
-                removed.push_back("<" + child.localName + ">");
+        if (Element* inner = child.element.get()) {
+            const bool foreign = !inner->namespaceUri.empty() && inner->namespaceUri != kSVGNamespace;
+            if (foreign || contains(kForbiddenElements, lowercased(inner->localName)) || isStyle) {
+                removed.push_back("<" + inner->localName + ">");
                 continue;
             }
-            clean(child, removed);
+            clean(*inner, removed);
         }
         kept.push_back(std::move(child));
     }
@@ -298,10 +305,11 @@ void clean(Node& element, std::vector<std::string>& removed) {
     }
 }
 
-bool hasDrawing(const Node& element) {
+bool hasDrawing(const Element& element) {
     for (const Node& child : element.children) {
-        if (!child.isElement || child.qualifiedName == "defs") continue;
-        if (contains(kDrawingElements, child.localName) || hasDrawing(child)) return true;
+        const Element* inner = child.element.get();
+        if (!inner || inner->qualifiedName == "defs") continue;
+        if (contains(kDrawingElements, inner->localName) || hasDrawing(*inner)) return true;
     }
     return false;
 }
@@ -310,9 +318,9 @@ bool hasDrawing(const Node& element) {
 // References that lead back into themselves, or that draw more than the limits, fail.
 class RenderCost {
 public:
-    explicit RenderCost(const Node& root) { collectIdentifiers(root); }
+    explicit RenderCost(const Element& root) { collectIdentifiers(root); }
 
-    bool withinLimits(const Node& root) {
+    bool withinLimits(const Element& root) {
         const std::optional<Cost> cost = of(root, 1);
         return cost.has_value();
     }
@@ -328,18 +336,18 @@ private:
         Cost cost;
     };
 
-    void collectIdentifiers(const Node& element) {
+    void collectIdentifiers(const Element& element) {
         for (const Attribute& attribute : element.attributes) {
             if ((attribute.localName == "id" && attribute.namespaceUri.empty()) || attribute.qualifiedName == "xml:id") {
                 elementsByID_[attribute.value].push_back(&element);
             }
         }
         for (const Node& child : element.children) {
-            if (child.isElement) collectIdentifiers(child);
+            if (child.element) collectIdentifiers(*child.element);
         }
     }
 
-    static std::optional<std::string> referencedID(const Node& element) {
+    static std::optional<std::string> referencedID(const Element& element) {
         for (const Attribute& attribute : element.attributes) {
             if (attribute.localName != "href") continue;
             const std::string_view target = trimmed(attribute.value);
@@ -352,7 +360,7 @@ private:
         return cost.elements <= kMaximumRenderedElements && cost.depth <= kMaximumDepth;
     }
 
-    std::optional<Cost> of(const Node& element, std::size_t level) {
+    std::optional<Cost> of(const Element& element, std::size_t level) {
         if (level > kMaximumDepth) return std::nullopt;
         if (auto found = elements_.find(&element); found != elements_.end()) {
             if (found->second.state == State::measuring) return std::nullopt; // a cycle
@@ -361,8 +369,8 @@ private:
         elements_[&element] = Entry{};
         Cost cost{1, 1};
         for (const Node& child : element.children) {
-            if (!child.isElement) continue;
-            const std::optional<Cost> inner = of(child, level + 1);
+            if (!child.element) continue;
+            const std::optional<Cost> inner = of(*child.element, level + 1);
             if (!inner || !add(cost, *inner)) return std::nullopt;
         }
         if (element.localName == "use") {
@@ -384,7 +392,7 @@ private:
         ids_[id] = Entry{};
         Cost cost;
         if (auto targets = elementsByID_.find(id); targets != elementsByID_.end()) {
-            for (const Node* target : targets->second) {
+            for (const Element* target : targets->second) {
                 const std::optional<Cost> inner = of(*target, level);
                 if (!inner) return std::nullopt;
                 cost.elements = std::max(cost.elements, inner->elements);
@@ -401,8 +409,8 @@ private:
         return fits(cost);
     }
 
-    std::unordered_map<std::string, std::vector<const Node*>> elementsByID_;
-    std::unordered_map<const Node*, Entry> elements_;
+    std::unordered_map<std::string, std::vector<const Element*>> elementsByID_;
+    std::unordered_map<const Element*, Entry> elements_;
     std::unordered_map<std::string, Entry> ids_;
 };
 
@@ -421,11 +429,17 @@ void appendEscaped(std::string& out, std::string_view text, bool inAttribute) {
     }
 }
 
+void serialise(const Element& node, std::string& out);
+
 void serialise(const Node& node, std::string& out) {
-    if (!node.isElement) {
+    if (node.element) {
+        serialise(*node.element, out);
+    } else {
         appendEscaped(out, node.text, false);
-        return;
     }
+}
+
+void serialise(const Element& node, std::string& out) {
     out += '<';
     out += node.qualifiedName;
     for (const NamespaceDeclaration& declaration : node.namespaceDeclarations) {
@@ -469,13 +483,13 @@ SVGSanitizeResult sanitize(std::string_view text) {
     if (containsNoCase(text, "<!DOCTYPE")) return SVGRejection::unsafeOrInvalid;
     if (containsNoCase(text, "<!ENTITY")) return SVGRejection::unsafeOrInvalid;
 
-    std::optional<Node> document = parse(text);
+    std::optional<Element> document = parse(text);
     if (!document) return SVGRejection::unsafeOrInvalid;
-    auto root = std::find_if(document->children.begin(), document->children.end(),
-                             [](const Node& node) { return node.isElement; });
-    if (root == document->children.end() || root->localName.empty() || root->localName != "svg") {
-        return SVGRejection::notSVG;
-    }
+    auto found = std::find_if(document->children.begin(), document->children.end(),
+                              [](const Node& node) { return node.element != nullptr; });
+    if (found == document->children.end()) return SVGRejection::notSVG;
+    Element* root = found->element.get();
+    if (root->localName != "svg") return SVGRejection::notSVG; // also when it has no local name
 
     SanitizedSVG result;
     clean(*root, result.removed);

@@ -39,7 +39,7 @@ inline constexpr std::size_t kMaximumBytes = 2'097'152; // UTF-8 bytes
 inline constexpr std::size_t kMaximumDepth = 256;                    // element levels, also through `use`
 inline constexpr std::size_t kMaximumAttributes = 256;               // per element
 inline constexpr std::size_t kMaximumNamespaceDeclarations = 128;    // per document
-inline constexpr std::uint64_t kMaximumRenderedElements = 262'144;   // counting every `use` instance
+inline constexpr std::uint64_t kMaximumRenderedElements = 262'144;   // in the text, and drawn with every `use` instance
 
 inline constexpr std::string_view kSVGNamespace = "http://www.w3.org/2000/svg";
 inline constexpr std::string_view kXLinkNamespace = "http://www.w3.org/1999/xlink";

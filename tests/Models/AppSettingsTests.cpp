@@ -226,6 +226,7 @@ TEST(AppSettingsTests, CleanedName) {
     EXPECT_EQ(AppSettings::cleanedName("Ada"), "Ada");
     // A combining mark after the trimmed space stays with nothing before it: trimming is by scalar.
     EXPECT_EQ(AppSettings::cleanedName(" e\xCC\x81 "), "e\xCC\x81");
+    EXPECT_NO_THROW(AppSettings::cleanedName(" \xff\xfe\xC3 "));
     EXPECT_EQ(AppSettings::cleanedName(repeated("\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD", 41)),
               repeated("\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD", 40));
 }

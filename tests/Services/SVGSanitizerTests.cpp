@@ -82,6 +82,7 @@ TEST(SVGSanitizerTests, RefusesInTheOrderOfTheChecks) {
         {"only a group", svg("<g/>"), SVGRejection::nothingDrawn},
         {"too deep", nested(257), SVGRejection::unsafeOrInvalid},
         {"too many attributes", svg("<path" + attributes(257) + "/>"), SVGRejection::unsafeOrInvalid},
+        {"too many elements", svg(repeated("<path/>", 262'144)), SVGRejection::unsafeOrInvalid},
     };
     for (const Case& c : cases) {
         const auto result = sanitize(c.text);
@@ -91,10 +92,11 @@ TEST(SVGSanitizerTests, RefusesInTheOrderOfTheChecks) {
     }
 }
 
-TEST(SVGSanitizerTests, AcceptsUpToTheSizeLimitAndTheDepthLimit) {
+TEST(SVGSanitizerTests, AcceptsUpToEachLimit) {
     EXPECT_EQ(describe(sanitize(ofSize(kMaximumBytes))), "accepted");
     EXPECT_EQ(describe(sanitize(nested(256))), "accepted");
     EXPECT_EQ(describe(sanitize(svg("<path" + attributes(256) + "/>"))), "accepted");
+    EXPECT_EQ(describe(sanitize(svg(repeated("<path/>", 262'143)))), "accepted"); // with the root, the limit
 }
 
 TEST(SVGSanitizerTests, CleansAndListsWhatItRemoved) {
@@ -143,6 +145,7 @@ TEST(SVGSanitizerTests, CleansAndListsWhatItRemoved) {
          {"@href (external)"}, {"xlink:href=\"#a\""}, {"passwd"}},
         {"href of another namespace", "<a xmlns:o=\"urn:o\" o:href=\"page.html\"><path/></a>",
          {}, {"o:href=\"page.html\""}, {}},
+        {"empty sections", "<style><![CDATA[]]></style><text><![CDATA[]]></text>", {}, {"<style/><text/>"}, {}},
         {"comments and instructions", "<!-- note --><?editor x?><path/><!-- end -->", {}, {"<path/>"},
          {"note", "editor", "end"}},
     };

@@ -55,12 +55,17 @@ std::unique_ptr<ObservationStream<int>> streamOf(Counter& counter) {
                                                     std::vector<ChangeSignal*>{&counter.changed});
 }
 
+// A stream over a counter, with a consumer attached unless a test attaches its own.
+class ObservationStreamTests : public ::testing::Test {
+protected:
+    Counter counter;
+    std::unique_ptr<ObservationStream<int>> stream = streamOf(counter);
+    Consumer consumer;
+};
+
 } // namespace
 
-TEST(ObservationStreamTests, DeliversOnALaterTurnAndCoalescesChanges) {
-    Counter counter;
-    auto stream = streamOf(counter);
-    Consumer consumer;
+TEST_F(ObservationStreamTests, DeliversOnALaterTurnAndCoalescesChanges) {
     consumer.attach(*stream);
 
     stream->start();
@@ -79,24 +84,18 @@ TEST(ObservationStreamTests, DeliversOnALaterTurnAndCoalescesChanges) {
     EXPECT_EQ(counter.reads, 2); // one re-read for the three changes
 }
 
-TEST(ObservationStreamTests, LateConsumerGetsOnlyTheNewestValue) {
-    Counter counter;
-    auto stream = streamOf(counter);
+TEST_F(ObservationStreamTests, LateConsumerGetsOnlyTheNewestValue) {
     stream->start();
     for (int value : {1, 2, 3}) {
         counter.set(value);
         runLoop();
     }
-    Consumer consumer;
     consumer.attach(*stream);
     runLoop();
     EXPECT_EQ(consumer.received, std::vector<int>{3});
 }
 
-TEST(ObservationStreamTests, StartingTwiceSendsTheValueOnce) {
-    Counter counter;
-    auto stream = streamOf(counter);
-    Consumer consumer;
+TEST_F(ObservationStreamTests, StartingTwiceSendsTheValueOnce) {
     consumer.attach(*stream);
     stream->start();
     stream->start();
@@ -106,10 +105,7 @@ TEST(ObservationStreamTests, StartingTwiceSendsTheValueOnce) {
     EXPECT_TRUE(stream->isStarted());
 }
 
-TEST(ObservationStreamTests, StopEndsTheConsumerAndLaterChangesSendNothing) {
-    Counter counter;
-    auto stream = streamOf(counter);
-    Consumer consumer;
+TEST_F(ObservationStreamTests, StopEndsTheConsumerAndLaterChangesSendNothing) {
     consumer.attach(*stream);
     stream->start();
     counter.set(4);
@@ -128,10 +124,7 @@ TEST(ObservationStreamTests, StopEndsTheConsumerAndLaterChangesSendNothing) {
     EXPECT_TRUE(stream->isStarted());
 }
 
-TEST(ObservationStreamTests, BufferedValueStillArrivesBeforeTheEnd) {
-    Counter counter;
-    auto stream = streamOf(counter);
-    Consumer consumer;
+TEST_F(ObservationStreamTests, BufferedValueStillArrivesBeforeTheEnd) {
     consumer.attach(*stream);
     stream->start();
     stream->stop();
@@ -140,10 +133,7 @@ TEST(ObservationStreamTests, BufferedValueStillArrivesBeforeTheEnd) {
     EXPECT_EQ(consumer.finished, 1);
 }
 
-TEST(ObservationStreamTests, NeverStartedSendsNothingUntilStopped) {
-    Counter counter;
-    auto stream = streamOf(counter);
-    Consumer consumer;
+TEST_F(ObservationStreamTests, NeverStartedSendsNothingUntilStopped) {
     consumer.attach(*stream);
     counter.set(1);
     runLoop();
@@ -156,10 +146,7 @@ TEST(ObservationStreamTests, NeverStartedSendsNothingUntilStopped) {
     EXPECT_TRUE(consumer.received.empty());
 }
 
-TEST(ObservationStreamTests, ChangesMadeByTheConsumerLeadToOneNewValue) {
-    Counter counter;
-    auto stream = streamOf(counter);
-    Consumer consumer;
+TEST_F(ObservationStreamTests, ChangesMadeByTheConsumerLeadToOneNewValue) {
     consumer.attach(*stream, [&](int value) {
         if (value == 0) {
             counter.set(1);
@@ -174,10 +161,7 @@ TEST(ObservationStreamTests, ChangesMadeByTheConsumerLeadToOneNewValue) {
     EXPECT_EQ(consumer.maxDepth, 1);
 }
 
-TEST(ObservationStreamTests, ConsumerRunningTheEventLoopIsNotEnteredAgain) {
-    Counter counter;
-    auto stream = streamOf(counter);
-    Consumer consumer;
+TEST_F(ObservationStreamTests, ConsumerRunningTheEventLoopIsNotEnteredAgain) {
     consumer.attach(*stream, [&](int value) {
         if (value == 0) {
             counter.set(7);
@@ -191,10 +175,7 @@ TEST(ObservationStreamTests, ConsumerRunningTheEventLoopIsNotEnteredAgain) {
     EXPECT_EQ(consumer.maxDepth, 1);
 }
 
-TEST(ObservationStreamTests, EndingTheStreamWithWorkPendingIsSafe) {
-    Counter counter;
-    auto stream = streamOf(counter);
-    Consumer consumer;
+TEST_F(ObservationStreamTests, EndingTheStreamWithWorkPendingIsSafe) {
     consumer.attach(*stream);
     stream->start();
     counter.set(1);
@@ -216,7 +197,7 @@ TEST(ObservationStreamTests, EndingTheStreamWithWorkPendingIsSafe) {
     EXPECT_EQ(stream, nullptr);
 }
 
-TEST(ObservationStreamTests, RequestsFromAnotherThreadRunOnTheMainThread) {
+TEST_F(ObservationStreamTests, RequestsFromAnotherThreadRunOnTheMainThread) {
     Qt::HANDLE ranOn = nullptr;
     int runs = 0;
     std::unique_ptr<tovrel::DeferredAction> action = tovrel::mainLoopDeferral()([&] {

@@ -1,0 +1,370 @@
+#include "Views/Overlay/CharmRenderer.h"
+
+#include "Views/Overlay/CharmSpriteCache.h"
+#include "Views/Overlay/GlowCache.h"
+#include "Views/Overlay/PaintLayer.h"
+#include "Views/Overlay/ShadowFilter.h"
+
+#include <QRadialGradient>
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <numbers>
+
+namespace tovrel::CharmRenderer {
+
+namespace {
+
+QRectF toQt(const Rect& r) {
+    return {r.x, r.y, r.width, r.height};
+}
+
+QColor colour(const CharmColor& c, double opacity) {
+    return QColor::fromRgbF(static_cast<float>(c.red), static_cast<float>(c.green), static_cast<float>(c.blue),
+                            static_cast<float>(std::clamp(opacity, 0.0, 1.0)));
+}
+
+// Turns the painter by `rotation` about `center`, when there is a rotation.
+void rotateAbout(QPainter& painter, Point center, double rotation) {
+    if (rotation == 0) return;
+    painter.translate(center.x, center.y);
+    painter.rotate(rotation * 180 / std::numbers::pi);
+    painter.translate(-center.x, -center.y);
+}
+
+Rect grown(const Rect& r, double dx, double dy) {
+    return {r.x - dx, r.y - dy, r.width + 2 * dx, r.height + 2 * dy};
+}
+
+// The radius of the palette's body gradient and the highlight, as the silhouette drawing uses.
+constexpr double kHighlightOpacity = 0.5;
+
+// Sprites reach this far beyond the charm's rectangle (fractions of its side) so the shadow,
+// blurred by 0.3 r and dropped by 0.16 r, fits.
+constexpr double kSpriteMargin = 0.25;
+constexpr double kSpriteDrop = 0.08;
+
+void drawSprite(const CharmSpriteCache::Sprite& sprite, QPainter& painter, const Rect& rect, double opacity) {
+    const QRectF into(rect.x - sprite.left * rect.width, rect.y - sprite.top * rect.height,
+                      rect.width * (1 + sprite.left + sprite.right), rect.height * (1 + sprite.top + sprite.bottom));
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.setOpacity(painter.opacity() * opacity);
+    painter.drawImage(into, sprite.image);
+    painter.restore();
+}
+
+// A sprite's canvas: the rectangle (0, 0, w, h) in points plus the margins, at the request's
+// pixel size. `paint` draws in points.
+std::optional<CharmSpriteCache::Sprite> compose(const CharmSpriteCache::Request& request,
+                                                const std::function<void(QPainter&, const Rect&)>& paint) {
+    if (request.pixelWidth < 1 || request.pixelHeight < 1) return std::nullopt;
+    const double mx = kSpriteMargin * request.pixelWidth, my = kSpriteMargin * request.pixelHeight;
+    const double drop = kSpriteDrop * request.pixelHeight;
+    const int width = static_cast<int>(std::ceil(request.pixelWidth + 2 * mx));
+    const int height = static_cast<int>(std::ceil(request.pixelHeight + 2 * my + drop));
+    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull()) return std::nullopt;
+    image.fill(Qt::transparent);
+    const double ppp = request.pixelsPerPoint > 0 ? request.pixelsPerPoint : 1;
+    const Rect rect{0, 0, request.pixelWidth / ppp, request.pixelHeight / ppp};
+    {
+        QPainter painter(&image);
+        painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+        painter.translate(mx, my);
+        painter.scale(ppp, ppp);
+        paint(painter, rect);
+    }
+    const double w = request.pixelWidth, h = request.pixelHeight;
+    return CharmSpriteCache::Sprite{std::move(image), mx / w, my / h, (width - w - mx) / w,
+                                    (height - h - my) / h};
+}
+
+std::optional<CharmSpriteCache::Sprite> makeBitmap(const CharmSpriteCache::Request& request) {
+    const QImage& image = *request.bitmap;
+    return compose(request, [&](QPainter& p, const Rect& rect) {
+        const double r = std::min(rect.width, rect.height) / 2;
+        const QRectF into = toQt(rect);
+        if (request.shadowed) {
+            drawWithShadow(p, into, 0.3 * r, QPointF(0, 0.16 * r), 0.34,
+                           [&](QPainter& layer) { layer.drawImage(into, image); });
+        } else {
+            p.drawImage(into, image);
+        }
+        if (request.highlight) {
+            // The highlight, clipped to the picture's own alpha.
+            PaintLayer layer(p, into);
+            if (QPainter* lp = layer.painter()) {
+                drawHighlight(*lp, rect, QPainterPath());
+                lp->setCompositionMode(QPainter::CompositionMode_DestinationIn);
+                lp->drawImage(into, image);
+                layer.composite(1);
+            }
+        }
+    });
+}
+
+std::optional<CharmSpriteCache::Sprite> makeSilhouette(const CharmSpriteCache::Request& request) {
+    return compose(request, [&](QPainter& p, const Rect& rect) {
+        const double r = rect.width / 2;
+        QTransform t = QTransform::fromTranslate(rect.x, rect.y);
+        t.scale(2 * r, 2 * r);
+        const QPainterPath path = t.map(request.silhouette);
+        drawShadow(path, p, request.palette, r);
+        drawBody(path, p, request.palette, rect);
+        drawDetails(request.details, p, request.palette, t, 2 * r);
+        drawHighlight(p, rect, path);
+        drawRim(path, p, r);
+    });
+}
+
+// The fitting square of a charm without a vector picture.
+Rect square(Point center, double radius) {
+    return {center.x - radius, center.y - radius, 2 * radius, 2 * radius};
+}
+
+// The region and frame a vector charm is drawn with: its draw region fitted by its body.
+struct Fit {
+    std::optional<Rect> region;
+    std::optional<Rect> frame;
+};
+Fit bodyFit(const CharmArtwork& artwork) {
+    return {artwork.drawRegion ? artwork.drawRegion : artwork.bodyRegion, artwork.bodyRegion};
+}
+
+// The body-fitted picture's canvas rectangle and the raster size to ask for it.
+struct BodyRaster {
+    Fit fit;
+    Rect target;
+    int width = 0;
+    int height = 0;
+};
+std::optional<BodyRaster> bodyRaster(const CharmArtwork& artwork, Point center, double radius,
+                                     const DrawingContext& context);
+
+} // namespace
+
+namespace {
+std::optional<BodyRaster> bodyRaster(const CharmArtwork& artwork, Point center, double radius,
+                                     const DrawingContext& context) {
+    const Fit fit = bodyFit(artwork);
+    const auto t = target(fit.region, fit.frame, center, radius);
+    if (!t || t->isEmpty()) return std::nullopt;
+    const double scale = context.displayScale();
+    return BodyRaster{fit, *t, rasterPixels(t->width * scale), rasterPixels(t->height * scale)};
+}
+} // namespace
+
+std::optional<Rect> target(const std::optional<Rect>& region, const std::optional<Rect>& frame, Point center,
+                           double radius) {
+    if (!region) {
+        const double side = 2 * radius - 2 * 0.04 * radius;
+        return Rect{center.x - side / 2, center.y - side / 2, side, side};
+    }
+    const Rect fitting = frame ? *frame : *region;
+    const double s = std::max(fitting.width, fitting.height);
+    if (!(s > 0)) return std::nullopt;
+    const double k = 2 * radius / s;
+    return Rect{center.x + (region->minX() - fitting.midX()) * k, center.y + (region->minY() - fitting.midY()) * k,
+                region->width * k, region->height * k};
+}
+
+int rasterPixels(double length) {
+    const double up = std::ceil(length);
+    if (!(up >= 32)) return 32;
+    const int pixels = std::max(32, up >= 1 << 20 ? 1 << 20 : static_cast<int>(up));
+    return (pixels + 31) / 32 * 32;
+}
+
+void drawVector(const VectorImage& picture, const std::optional<Rect>& region, const std::optional<Rect>& frame,
+                const VectorPlacement& placement, DrawingContext& context) {
+    const auto t = target(region, frame, placement.center, placement.radius);
+    if (!t || t->isEmpty()) return;
+    const double scale = context.displayScale();
+    const int pw = rasterPixels(t->width * scale), ph = rasterPixels(t->height * scale);
+    const auto image = picture.raster(region, pw, ph, context.dark, placement.tint, context.usage);
+    if (!image) return;
+    std::optional<QImage> shadow;
+    if (placement.shadowed)
+        shadow = picture.shadowRaster(region, pw, ph, context.dark, shadowOpacity, context.usage);
+    const double m = std::min(t->width, t->height);
+    const double g = VectorImage::shadowSpread(std::min(pw, ph));
+    const Rect shadowRect = [&] {
+        Rect r = grown(*t, g * m, g * m);
+        r.y += m * shadowDrop;
+        return r;
+    }();
+    QPainter& painter = context.painter;
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    rotateAbout(painter, placement.center, placement.rotation);
+    const auto paint = [&](QPainter& p) {
+        if (shadow) p.drawImage(toQt(shadowRect), *shadow);
+        p.drawImage(toQt(*t), *image);
+    };
+    if (shadow) {
+        const Rect bounds{std::min(t->x, shadowRect.x), std::min(t->y, shadowRect.y),
+                          std::max(t->maxX(), shadowRect.maxX()) - std::min(t->x, shadowRect.x),
+                          std::max(t->maxY(), shadowRect.maxY()) - std::min(t->y, shadowRect.y)};
+        PaintLayer::draw(painter, toQt(bounds), placement.opacity, paint);
+    } else {
+        // One image: its own opacity is the group's.
+        painter.setOpacity(painter.opacity() * placement.opacity);
+        paint(painter);
+    }
+    painter.restore();
+}
+
+void draw(const CharmArtwork& artwork, const CharmPalette& palette, DrawingContext& context, Point center,
+          double radius, double opacity, double rotation, bool bodyOnly) {
+    if (!(radius > 0.5) || !(opacity > 0.001)) return;
+    const Rect rect = square(center, radius);
+    if (artwork.vector) {
+        const Fit fit = bodyOnly ? bodyFit(artwork) : Fit{};
+        drawVector(*artwork.vector, fit.region, fit.frame, {center, radius, opacity, rotation, true, std::nullopt},
+                   context);
+        return;
+    }
+    if (artwork.bitmap) {
+        drawBitmap(*artwork.bitmap, context, rect, opacity, true, true);
+        return;
+    }
+    const double scale = context.displayScale();
+    CharmSpriteCache::Request request;
+    request.silhouette = artwork.silhouette;
+    request.details = artwork.details;
+    request.palette = palette;
+    request.pixelWidth = request.pixelHeight = rasterPixels(2 * radius * scale);
+    request.pixelsPerPoint = request.pixelWidth / (2 * radius);
+    if (auto sprite = CharmSpriteCache::shared().sprite(request, makeSilhouette))
+        drawSprite(*sprite, context.painter, rect, opacity);
+}
+
+void drawBitmap(const QImage& image, DrawingContext& context, const Rect& rect, double opacity, bool highlight,
+                bool shadowed) {
+    if (image.isNull() || rect.isEmpty()) return;
+    const double scale = context.displayScale();
+    CharmSpriteCache::Request request;
+    request.bitmap = image;
+    request.pixelWidth = rasterPixels(rect.width * scale);
+    request.pixelHeight = rasterPixels(rect.height * scale);
+    request.pixelsPerPoint = request.pixelWidth / rect.width;
+    request.highlight = highlight;
+    request.shadowed = shadowed;
+    if (auto sprite = CharmSpriteCache::shared().sprite(request, makeBitmap))
+        drawSprite(*sprite, context.painter, rect, opacity);
+}
+
+void drawShadow(const QPainterPath& path, QPainter& painter, const CharmPalette& palette, double radius) {
+    drawWithShadow(painter, path.boundingRect(), 0.3 * radius, QPointF(0, 0.16 * radius), 0.34,
+                   [&](QPainter& layer) { layer.fillPath(path, colour(palette.secondary, 1)); });
+}
+
+void drawBody(const QPainterPath& path, QPainter& painter, const CharmPalette& palette, const Rect& rect) {
+    QRadialGradient gradient(QPointF(rect.minX() + 0.33 * rect.width, rect.minY() + 0.28 * rect.height),
+                             0.95 * rect.width);
+    gradient.setColorAt(0, colour(palette.light, palette.light.alpha));
+    gradient.setColorAt(0.5, colour(palette.primary, palette.primary.alpha));
+    gradient.setColorAt(1, colour(palette.secondary, palette.secondary.alpha));
+    painter.fillPath(path, gradient);
+}
+
+void drawDetails(const std::vector<CharmDetail>& details, QPainter& painter, const CharmPalette& palette,
+                 const QTransform& transform, double side) {
+    for (const CharmDetail& detail : details) {
+        const QPainterPath path = transform.map(detail.path);
+        if (const auto* fill = std::get_if<CharmDetail::Fill>(&detail.style)) {
+            const CharmColor c = palette.color(fill->ink);
+            painter.fillPath(path, colour(c, c.alpha));
+        } else if (const auto* stroke = std::get_if<CharmDetail::Stroke>(&detail.style)) {
+            const CharmColor c = palette.color(stroke->ink);
+            QPen pen(colour(c, c.alpha * 0.65), std::max(stroke->width * side, 0.5));
+            painter.strokePath(path, pen);
+        }
+    }
+}
+
+void drawHighlight(QPainter& painter, const Rect& rect, const QPainterPath& clip) {
+    const QRectF ellipse(rect.minX() + 0.08 * rect.width, rect.minY() + 0.04 * rect.height, 0.56 * rect.width,
+                         0.38 * rect.height);
+    QRadialGradient gradient(ellipse.center(), 0.62 * ellipse.width());
+    gradient.setColorAt(0, QColor::fromRgbF(1, 1, 1, kHighlightOpacity));
+    gradient.setColorAt(1, QColor::fromRgbF(1, 1, 1, 0));
+    painter.save();
+    if (!clip.isEmpty()) painter.setClipPath(clip, Qt::IntersectClip);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(gradient);
+    painter.drawEllipse(ellipse);
+    painter.restore();
+}
+
+void drawRim(const QPainterPath& path, QPainter& painter, double radius) {
+    painter.strokePath(path, QPen(QColor::fromRgbF(1, 1, 1, 0.3), std::max(0.07 * radius, 0.75)));
+}
+
+void drawAmbientGlow(const CharmArtwork& artwork, const CharmPalette& palette, DrawingContext& context,
+                     const VectorPlacement& placement, const GlowStrength& strength) {
+    if (!(placement.radius > 2) || !(placement.opacity > 0.001)) return;
+    const VectorImage::Glow request{strength.spread(), strength.opacity, palette.primary};
+    QPainter& painter = context.painter;
+    painter.save();
+    rotateAbout(painter, placement.center, placement.rotation);
+    painter.setOpacity(painter.opacity() * placement.opacity);
+    if (artwork.vector) {
+        if (const auto r = bodyRaster(artwork, placement.center, placement.radius, context)) {
+            if (auto glow = artwork.vector->glowRaster(r->fit.region, r->width, r->height, context.dark, request,
+                                                       context.usage))
+                draw(*glow, r->target, context);
+        }
+    } else if (auto glow = GlowCache::shared().glow(artwork, request)) {
+        draw(*glow, square(placement.center, placement.radius), context);
+    }
+    painter.restore();
+}
+
+void draw(const VectorImage::GlowImage& glow, const Rect& around, DrawingContext& context) {
+    const Rect into = grown(around, around.width * glow.reach.width, around.height * glow.reach.height);
+    QPainter& painter = context.painter;
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(toQt(into), glow.image);
+    painter.restore();
+}
+
+void drawBead(const CharmArtwork& artwork, int index, const BeadPlacement& placement, DrawingContext& context,
+              double opacity, const std::optional<VectorTint>& tint) {
+    if (!artwork.vector || index < 0 || index >= static_cast<int>(artwork.beadRegions.size())) return;
+    const double radius = std::max(placement.size.width, placement.size.height) / 2;
+    if (!(radius > 0.5)) return;
+    drawVector(*artwork.vector, artwork.beadRegions[static_cast<std::size_t>(index)], std::nullopt,
+               {placement.position, radius, opacity, placement.angle - std::numbers::pi / 2, false, tint},
+               context);
+}
+
+void eraseBehind(const CharmArtwork& artwork, const VectorPlacement& placement, DrawingContext& context) {
+    if (!(placement.radius > 0.5) || !(placement.opacity > 0.001)) return;
+    QPainter& painter = context.painter;
+    // Straight onto the cord's own buffer: an erase into a fresh group would find nothing to clear.
+    painter.save();
+    rotateAbout(painter, placement.center, placement.rotation);
+    painter.setOpacity(painter.opacity() * placement.opacity);
+    painter.setCompositionMode(QPainter::CompositionMode_DestinationOut);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+    if (artwork.vector) {
+        if (const auto r = bodyRaster(artwork, placement.center, placement.radius, context)) {
+            if (auto mask = artwork.vector->occlusionRaster(r->fit.region, r->width, r->height, context.dark,
+                                                            context.usage))
+                painter.drawImage(toQt(r->target), *mask);
+        }
+    } else if (artwork.bitmap) {
+        painter.drawImage(toQt(square(placement.center, placement.radius)), *artwork.bitmap);
+    } else {
+        QTransform t = QTransform::fromTranslate(placement.center.x - placement.radius,
+                                                 placement.center.y - placement.radius);
+        t.scale(2 * placement.radius, 2 * placement.radius);
+        painter.fillPath(t.map(artwork.silhouette), Qt::black);
+    }
+    painter.restore();
+}
+
+} // namespace tovrel::CharmRenderer

@@ -1,0 +1,60 @@
+// Hook connectors in front of the charms, and the knot where the cord is tied to a charm
+// without a vector picture.
+#include "Views/Overlay/HookedCharm.h"
+#include "Views/Overlay/StandIns/RopeCanvasView.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tovrel::standin {
+
+std::optional<HookConnectorRenderer::Layout> RopeCanvasView::hookConnector(int slot, const CharmPlacement& placement,
+                                                                           const CharmLayer& layer,
+                                                                           double canvasHeight) const {
+    const auto hooked = hookedConnector(layer.charm.get());
+    if (!hooked) return std::nullopt;
+    const Hang h = hang(slot, placement, layer, canvasHeight);
+    return HookConnectorRenderer::layout(hooked->connector, hooked->body, h.center, h.radius, h.rotation,
+                                         isChained());
+}
+
+void RopeCanvasView::drawHookConnectors(QPainter& painter, double canvasHeight) const {
+    for (std::size_t i = 0; i < snapshot.charms.size() && i < charmSlots.size(); ++i) {
+        for (const CharmLayer& layer : charmSlots[i]) {
+            if (!(layer.opacity > 0.001)) continue;
+            const auto layout = hookConnector(static_cast<int>(i), snapshot.charms[i], layer, canvasHeight);
+            if (!layout) continue;
+            for (const RopeStyleLayer& style : ropeStyleLayers) {
+                if (!(style.opacity > 0.001)) continue;
+                const double opacity = style.opacity * layer.opacity;
+                if (isChain(style.style)) {
+                    RopeSurface::drawEndLink(style.style, layout->ropeEnd(), layout->ropeDirection(), cordWidth(), opacity,
+                                             painter);
+                } else if (const auto metal = HookConnectorRenderer::finish(style.style); metal && opacity > 0.001) {
+                    HookConnectorRenderer::drawFront(*layout, *metal, opacity, painter);
+                }
+            }
+        }
+    }
+}
+
+void RopeCanvasView::drawKnot(QPainter& painter) const {
+    const CharmColor light = cordPalette().light;
+    for (std::size_t i = 0; i < snapshot.charms.size() && i < charmSlots.size(); ++i) {
+        const CharmPlacement& p = snapshot.charms[i];
+        if (!(p.radius > 1)) continue;
+        const auto& layers = charmSlots[i];
+        if (!layers.empty() && layers.back().artwork.vector) continue;
+        const Point centre = p.center - Point{std::cos(p.angle), std::sin(p.angle)} * (p.knotInset * p.radius);
+        // A fifth of the charm's radius: `knotRadius` is the distance to the knot, not its size.
+        const double r = 0.2 * p.radius;
+        painter.save();
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(QColor::fromRgbF(light.red, light.green, light.blue, 0.9), std::max(0.07 * p.radius, 1.0)));
+        painter.drawEllipse(QPointF(centre.x, centre.y), r, r);
+        painter.restore();
+    }
+}
+
+} // namespace tovrel::standin
