@@ -181,7 +181,7 @@ TEST(CanvasCharmPassTests, HookTiltAimsAtTheRingOrUnderAChainAtTheHook) {
     RopeCanvasView canvas = canvasWith(bell);
     const CharmLayer layer = canvas.charmSlots[0][0];
     const CharmPlacement placement = canvas.snapshot.charms[0];
-    const HookConnector& c = connector->hook;
+    const HookConnector& c = connector->connector;
     const Rect& body = connector->body;
     const double dy = c.eyeTop - body.midY();
     ASSERT_LT(dy, 0);
