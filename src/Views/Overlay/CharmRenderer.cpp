@@ -2,6 +2,7 @@
 
 #include "Views/Overlay/CharmSpriteCache.h"
 #include "Views/Overlay/GlowCache.h"
+#include "Views/Overlay/ImageFingerprint.h"
 #include "Views/Overlay/PaintLayer.h"
 #include "Views/Overlay/ShadowFilter.h"
 
@@ -297,6 +298,7 @@ void drawBitmap(const QImage& image, DrawingContext& context, const Rect& rect, 
     const double scale = context.displayScale();
     CharmSpriteCache::Request request;
     request.bitmap = image;
+    request.fingerprint = imageFingerprint(image);
     request.pixelWidth = rasterPixels(rect.width * scale);
     request.pixelHeight = rasterPixels(rect.height * scale);
     request.pixelsPerPoint = request.pixelWidth / rect.width;

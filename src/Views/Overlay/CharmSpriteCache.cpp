@@ -22,7 +22,7 @@ bool CharmSpriteCache::same(const Request& a, const Request& b) {
         return false;
     if (a.picture) return a.region == b.region && a.dark == b.dark && a.usage == b.usage;
     // Images that share their pixels compare equal at once; paths compare element by element.
-    if (a.bitmap) return *a.bitmap == *b.bitmap;
+    if (a.bitmap) return a.fingerprint == b.fingerprint && *a.bitmap == *b.bitmap;
     return a.palette == b.palette && a.silhouette == b.silhouette && sameDetails(a.details, b.details);
 }
 

@@ -43,6 +43,7 @@ public:
         ArtworkUsage usage = ArtworkUsage::interface;
 
         std::optional<QImage> bitmap;      // a bitmap charm, else a silhouette one
+        std::uint64_t fingerprint = 0;     // of the bitmap: only equal fingerprints compare pixels
         QPainterPath silhouette;           // unit square
         std::vector<CharmDetail> details;  // unit square
         CharmPalette palette;              // silhouettes only

@@ -1,6 +1,7 @@
 #include "Views/Overlay/GlowCache.h"
 
 #include "Utilities/RGBABitmapImage.h"
+#include "Views/Overlay/ImageFingerprint.h"
 
 #include <QColorSpace>
 #include <QPainter>
@@ -9,8 +10,8 @@ namespace tovrel {
 
 bool GlowCache::Source::operator==(const Source& other) const {
     if (bitmap.has_value() != other.bitmap.has_value()) return false;
-    // Images sharing their pixels compare equal at once.
-    if (bitmap) return *bitmap == *other.bitmap;
+    // Images sharing their pixels compare equal at once; others only when they are alike.
+    if (bitmap) return fingerprint == other.fingerprint && *bitmap == *other.bitmap;
     return silhouette == other.silhouette;
 }
 
@@ -20,8 +21,8 @@ GlowCache& GlowCache::shared() {
 }
 
 GlowCache::Source GlowCache::sourceOf(const CharmArtwork& artwork) {
-    if (artwork.bitmap) return {artwork.bitmap, {}};
-    return {std::nullopt, artwork.silhouette};
+    if (artwork.bitmap) return {artwork.bitmap, {}, imageFingerprint(*artwork.bitmap)};
+    return {std::nullopt, artwork.silhouette, 0};
 }
 
 const GlowCache::Entry* GlowCache::find(const Source& source, const VectorImage::GlowKey& key) const {

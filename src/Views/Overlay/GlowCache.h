@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QPainterPath>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <mutex>
 #include <optional>
@@ -38,6 +39,7 @@ private:
     struct Source {
         std::optional<QImage> bitmap; // else the silhouette
         QPainterPath silhouette;
+        std::uint64_t fingerprint = 0; // of the bitmap: only equal fingerprints compare pixels
         bool operator==(const Source& other) const;
     };
     struct Entry {
