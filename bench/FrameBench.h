@@ -16,7 +16,14 @@ namespace tovrel::bench {
 
 using test::RopeScene;
 
-inline void frame(benchmark::State& state, RopeScene (*make)()) {
+// What one benchmark draws of a scene: the whole frame, or a part of it.
+using FramePart = void (*)(const RopeScene& scene, QPainter& painter);
+
+inline void wholeFrame(const RopeScene& scene, QPainter& painter) {
+    scene.canvas.draw(painter, scene.size);
+}
+
+inline void frame(benchmark::State& state, RopeScene (*make)(), FramePart part = wholeFrame) {
     const RopeScene scene = make();
     const double scale = static_cast<double>(state.range(0));
     // The overlay canvas is taller than the scene's own: the rope hangs from the top of a screen.
@@ -27,7 +34,7 @@ inline void frame(benchmark::State& state, RopeScene (*make)()) {
         target.fill(Qt::transparent);
         QPainter painter(&target);
         painter.setRenderHint(QPainter::Antialiasing);
-        scene.canvas.draw(painter, scene.size);
+        part(scene, painter);
     };
     render(); // warm the strip and picture caches
     std::vector<double> micros;

@@ -51,6 +51,8 @@ void drawSprite(const CharmSpriteCache::Sprite& sprite, QPainter& painter, const
                       rect.width * (1 + sprite.left + sprite.right), rect.height * (1 + sprite.top + sprite.bottom));
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    // Its border is clear margin, so antialiasing the turned image's edges would only cost time.
+    painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setOpacity(painter.opacity() * opacity);
     painter.drawImage(into, sprite.image);
     painter.restore();
@@ -153,6 +155,7 @@ void drawBlurred(QPainter& painter, const QRectF& into, const QImage& image) {
     const bool stretched = device.width() * ratio > 1.5 * image.width() || device.height() * ratio > 1.5 * image.height();
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform, stretched);
+    painter.setRenderHint(QPainter::Antialiasing, false); // a blur's border is clear
     painter.drawImage(into, image);
     painter.restore();
 }
