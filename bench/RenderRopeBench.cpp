@@ -1,4 +1,5 @@
 // One frame of the rope canvas with warm caches, at 1x and 2x: median and 99th percentile.
+// Run from the source tree's build: the scenes read the test pictures of tests/data/render.
 #include "../tests/Views/Overlay/RopeScenes.h"
 
 #include <QGuiApplication>
@@ -46,6 +47,7 @@ void frame(benchmark::State& state, RopeScene (*make)()) {
 BENCHMARK_CAPTURE(frame, goldChain, chainScene)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(frame, neon, neonScene)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(frame, introWeb, webScene)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(frame, threeCharms, threeCharmScene)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
