@@ -3,8 +3,7 @@
 #include "Utilities/RGBABitmapImage.h"
 #include "Utilities/VectorImage.h"
 
-#include <QGuiApplication>
-#include <benchmark/benchmark.h>
+#include "QtBenchmarkMain.h"
 
 using namespace tovrel;
 
@@ -80,11 +79,5 @@ BENCHMARK(bitmapFromImage512)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runQtBenchmarks(argc, argv);
 }

@@ -3,6 +3,7 @@
 #include "Models/AppSettings.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace tovrel {
 
@@ -14,7 +15,9 @@ void Hanging::remember(const CharmID& charm, bool changed, AppSettings& settings
     if (recent.size() > AppSettings::maxRecentCharms)
         recent.erase(recent.begin() + AppSettings::maxRecentCharms, recent.end());
     settings.recentCharms = std::move(recent);
-    if (changed) settings.milestones.charmsHung += 1;
+    // A stored count may be anything up to the largest integer; it stops there rather than wrap.
+    std::int64_t& hung = settings.milestones.charmsHung;
+    if (changed && hung < std::numeric_limits<std::int64_t>::max()) hung += 1;
 }
 
 void Hanging::hang(const CharmID& charm, int position, AppSettings& settings) {

@@ -179,7 +179,8 @@ bool AutostartEntry::isEnabled(const std::filesystem::path& executable) const {
 }
 
 void AutostartEntry::write(const std::filesystem::path& executable) const {
-    if (hasControlCharacters(executable.string()))
+    // An empty or relative Exec would start nothing, or something else, at login.
+    if (hasControlCharacters(executable.string()) || !executable.is_absolute())
         throw std::invalid_argument("The program's location cannot be written into an autostart entry.");
     if (const WriteResult written = replaceFileAtomically(file_, contents(executable)); !written)
         throw std::runtime_error(written.error());

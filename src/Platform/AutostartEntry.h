@@ -28,7 +28,8 @@ public:
     bool isEnabled(const std::filesystem::path& executable) const;
 
     // Writes the entry for `executable` atomically. Throws std::invalid_argument for a path that
-    // cannot be written into an entry (control characters), std::runtime_error on a file failure.
+    // cannot be written into an entry (not absolute, or with control characters),
+    // std::runtime_error on a file failure.
     void write(const std::filesystem::path& executable) const;
 
     // Removes the entry; an absent entry is fine. Throws std::system_error on failure.

@@ -32,7 +32,11 @@ Json encode(const UserDefaults::Value& value) {
     struct Encoder {
         Json operator()(bool flag) const { return flag; }
         Json operator()(double number) const { return number; }
-        Json operator()(const std::string& text) const { return text; }
+        // Text that is not UTF-8 cannot go into the document as it is; it is kept with
+        // replacement characters, the same in memory as on disk.
+        Json operator()(const std::string& text) const {
+            return Json::parse(Json(text).dump(-1, ' ', false, Json::error_handler_t::replace));
+        }
         Json operator()(const UserDefaults::Data& data) const { return {{"data", base64Encode(data)}}; }
         Json operator()(const UserDefaults::Date& date) const { return {{"date", secondsSinceEpoch(date)}}; }
     };
@@ -177,7 +181,9 @@ void FileUserDefaults::synchronize() {
 
 // Called with the mutex held, so documents reach the file in the order of their changes.
 WriteResult FileUserDefaults::store() {
-    auto result = replaceFileAtomically(file_, document_.dump(1, '\t') + "\n");
+    // Replacing rather than throwing on a key that is not UTF-8 keeps the document writable.
+    const std::string text = document_.dump(1, '\t', false, Json::error_handler_t::replace) + "\n";
+    auto result = replaceFileAtomically(file_, text);
     if (result) flusher_->request();
     return result;
 }

@@ -3,6 +3,7 @@
 #include "support/SettingsTestSupport.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 using namespace tovrel;
 using test::kind;
@@ -81,4 +82,12 @@ TEST(HangingTests, AddCountsOnlyWhenTheStackGrew) {
     EXPECT_EQ(settings.overlay.stack, full);
     EXPECT_EQ(settings.milestones.charmsHung, 2);
     EXPECT_EQ(settings.recentCharms.front(), kind(CharmKind::diamond));
+}
+
+TEST(HangingTests, TheCountStopsAtItsLargestValue) {
+    // A hand-edited document may hold any count; one more hung charm must not wrap it around.
+    AppSettings settings;
+    settings.milestones.charmsHung = std::numeric_limits<std::int64_t>::max();
+    Hanging::remember(kind(CharmKind::star), true, settings);
+    EXPECT_EQ(settings.milestones.charmsHung, std::numeric_limits<std::int64_t>::max());
 }

@@ -96,6 +96,17 @@ TEST(AutostartEntryTests, PathsWithControlCharactersAreRefused) {
     }
 }
 
+TEST(AutostartEntryTests, PathsThatNameNoProgramAreRefused) {
+    // What the session would start from an empty or relative Exec is not the program.
+    test::TemporaryFolder folder;
+    const fs::path file = folder.path() / "com.tovrel.Tovrel.desktop";
+    AutostartEntry entry(file);
+    for (const char* path : {"", "tovrel", "bin/tovrel"}) {
+        EXPECT_THROW(entry.write(path), std::invalid_argument) << path;
+        EXPECT_FALSE(fs::exists(file));
+    }
+}
+
 TEST(AutostartEntryTests, FailedWritesThrowAndLeaveNoTemporaryFile) {
     test::TemporaryFolder folder;
     // The autostart folder cannot be made: a file stands where it should be.

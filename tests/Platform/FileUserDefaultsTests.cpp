@@ -94,6 +94,21 @@ TEST_F(FileUserDefaultsTest, HandEditedValuesOfUnknownShapeReadAsNothing) {
     EXPECT_EQ(Json::parse(readFile(file_))["b"], Json::array({1, 2}));
 }
 
+TEST_F(FileUserDefaultsTest, TextThatIsNotUtf8NeitherThrowsNorBlocksLaterWrites) {
+    FileUserDefaults defaults(file_);
+    WriteResult result = WriteResult::failure("not run");
+    ASSERT_NO_THROW(result = defaults.setString("TovrelRelaunchPath", "/opt/T\xffvrel\xC3"));
+    EXPECT_TRUE(result.ok());
+    // The settings document, written after it, still reaches the disk.
+    ASSERT_NO_THROW(result = defaults.setData("com.tovrel.settings.v1", bytes("{}")));
+    EXPECT_TRUE(result.ok());
+    EXPECT_EQ(FileUserDefaults(file_).data("com.tovrel.settings.v1"), bytes("{}"));
+    // Kept with replacement characters, the same in memory as on disk.
+    const std::string replaced = "/opt/T\xEF\xBF\xBDvrel\xEF\xBF\xBD";
+    EXPECT_EQ(defaults.string("TovrelRelaunchPath"), replaced);
+    EXPECT_EQ(FileUserDefaults(file_).string("TovrelRelaunchPath"), replaced);
+}
+
 TEST_F(FileUserDefaultsTest, UnreadableDocumentIsMovedAsideAndLoggedOnce) {
     for (const char* garbage : {"{ not json", "", "[1, 2, 3]", "\"text\""}) {
         SCOPED_TRACE(garbage);

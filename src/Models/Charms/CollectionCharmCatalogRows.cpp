@@ -20,18 +20,18 @@ Entry row(CharmKind kind, const char* file, double mass, double radiusRatio, Cha
 const std::vector<Entry>& group1() {
     // clang-format off
     static const std::vector<Entry> group{
-        row(CharmKind::nazar, "Nazar boncuğu.svg", 2.75, 0.145, {rgb(0.1, 0.22, 0.68), rgb(0.06, 0.12, 0.42), rgb(0.03, 0.06, 0.25), rgb(0.42, 0.58, 0.95)}, CharmSound::glass, 1), // pending
-        row(CharmKind::hamsa, "Hamsa.svg", 3.05, 0.158, {rgb(0.15, 0.24, 0.6), rgb(0.09, 0.14, 0.42), rgb(0.05, 0.08, 0.26), rgb(0.5, 0.62, 0.95)}, CharmSound::metal, 2), // pending
-        row(CharmKind::nimbuMirchi, "Nimbu-mirchi.svg", 2.85, 0.152, {rgb(0.98, 0.84, 0.18), rgb(0.85, 0.62, 0.08), rgb(0.55, 0.38, 0.03), rgb(1, 0.96, 0.62)}, CharmSound::soft), // pending
-        row(CharmKind::ghanta, "Ghanta.svg", 4.05, 0.15, {rgb(0.76, 0.45, 0.22), rgb(0.55, 0.3, 0.13), rgb(0.32, 0.17, 0.07), rgb(0.98, 0.78, 0.55)}, CharmSound::bell, 1), // pending
-        row(CharmKind::drishtiBommai, "Drishti bommai.svg", 3.25, 0.164, {rgb(0.86, 0.14, 0.12), rgb(0.62, 0.08, 0.08), rgb(0.36, 0.04, 0.05), rgb(1, 0.55, 0.45)}, CharmSound::wood, 1), // pending
-        row(CharmKind::panchangJie, "Pánchángjié.svg", 2.45, 0.22, {rgb(0.88, 0.14, 0.18), rgb(0.62, 0.08, 0.1), rgb(0.36, 0.04, 0.06), rgb(1, 0.62, 0.6)}, CharmSound::soft), // pending
-        row(CharmKind::daruma, "Daruma.svg", 3.65, 0.255, {rgb(0.88, 0.12, 0.12), rgb(0.62, 0.06, 0.06), rgb(0.38, 0.03, 0.03), rgb(1, 0.5, 0.4)}, CharmSound::wood), // pending
-        row(CharmKind::manekiNeko, "Maneki-neko.svg", 3.45, 0.167, {rgb(0.97, 0.95, 0.9), rgb(0.82, 0.78, 0.7), rgb(0.55, 0.5, 0.42), rgb(1, 1, 1)}, CharmSound::wood, 4), // pending
-        row(CharmKind::horseshoe, "Horseshoe.svg", 3.85, 0.151, {rgb(0.58, 0.6, 0.64), rgb(0.38, 0.4, 0.44), rgb(0.2, 0.21, 0.24), rgb(0.88, 0.9, 0.93)}, CharmSound::metal), // pending
-        row(CharmKind::scarab, "Scarab.svg", 3.15, 0.146, {rgb(0.2, 0.74, 0.76), rgb(0.1, 0.5, 0.55), rgb(0.05, 0.3, 0.34), rgb(0.7, 0.95, 0.94)}, CharmSound::glass, 1), // pending
-        row(CharmKind::himmeli, "Himmeli.svg", 2.35, 0.169, {rgb(0.82, 0.64, 0.26), rgb(0.6, 0.44, 0.14), rgb(0.36, 0.26, 0.07), rgb(0.99, 0.9, 0.6)}, CharmSound::soft), // pending
-        row(CharmKind::dreamCatcher, "Dream Catcher.svg", 2.52, 0.1686, {rgb(0.62, 0.49, 0.32), rgb(0.38, 0.3, 0.2), rgb(0.07, 0.03, 0.01), rgb(0.84, 0.75, 0.63)}, CharmSound::wood), // pending
+        row(CharmKind::nazar, "Nazar boncuğu.svg", 2.75, 0.145, {rgb(0.1, 0.22, 0.68), rgb(0.06, 0.12, 0.42), rgb(0.03, 0.06, 0.25), rgb(0.42, 0.58, 0.95)}, CharmSound::glass, 1),
+        row(CharmKind::hamsa, "Hamsa.svg", 3.05, 0.158, {rgb(0.15, 0.24, 0.6), rgb(0.09, 0.14, 0.42), rgb(0.05, 0.08, 0.26), rgb(0.5, 0.62, 0.95)}, CharmSound::metal, 2),
+        row(CharmKind::nimbuMirchi, "Nimbu-mirchi.svg", 2.85, 0.152, {rgb(0.98, 0.84, 0.18), rgb(0.85, 0.62, 0.08), rgb(0.55, 0.38, 0.03), rgb(1, 0.96, 0.62)}, CharmSound::soft),
+        row(CharmKind::ghanta, "Ghanta.svg", 4.05, 0.15, {rgb(0.76, 0.45, 0.22), rgb(0.55, 0.3, 0.13), rgb(0.32, 0.17, 0.07), rgb(0.98, 0.78, 0.55)}, CharmSound::bell, 1),
+        row(CharmKind::drishtiBommai, "Drishti bommai.svg", 3.25, 0.164, {rgb(0.86, 0.14, 0.12), rgb(0.62, 0.08, 0.08), rgb(0.36, 0.04, 0.05), rgb(1, 0.55, 0.45)}, CharmSound::wood, 1),
+        row(CharmKind::panchangJie, "Pánchángjié.svg", 2.45, 0.22, {rgb(0.88, 0.14, 0.18), rgb(0.62, 0.08, 0.1), rgb(0.36, 0.04, 0.06), rgb(1, 0.62, 0.6)}, CharmSound::soft),
+        row(CharmKind::daruma, "Daruma.svg", 3.65, 0.255, {rgb(0.88, 0.12, 0.12), rgb(0.62, 0.06, 0.06), rgb(0.38, 0.03, 0.03), rgb(1, 0.5, 0.4)}, CharmSound::wood),
+        row(CharmKind::manekiNeko, "Maneki-neko.svg", 3.45, 0.167, {rgb(0.97, 0.95, 0.9), rgb(0.82, 0.78, 0.7), rgb(0.55, 0.5, 0.42), rgb(1, 1, 1)}, CharmSound::wood, 4),
+        row(CharmKind::horseshoe, "Horseshoe.svg", 3.85, 0.151, {rgb(0.58, 0.6, 0.64), rgb(0.38, 0.4, 0.44), rgb(0.2, 0.21, 0.24), rgb(0.88, 0.9, 0.93)}, CharmSound::metal),
+        row(CharmKind::scarab, "Scarab.svg", 3.15, 0.146, {rgb(0.2, 0.74, 0.76), rgb(0.1, 0.5, 0.55), rgb(0.05, 0.3, 0.34), rgb(0.7, 0.95, 0.94)}, CharmSound::glass, 1),
+        row(CharmKind::himmeli, "Himmeli.svg", 2.35, 0.169, {rgb(0.82, 0.64, 0.26), rgb(0.6, 0.44, 0.14), rgb(0.36, 0.26, 0.07), rgb(0.99, 0.9, 0.6)}, CharmSound::soft),
+        row(CharmKind::dreamCatcher, "Dream Catcher.svg", 2.52, 0.1686, {rgb(0.62, 0.49, 0.32), rgb(0.38, 0.3, 0.2), rgb(0.07, 0.03, 0.01), rgb(0.84, 0.75, 0.63)}, CharmSound::wood),
     };
     // clang-format on
     return group;
@@ -51,11 +51,11 @@ const std::vector<Entry>& group2() {
         row(CharmKind::moonOwl, "Night Owls/Moon Owl.svg", 3.91, 0.164, {rgb(0.96, 0.82, 0.44), rgb(0.34, 0.4, 0.62), rgb(0.15, 0.2, 0.37), rgb(1, 0.96, 0.78)}, CharmSound::soft),
         row(CharmKind::owlLantern, "Night Owls/Owl Lantern.svg", 3.74, 0.1598, {rgb(1, 0.78, 0.35), rgb(0.33, 0.4, 0.61), rgb(0.16, 0.14, 0.27), rgb(1, 0.96, 0.77)}, CharmSound::soft),
         row(CharmKind::snowyOwl, "Night Owls/Snowy Owl.svg", 3.38, 0.1615, {rgb(0.93, 0.95, 0.97), rgb(0.77, 0.81, 0.88), rgb(0.23, 0.26, 0.38), rgb(1, 1, 1)}, CharmSound::soft),
-        row(CharmKind::vel, "Spirituality/Vel.svg", 3.11, 0.162, {rgb(0.5, 0.5, 0.5800000000000001), rgb(0.35, 0.35, 0.48000000000000004), rgb(0.15, 0.15, 0.28), rgb(0.9, 0.9, 0.73)}, CharmSound::metal, 1), // pending
-        row(CharmKind::vinayagarCoin, "Spirituality/Vinayagar Coin.svg", 3.16, 0.1468, {rgb(0.5, 0.5, 0.59), rgb(0.35, 0.35, 0.49), rgb(0.15, 0.15, 0.29), rgb(0.9, 0.9, 0.74)}, CharmSound::metal, 1), // pending
-        row(CharmKind::omSymbol, "Spirituality/OM Symbol.svg", 2.97, 0.163, {rgb(0.5, 0.5, 0.6), rgb(0.35, 0.35, 0.5), rgb(0.15, 0.15, 0.3), rgb(0.9, 0.9, 0.75)}, CharmSound::metal, 1), // pending
-        row(CharmKind::karuppuStatue, "Spirituality/Karuppu Statue.svg", 3.61, 0.1635, {rgb(0.5, 0.5, 0.61), rgb(0.35, 0.35, 0.51), rgb(0.15, 0.15, 0.31), rgb(0.9, 0.9, 0.76)}, CharmSound::wood, 1), // pending
-        row(CharmKind::templeBell, "Spirituality/Temple Bell.svg", 3.41, 0.1645, {rgb(0.5, 0.5, 0.62), rgb(0.35, 0.35, 0.52), rgb(0.15, 0.15, 0.32), rgb(0.9, 0.9, 0.77)}, CharmSound::bell, 1), // pending
+        row(CharmKind::vel, "Temple Treasures/Vel.svg", 3.11, 0.162, {rgb(0.949, 0.788, 0.29), rgb(0.851, 0.635, 0.173), rgb(0.431, 0.29, 0.031), rgb(1, 0.953, 0.761)}, CharmSound::metal, 1),
+        row(CharmKind::vinayagarCoin, "Temple Treasures/Vinayagar Coin.svg", 3.16, 0.1468, {rgb(0.878, 0.667, 0.18), rgb(0.706, 0.502, 0.102), rgb(0.478, 0.322, 0.039), rgb(0.988, 0.878, 0.541)}, CharmSound::metal, 1),
+        row(CharmKind::omSymbol, "Temple Treasures/OM Symbol.svg", 2.97, 0.163, {rgb(0.949, 0.776, 0.298), rgb(0.753, 0.541, 0.102), rgb(0.431, 0.29, 0.031), rgb(1, 0.965, 0.816)}, CharmSound::metal, 1),
+        row(CharmKind::karuppuStatue, "Temple Treasures/Karuppu Statue.svg", 3.61, 0.1635, {rgb(0.91, 0.71, 0.188), rgb(0.722, 0.196, 0.165), rgb(0.165, 0.133, 0.133), rgb(0.98, 0.969, 0.941)}, CharmSound::wood, 1),
+        row(CharmKind::templeBell, "Temple Treasures/Temple Bell.svg", 3.41, 0.1645, {rgb(0.851, 0.643, 0.2), rgb(0.604, 0.416, 0.078), rgb(0.369, 0.247, 0.031), rgb(1, 0.906, 0.627)}, CharmSound::bell, 1),
         row(CharmKind::wildRose, "Botanical/Wild Rose.svg", 2.72, 0.1545, {rgb(0.98, 0.76, 0.84), rgb(0.9, 0.42, 0.6), rgb(0.18, 0.24, 0.16), rgb(1, 0.96, 0.97)}, CharmSound::soft),
         row(CharmKind::sunflower, "Botanical/Sunflower.svg", 3.28, 0.1635, {rgb(1, 0.82, 0.3), rgb(0.95, 0.66, 0.1), rgb(0.24, 0.14, 0.06), rgb(1, 0.95, 0.69)}, CharmSound::soft),
         row(CharmKind::lavenderSprig, "Botanical/Lavender Sprig.svg", 2.68, 0.1482, {rgb(0.72, 0.6, 0.9), rgb(0.49, 0.34, 0.76), rgb(0.29, 0.18, 0.48), rgb(0.91, 0.85, 0.98)}, CharmSound::soft),
@@ -129,18 +129,18 @@ const std::vector<Entry>& group5() {
         row(CharmKind::numberTenShirt, "Football Legends/Number Ten Shirt.svg", 2.76, 0.176, {rgb(0.957, 0.937, 0.886), rgb(0.82, 0.608, 0.173), rgb(0.369, 0.239, 0.047), rgb(1, 1, 1)}, CharmSound::soft),
         row(CharmKind::bicycleKick, "Football Legends/Bicycle Kick.svg", 3.95, 0.1702, {rgb(0.957, 0.788, 0.31), rgb(0.18, 0.604, 0.333), rgb(0.055, 0.227, 0.122), rgb(1, 0.957, 0.784)}, CharmSound::metal),
         row(CharmKind::cornerFlag, "Football Legends/Corner Flag.svg", 3.2, 0.1622, {rgb(0.949, 0.776, 0.298), rgb(0.18, 0.604, 0.333), rgb(0.369, 0.239, 0.047), rgb(1, 0.984, 0.91)}, CharmSound::metal),
-        row(CharmKind::rudraksha, "Spirituality/Rudraksha.svg", 3.77, 0.1677, {rgb(0.5, 0.5, 0.62), rgb(0.35, 0.35, 0.52), rgb(0.15, 0.15, 0.32), rgb(0.9, 0.9, 0.77)}, CharmSound::wood), // pending
-        row(CharmKind::shivaLingam, "Spirituality/Shiva Lingam.svg", 3.78, 0.1678, {rgb(0.5, 0.5, 0.63), rgb(0.35, 0.35, 0.53), rgb(0.15, 0.15, 0.33), rgb(0.9, 0.9, 0.78)}, CharmSound::metal), // pending
-        row(CharmKind::buddha, "Spirituality/Buddha.svg", 3.79, 0.1679, {rgb(0.5, 0.5, 0.64), rgb(0.35, 0.35, 0.54), rgb(0.15, 0.15, 0.34), rgb(0.9, 0.9, 0.79)}, CharmSound::metal), // pending
-        row(CharmKind::hanuman, "Spirituality/Hanuman.svg", 3.8, 0.1681, {rgb(0.5, 0.5, 0.6499999999999999), rgb(0.35, 0.35, 0.55), rgb(0.15, 0.15, 0.35), rgb(0.9, 0.9, 0.8)}, CharmSound::metal), // pending
-        row(CharmKind::kaaba, "Spirituality/Kaaba.svg", 3.81, 0.1682, {rgb(0.5, 0.5, 0.6599999999999999), rgb(0.35, 0.35, 0.56), rgb(0.15, 0.15, 0.36), rgb(0.9, 0.9, 0.81)}, CharmSound::metal), // pending
-        row(CharmKind::greenDome, "Spirituality/Green Dome.svg", 3.82, 0.1683, {rgb(0.5, 0.5, 0.6699999999999999), rgb(0.35, 0.35, 0.5700000000000001), rgb(0.15, 0.15, 0.37), rgb(0.9, 0.9, 0.8200000000000001)}, CharmSound::metal), // pending
-        row(CharmKind::crescentAndStar, "Spirituality/Crescent and Star.svg", 3.83, 0.1685, {rgb(0.5, 0.5, 0.6799999999999999), rgb(0.35, 0.35, 0.5800000000000001), rgb(0.15, 0.15, 0.38), rgb(0.9, 0.9, 0.8300000000000001)}, CharmSound::metal), // pending
-        row(CharmKind::allahPendant, "Spirituality/Allah Pendant.svg", 3.84, 0.1687, {rgb(0.5, 0.5, 0.69), rgb(0.35, 0.35, 0.5900000000000001), rgb(0.15, 0.15, 0.39), rgb(0.9, 0.9, 0.8400000000000001)}, CharmSound::metal), // pending
-        row(CharmKind::cross, "Spirituality/Cross.svg", 3.86, 0.1689, {rgb(0.5, 0.5, 0.7), rgb(0.35, 0.35, 0.6000000000000001), rgb(0.15, 0.15, 0.4), rgb(0.9, 0.9, 0.8500000000000001)}, CharmSound::metal), // pending
-        row(CharmKind::dove, "Spirituality/Dove of Peace.svg", 3.87, 0.1691, {rgb(0.5, 0.5, 0.71), rgb(0.35, 0.35, 0.61), rgb(0.15, 0.15, 0.41), rgb(0.9, 0.9, 0.86)}, CharmSound::soft), // pending
-        row(CharmKind::prayingAngel, "Spirituality/Praying Angel.svg", 3.88, 0.1693, {rgb(0.5, 0.5, 0.72), rgb(0.35, 0.35, 0.62), rgb(0.15, 0.15, 0.42), rgb(0.9, 0.9, 0.87)}, CharmSound::soft), // pending
-        row(CharmKind::sacredHeart, "Spirituality/Sacred Heart.svg", 3.89, 0.1695, {rgb(0.5, 0.5, 0.73), rgb(0.35, 0.35, 0.63), rgb(0.15, 0.15, 0.43), rgb(0.9, 0.9, 0.88)}, CharmSound::metal), // pending
+        row(CharmKind::rudraksha, "Symbols of Faith/Rudraksha.svg", 3.77, 0.1677, {rgb(0.557, 0.306, 0.173), rgb(0.369, 0.18, 0.086), rgb(0.165, 0.071, 0.031), rgb(0.788, 0.541, 0.369)}, CharmSound::wood),
+        row(CharmKind::shivaLingam, "Symbols of Faith/Shiva Lingam.svg", 3.78, 0.1678, {rgb(0.235, 0.235, 0.275), rgb(0.118, 0.118, 0.141), rgb(0.063, 0.063, 0.078), rgb(0.957, 0.945, 0.918)}, CharmSound::metal),
+        row(CharmKind::buddha, "Symbols of Faith/Buddha.svg", 3.79, 0.1679, {rgb(0.933, 0.761, 0.306), rgb(0.878, 0.478, 0.118), rgb(0.431, 0.29, 0.031), rgb(1, 0.941, 0.722)}, CharmSound::metal),
+        row(CharmKind::hanuman, "Symbols of Faith/Hanuman.svg", 3.8, 0.1681, {rgb(0.949, 0.604, 0.322), rgb(0.847, 0.196, 0.227), rgb(0.478, 0.18, 0.031), rgb(0.973, 0.784, 0.604)}, CharmSound::metal),
+        row(CharmKind::kaaba, "Symbols of Faith/Kaaba.svg", 3.81, 0.1682, {rgb(0.227, 0.227, 0.259), rgb(0.165, 0.165, 0.188), rgb(0.047, 0.047, 0.055), rgb(0.91, 0.71, 0.188)}, CharmSound::metal),
+        row(CharmKind::greenDome, "Symbols of Faith/Green Dome.svg", 3.82, 0.1683, {rgb(0.122, 0.627, 0.333), rgb(0.055, 0.416, 0.204), rgb(0.043, 0.29, 0.149), rgb(0.984, 0.965, 0.918)}, CharmSound::metal),
+        row(CharmKind::crescentAndStar, "Symbols of Faith/Crescent and Star.svg", 3.83, 0.1685, {rgb(0.91, 0.71, 0.188), rgb(0.659, 0.455, 0.055), rgb(0.431, 0.29, 0.031), rgb(1, 0.953, 0.761)}, CharmSound::metal),
+        row(CharmKind::allahPendant, "Symbols of Faith/Allah Pendant.svg", 3.84, 0.1687, {rgb(0.941, 0.776, 0.29), rgb(0.122, 0.478, 0.322), rgb(0.031, 0.22, 0.149), rgb(1, 0.953, 0.761)}, CharmSound::metal),
+        row(CharmKind::cross, "Symbols of Faith/Cross.svg", 3.86, 0.1689, {rgb(0.929, 0.745, 0.251), rgb(0.69, 0.494, 0.086), rgb(0.431, 0.29, 0.031), rgb(0.984, 0.89, 0.557)}, CharmSound::metal),
+        row(CharmKind::dove, "Symbols of Faith/Dove of Peace.svg", 3.87, 0.1691, {rgb(0.933, 0.949, 0.973), rgb(0.714, 0.761, 0.831), rgb(0.416, 0.478, 0.573), rgb(1, 1, 1)}, CharmSound::soft),
+        row(CharmKind::prayingAngel, "Symbols of Faith/Praying Angel.svg", 3.88, 0.1693, {rgb(0.918, 0.941, 0.973), rgb(0.949, 0.808, 0.353), rgb(0.478, 0.541, 0.651), rgb(0.965, 0.973, 0.988)}, CharmSound::soft),
+        row(CharmKind::sacredHeart, "Symbols of Faith/Sacred Heart.svg", 3.89, 0.1695, {rgb(0.847, 0.157, 0.227), rgb(0.62, 0.071, 0.141), rgb(0.353, 0.031, 0.071), rgb(1, 0.604, 0.557)}, CharmSound::metal),
     };
     // clang-format on
     return group;
@@ -165,14 +165,14 @@ const std::vector<Entry>& group6() {
         row(CharmKind::sourdoughLoaf, "Bakery/Sourdough Loaf.svg", 3.49, 0.1652, {rgb(0.769, 0.51, 0.243), rgb(0.541, 0.298, 0.11), rgb(0.353, 0.173, 0.071), rgb(0.984, 0.91, 0.769)}, CharmSound::soft),
         row(CharmKind::glazedDoughnut, "Bakery/Glazed Doughnut.svg", 2.92, 0.1625, {rgb(0.98, 0.604, 0.769), rgb(0.878, 0.627, 0.329), rgb(0.353, 0.173, 0.071), rgb(1, 0.839, 0.91)}, CharmSound::soft),
         row(CharmKind::teacup, "Bakery/Teacup.svg", 3.36, 0.1646, {rgb(0.949, 0.941, 0.965), rgb(0.29, 0.478, 0.784), rgb(0.353, 0.173, 0.071), rgb(1, 1, 1)}, CharmSound::glass),
-        row(CharmKind::seaTurtle, "Ocean Friends/Sea Turtle.svg", 3.19, 0.1634, {rgb(0.5, 0.5, 0.5700000000000001), rgb(0.35, 0.35, 0.47000000000000003), rgb(0.15, 0.15, 0.27), rgb(0.9, 0.9, 0.72)}, CharmSound::soft), // pending
-        row(CharmKind::octopus, "Ocean Friends/Octopus.svg", 3.19, 0.1634, {rgb(0.5, 0.5, 0.5800000000000001), rgb(0.35, 0.35, 0.48000000000000004), rgb(0.15, 0.15, 0.28), rgb(0.9, 0.9, 0.73)}, CharmSound::soft), // pending
-        row(CharmKind::reefFish, "Ocean Friends/Reef Fish.svg", 3.19, 0.1634, {rgb(0.5, 0.5, 0.59), rgb(0.35, 0.35, 0.49), rgb(0.15, 0.15, 0.29), rgb(0.9, 0.9, 0.74)}, CharmSound::soft), // pending
-        row(CharmKind::whale, "Ocean Friends/Whale.svg", 3.19, 0.1634, {rgb(0.5, 0.5, 0.6), rgb(0.35, 0.35, 0.5), rgb(0.15, 0.15, 0.3), rgb(0.9, 0.9, 0.75)}, CharmSound::soft), // pending
-        row(CharmKind::seahorse, "Ocean Friends/Seahorse.svg", 3.19, 0.1634, {rgb(0.5, 0.5, 0.61), rgb(0.35, 0.35, 0.51), rgb(0.15, 0.15, 0.31), rgb(0.9, 0.9, 0.76)}, CharmSound::soft), // pending
-        row(CharmKind::starfish, "Ocean Friends/Starfish.svg", 3.19, 0.1634, {rgb(0.5, 0.5, 0.62), rgb(0.35, 0.35, 0.52), rgb(0.15, 0.15, 0.32), rgb(0.9, 0.9, 0.77)}, CharmSound::soft), // pending
-        row(CharmKind::scallopShell, "Ocean Friends/Scallop Shell.svg", 3.19, 0.1634, {rgb(0.5, 0.5, 0.63), rgb(0.35, 0.35, 0.53), rgb(0.15, 0.15, 0.33), rgb(0.9, 0.9, 0.78)}, CharmSound::soft), // pending
-        row(CharmKind::anchor, "Ocean Friends/Anchor.svg", 3.19, 0.1634, {rgb(0.5, 0.5, 0.64), rgb(0.35, 0.35, 0.54), rgb(0.15, 0.15, 0.34), rgb(0.9, 0.9, 0.79)}, CharmSound::soft), // pending
+        row(CharmKind::seaTurtle, "Ocean Friends/Sea Turtle.svg", 3.42, 0.1632, {rgb(0.37, 0.6, 0.25), rgb(0.18, 0.37, 0.17), rgb(0.09, 0.22, 0.27), rgb(0.9, 0.94, 0.69)}, CharmSound::soft),
+        row(CharmKind::octopus, "Ocean Friends/Octopus.svg", 3.05, 0.1618, {rgb(0.95, 0.53, 0.42), rgb(0.73, 0.28, 0.23), rgb(0.09, 0.22, 0.27), rgb(1, 0.82, 0.72)}, CharmSound::soft),
+        row(CharmKind::reefFish, "Ocean Friends/Reef Fish.svg", 2.86, 0.1641, {rgb(0.96, 0.53, 0.12), rgb(0.76, 0.33, 0.06), rgb(0.11, 0.08, 0.06), rgb(1, 0.99, 0.97)}, CharmSound::soft),
+        row(CharmKind::whale, "Ocean Friends/Whale.svg", 3.64, 0.1661, {rgb(0.25, 0.51, 0.78), rgb(0.11, 0.31, 0.54), rgb(0.09, 0.22, 0.27), rgb(0.85, 0.93, 0.98)}, CharmSound::soft),
+        row(CharmKind::seahorse, "Ocean Friends/Seahorse.svg", 2.78, 0.1612, {rgb(0.97, 0.78, 0.23), rgb(0.81, 0.54, 0.08), rgb(0.09, 0.22, 0.27), rgb(1, 0.95, 0.65)}, CharmSound::soft),
+        row(CharmKind::starfish, "Ocean Friends/Starfish.svg", 2.95, 0.165, {rgb(0.96, 0.54, 0.24), rgb(0.76, 0.31, 0.11), rgb(0.09, 0.22, 0.27), rgb(1, 0.85, 0.66)}, CharmSound::soft),
+        row(CharmKind::scallopShell, "Ocean Friends/Scallop Shell.svg", 3.12, 0.1624, {rgb(0.96, 0.64, 0.51), rgb(0.79, 0.34, 0.26), rgb(0.09, 0.22, 0.27), rgb(1, 0.94, 0.89)}, CharmSound::soft),
+        row(CharmKind::anchor, "Ocean Friends/Anchor.svg", 3.58, 0.1646, {rgb(0.34, 0.53, 0.66), rgb(0.14, 0.28, 0.37), rgb(0.09, 0.22, 0.27), rgb(0.74, 0.83, 0.86)}, CharmSound::metal),
     };
     // clang-format on
     return group;
@@ -189,14 +189,14 @@ const std::vector<Entry>& group7() {
         row(CharmKind::emeraldRing, "Treasure/Emerald Ring.svg", 3.12, 0.1639, {rgb(0.133, 0.722, 0.376), rgb(0.055, 0.541, 0.267), rgb(0.016, 0.251, 0.118), rgb(0.494, 0.941, 0.659)}, CharmSound::metal),
         row(CharmKind::pearl, "Treasure/Pearl.svg", 2.97, 0.1627, {rgb(0.965, 0.941, 0.957), rgb(0.969, 0.812, 0.333), rgb(0.353, 0.212, 0.031), rgb(1, 1, 1)}, CharmSound::metal),
         row(CharmKind::treasureMap, "Treasure/Treasure Map.svg", 2.93, 0.1618, {rgb(0.894, 0.769, 0.541), rgb(0.541, 0.659, 0.337), rgb(0.416, 0.275, 0.125), rgb(0.984, 0.925, 0.796)}, CharmSound::soft),
-        row(CharmKind::bat, "Midnight Hollow/Bat.svg", 3.34, 0.1647, {rgb(0.5, 0.5, 0.6499999999999999), rgb(0.35, 0.35, 0.55), rgb(0.15, 0.15, 0.35), rgb(0.9, 0.9, 0.8)}, CharmSound::soft), // pending
-        row(CharmKind::jackOLantern, "Midnight Hollow/Jack-o'-Lantern.svg", 3.34, 0.1647, {rgb(0.5, 0.5, 0.6599999999999999), rgb(0.35, 0.35, 0.56), rgb(0.15, 0.15, 0.36), rgb(0.9, 0.9, 0.81)}, CharmSound::soft), // pending
-        row(CharmKind::raven, "Midnight Hollow/Raven.svg", 3.34, 0.1647, {rgb(0.5, 0.5, 0.6699999999999999), rgb(0.35, 0.35, 0.5700000000000001), rgb(0.15, 0.15, 0.37), rgb(0.9, 0.9, 0.8200000000000001)}, CharmSound::soft), // pending
-        row(CharmKind::blackCat, "Midnight Hollow/Black Cat.svg", 3.34, 0.1647, {rgb(0.5, 0.5, 0.6799999999999999), rgb(0.35, 0.35, 0.5800000000000001), rgb(0.15, 0.15, 0.38), rgb(0.9, 0.9, 0.8300000000000001)}, CharmSound::soft), // pending
-        row(CharmKind::potionBottle, "Midnight Hollow/Potion Bottle.svg", 3.34, 0.1647, {rgb(0.5, 0.5, 0.69), rgb(0.35, 0.35, 0.5900000000000001), rgb(0.15, 0.15, 0.39), rgb(0.9, 0.9, 0.8400000000000001)}, CharmSound::soft), // pending
-        row(CharmKind::crystalBall, "Midnight Hollow/Crystal Ball.svg", 3.34, 0.1647, {rgb(0.5, 0.5, 0.7), rgb(0.35, 0.35, 0.6000000000000001), rgb(0.15, 0.15, 0.4), rgb(0.9, 0.9, 0.8500000000000001)}, CharmSound::soft), // pending
-        row(CharmKind::ghostLantern, "Midnight Hollow/Ghost Lantern.svg", 3.34, 0.1647, {rgb(0.5, 0.5, 0.71), rgb(0.35, 0.35, 0.61), rgb(0.15, 0.15, 0.41), rgb(0.9, 0.9, 0.86)}, CharmSound::soft), // pending
-        row(CharmKind::littleGhost, "Midnight Hollow/Little Ghost.svg", 3.34, 0.1647, {rgb(0.5, 0.5, 0.72), rgb(0.35, 0.35, 0.62), rgb(0.15, 0.15, 0.42), rgb(0.9, 0.9, 0.87)}, CharmSound::soft), // pending
+        row(CharmKind::bat, "Midnight Hollow/Bat.svg", 2.98, 0.1631, {rgb(0.37, 0.29, 0.57), rgb(0.18, 0.13, 0.31), rgb(0.12, 0.07, 0.19), rgb(0.6, 0.53, 0.81)}, CharmSound::soft),
+        row(CharmKind::jackOLantern, "Midnight Hollow/Jack-o'-Lantern.svg", 3.52, 0.1658, {rgb(0.95, 0.54, 0.13), rgb(0.71, 0.31, 0.05), rgb(0.12, 0.07, 0.19), rgb(1, 0.83, 0.29)}, CharmSound::soft),
+        row(CharmKind::raven, "Midnight Hollow/Raven.svg", 3.21, 0.1642, {rgb(0.42, 0.42, 0.65), rgb(0.2, 0.19, 0.35), rgb(0.07, 0.06, 0.12), rgb(0.91, 0.7, 0.23)}, CharmSound::soft),
+        row(CharmKind::blackCat, "Midnight Hollow/Black Cat.svg", 3.34, 0.1649, {rgb(0.2, 0.18, 0.3), rgb(0.1, 0.09, 0.16), rgb(0.05, 0.04, 0.06), rgb(0.49, 0.83, 0.23)}, CharmSound::soft),
+        row(CharmKind::potionBottle, "Midnight Hollow/Potion Bottle.svg", 3.46, 0.1627, {rgb(0.6, 0.25, 0.88), rgb(0.35, 0.11, 0.6), rgb(0.12, 0.07, 0.19), rgb(0.96, 0.93, 1)}, CharmSound::soft),
+        row(CharmKind::crystalBall, "Midnight Hollow/Crystal Ball.svg", 3.71, 0.1664, {rgb(0.78, 0.7, 0.95), rgb(0.48, 0.36, 0.78), rgb(0.12, 0.07, 0.19), rgb(0.96, 0.94, 1)}, CharmSound::glass),
+        row(CharmKind::ghostLantern, "Midnight Hollow/Ghost Lantern.svg", 3.63, 0.1669, {rgb(0.43, 0.41, 0.53), rgb(0.16, 0.15, 0.21), rgb(0.12, 0.07, 0.19), rgb(0.76, 0.94, 0.89)}, CharmSound::metal),
+        row(CharmKind::littleGhost, "Midnight Hollow/Little Ghost.svg", 2.96, 0.1622, {rgb(0.93, 0.9, 0.98), rgb(0.71, 0.66, 0.88), rgb(0.16, 0.13, 0.25), rgb(1, 1, 1)}, CharmSound::soft),
         row(CharmKind::ringedPlanet, "Cosmos/Ringed Planet.svg", 3.47, 0.1657, {rgb(0.455, 0.275, 0.839), rgb(0.271, 0.125, 0.604), rgb(0.11, 0.071, 0.267), rgb(0.722, 0.984, 1)}, CharmSound::soft),
         row(CharmKind::rocket, "Cosmos/Rocket.svg", 3.38, 0.1651, {rgb(0.784, 0.808, 0.941), rgb(1, 0.353, 0.604), rgb(0.11, 0.071, 0.267), rgb(0.957, 0.965, 1)}, CharmSound::metal),
         row(CharmKind::crescentMoon, "Cosmos/Crescent Moon.svg", 3.02, 0.1624, {rgb(1, 0.878, 0.376), rgb(0.941, 0.659, 0.157), rgb(0.11, 0.071, 0.267), rgb(1, 0.973, 0.753)}, CharmSound::soft),
@@ -214,24 +214,24 @@ const std::vector<Entry>& group7() {
 const std::vector<Entry>& group8() {
     // clang-format off
     static const std::vector<Entry> group{
-        row(CharmKind::snowflake, "Snow and Frost/Snowflake.svg", 4.0, 0.1709, {rgb(0.5, 0.5, 0.31), rgb(0.35, 0.35, 0.21000000000000002), rgb(0.15, 0.15, 0.01), rgb(0.9, 0.9, 0.46)}, CharmSound::soft), // pending
-        row(CharmKind::snowman, "Snow and Frost/Snowman.svg", 4.0, 0.1709, {rgb(0.5, 0.5, 0.32), rgb(0.35, 0.35, 0.22), rgb(0.15, 0.15, 0.02), rgb(0.9, 0.9, 0.47000000000000003)}, CharmSound::soft), // pending
-        row(CharmKind::mitten, "Snow and Frost/Mitten.svg", 4.0, 0.1709, {rgb(0.5, 0.5, 0.32999999999999996), rgb(0.35, 0.35, 0.23), rgb(0.15, 0.15, 0.03), rgb(0.9, 0.9, 0.48)}, CharmSound::soft), // pending
-        row(CharmKind::icicle, "Snow and Frost/Icicle.svg", 4.0, 0.1709, {rgb(0.5, 0.5, 0.33999999999999997), rgb(0.35, 0.35, 0.24000000000000002), rgb(0.15, 0.15, 0.04), rgb(0.9, 0.9, 0.49)}, CharmSound::soft), // pending
-        row(CharmKind::penguin, "Snow and Frost/Penguin.svg", 4.0, 0.1709, {rgb(0.5, 0.5, 0.35), rgb(0.35, 0.35, 0.25), rgb(0.15, 0.15, 0.05), rgb(0.9, 0.9, 0.5)}, CharmSound::soft), // pending
-        row(CharmKind::polarBear, "Snow and Frost/Polar Bear.svg", 4.0, 0.1709, {rgb(0.5, 0.5, 0.36), rgb(0.35, 0.35, 0.26), rgb(0.15, 0.15, 0.06), rgb(0.9, 0.9, 0.51)}, CharmSound::soft), // pending
-        row(CharmKind::bobbleHat, "Snow and Frost/Bobble Hat.svg", 4.0, 0.1709, {rgb(0.5, 0.5, 0.37), rgb(0.35, 0.35, 0.27), rgb(0.15, 0.15, 0.07), rgb(0.9, 0.9, 0.52)}, CharmSound::soft), // pending
-        row(CharmKind::sled, "Snow and Frost/Sled.svg", 4.0, 0.1709, {rgb(0.5, 0.5, 0.38), rgb(0.35, 0.35, 0.28), rgb(0.15, 0.15, 0.08), rgb(0.9, 0.9, 0.53)}, CharmSound::soft), // pending
-        row(CharmKind::frostStar, "Snow and Frost/Frost Star.svg", 4.0, 0.1709, {rgb(0.5, 0.5, 0.39), rgb(0.35, 0.35, 0.29000000000000004), rgb(0.15, 0.15, 0.09), rgb(0.9, 0.9, 0.54)}, CharmSound::soft), // pending
-        row(CharmKind::hotCocoa, "Snow and Frost/Hot Cocoa.svg", 4.0, 0.1709, {rgb(0.5, 0.5, 0.4), rgb(0.35, 0.35, 0.30000000000000004), rgb(0.15, 0.15, 0.1), rgb(0.9, 0.9, 0.55)}, CharmSound::soft), // pending
-        row(CharmKind::cassetteTape, "Retro Tech/Cassette Tape.svg", 4.0, 0.1709, {rgb(0.5, 0.5, 0.73), rgb(0.35, 0.35, 0.63), rgb(0.15, 0.15, 0.43), rgb(0.9, 0.9, 0.88)}, CharmSound::soft), // pending
-        row(CharmKind::floppyDisk, "Retro Tech/Floppy Disk.svg", 4.0, 0.1709, {rgb(0.5, 0.5, 0.74), rgb(0.35, 0.35, 0.64), rgb(0.15, 0.15, 0.44), rgb(0.9, 0.9, 0.89)}, CharmSound::soft), // pending
-        row(CharmKind::rotaryPhone, "Retro Tech/Rotary Phone.svg", 4.0, 0.1709, {rgb(0.5, 0.5, 0.75), rgb(0.35, 0.35, 0.65), rgb(0.15, 0.15, 0.45), rgb(0.9, 0.9, 0.9)}, CharmSound::soft), // pending
-        row(CharmKind::pocketRadio, "Retro Tech/Pocket Radio.svg", 4.0, 0.1709, {rgb(0.5, 0.5, 0.76), rgb(0.35, 0.35, 0.66), rgb(0.15, 0.15, 0.46), rgb(0.9, 0.9, 0.91)}, CharmSound::soft), // pending
-        row(CharmKind::instantCamera, "Retro Tech/Instant Camera.svg", 4.0, 0.1709, {rgb(0.5, 0.5, 0.77), rgb(0.35, 0.35, 0.6699999999999999), rgb(0.15, 0.15, 0.47), rgb(0.9, 0.9, 0.9199999999999999)}, CharmSound::soft), // pending
-        row(CharmKind::crtTelevision, "Retro Tech/CRT Television.svg", 4.0, 0.1709, {rgb(0.5, 0.5, 0.78), rgb(0.35, 0.35, 0.6799999999999999), rgb(0.15, 0.15, 0.48), rgb(0.9, 0.9, 0.9299999999999999)}, CharmSound::soft), // pending
-        row(CharmKind::pocketCalculator, "Retro Tech/Pocket Calculator.svg", 4.0, 0.1709, {rgb(0.5, 0.5, 0.79), rgb(0.35, 0.35, 0.69), rgb(0.15, 0.15, 0.49), rgb(0.9, 0.9, 0.94)}, CharmSound::soft), // pending
-        row(CharmKind::headphones, "Retro Tech/Headphones.svg", 4.0, 0.1709, {rgb(0.5, 0.5, 0.3), rgb(0.35, 0.35, 0.2), rgb(0.15, 0.15, 0), rgb(0.9, 0.9, 0.45)}, CharmSound::soft), // pending
+        row(CharmKind::snowflake, "Snow and Frost/Snowflake.svg", 3.9, 0.1697, {rgb(0.84, 0.9, 0.96), rgb(0.56, 0.69, 0.82), rgb(0.11, 0.21, 0.31), rgb(1, 1, 1)}, CharmSound::metal),
+        row(CharmKind::snowman, "Snow and Frost/Snowman.svg", 4.04, 0.1713, {rgb(0.9, 0.93, 0.97), rgb(0.66, 0.75, 0.85), rgb(0.11, 0.21, 0.31), rgb(1, 1, 1)}, CharmSound::soft),
+        row(CharmKind::mitten, "Snow and Frost/Mitten.svg", 3.91, 0.1698, {rgb(0.85, 0.2, 0.17), rgb(0.56, 0.1, 0.09), rgb(0.11, 0.21, 0.31), rgb(1, 1, 1)}, CharmSound::soft),
+        row(CharmKind::icicle, "Snow and Frost/Icicle.svg", 3.93, 0.17, {rgb(0.75, 0.89, 0.96), rgb(0.37, 0.61, 0.78), rgb(0.11, 0.21, 0.31), rgb(0.92, 0.97, 1)}, CharmSound::soft),
+        row(CharmKind::penguin, "Snow and Frost/Penguin.svg", 4.01, 0.1709, {rgb(0.35, 0.39, 0.47), rgb(0.15, 0.17, 0.23), rgb(0.06, 0.07, 0.1), rgb(0.93, 0.95, 0.97)}, CharmSound::soft),
+        row(CharmKind::polarBear, "Snow and Frost/Polar Bear.svg", 4.06, 0.1716, {rgb(0.93, 0.95, 0.97), rgb(0.72, 0.78, 0.85), rgb(0.12, 0.13, 0.17), rgb(1, 1, 1)}, CharmSound::soft),
+        row(CharmKind::bobbleHat, "Snow and Frost/Bobble Hat.svg", 3.95, 0.1703, {rgb(0.88, 0.29, 0.24), rgb(0.57, 0.11, 0.09), rgb(0.11, 0.21, 0.31), rgb(0.93, 0.95, 0.97)}, CharmSound::soft),
+        row(CharmKind::sled, "Snow and Frost/Sled.svg", 4.07, 0.1717, {rgb(0.85, 0.59, 0.29), rgb(0.6, 0.13, 0.1), rgb(0.11, 0.21, 0.31), rgb(0.95, 0.76, 0.48)}, CharmSound::wood),
+        row(CharmKind::frostStar, "Snow and Frost/Frost Star.svg", 3.97, 0.1705, {rgb(0.81, 0.89, 0.96), rgb(0.36, 0.55, 0.75), rgb(0.11, 0.21, 0.31), rgb(1, 1, 1)}, CharmSound::metal),
+        row(CharmKind::hotCocoa, "Snow and Frost/Hot Cocoa.svg", 4.03, 0.1712, {rgb(0.82, 0.2, 0.17), rgb(0.53, 0.09, 0.07), rgb(0.29, 0.16, 0.09), rgb(1, 0.89, 0.93)}, CharmSound::metal),
+        row(CharmKind::cassetteTape, "Retro Tech/Cassette Tape.svg", 3.96, 0.1704, {rgb(0.95, 0.47, 0.31), rgb(0.72, 0.25, 0.12), rgb(0.17, 0.18, 0.2), rgb(1, 0.98, 0.94)}, CharmSound::metal),
+        row(CharmKind::floppyDisk, "Retro Tech/Floppy Disk.svg", 3.92, 0.1699, {rgb(0.29, 0.56, 0.84), rgb(0.12, 0.31, 0.56), rgb(0.17, 0.18, 0.2), rgb(1, 0.99, 0.96)}, CharmSound::metal),
+        row(CharmKind::rotaryPhone, "Retro Tech/Rotary Phone.svg", 4.09, 0.172, {rgb(0.84, 0.23, 0.18), rgb(0.56, 0.11, 0.09), rgb(0.17, 0.18, 0.2), rgb(1, 0.6, 0.53)}, CharmSound::metal),
+        row(CharmKind::pocketRadio, "Retro Tech/Pocket Radio.svg", 4.02, 0.1711, {rgb(0.25, 0.71, 0.66), rgb(0.11, 0.44, 0.41), rgb(0.17, 0.18, 0.2), rgb(1, 0.96, 0.82)}, CharmSound::metal),
+        row(CharmKind::instantCamera, "Retro Tech/Instant Camera.svg", 4.05, 0.1714, {rgb(0.91, 0.88, 0.82), rgb(0.29, 0.3, 0.34), rgb(0.14, 0.15, 0.17), rgb(0.98, 0.98, 0.96)}, CharmSound::metal),
+        row(CharmKind::crtTelevision, "Retro Tech/CRT Television.svg", 4.08, 0.1718, {rgb(0.94, 0.7, 0.29), rgb(0.72, 0.45, 0.11), rgb(0.17, 0.18, 0.2), rgb(0.96, 0.95, 0.92)}, CharmSound::metal),
+        row(CharmKind::pocketCalculator, "Retro Tech/Pocket Calculator.svg", 3.94, 0.1701, {rgb(0.29, 0.31, 0.35), rgb(0.14, 0.15, 0.17), rgb(0.08, 0.09, 0.1), rgb(0.49, 1, 0.54)}, CharmSound::metal),
+        row(CharmKind::headphones, "Retro Tech/Headphones.svg", 3.98, 0.1707, {rgb(0.88, 0.25, 0.18), rgb(0.56, 0.1, 0.08), rgb(0.15, 0.15, 0.18), rgb(1, 0.54, 0.44)}, CharmSound::metal),
     };
     // clang-format on
     return group;
@@ -240,11 +240,11 @@ const std::vector<Entry>& group8() {
 const std::vector<Entry>& group9() {
     // clang-format off
     static const std::vector<Entry> group{
-        row(CharmKind::circle, "Bead.svg", 2.6, 0.14, {rgb(0.12, 0.2, 0.66), rgb(0.07, 0.12, 0.44), rgb(0.03, 0.06, 0.24), rgb(0.46, 0.58, 0.95)}, CharmSound::glass), // pending
-        row(CharmKind::camera, "Camera.svg", 4.2, 0.17, {rgb(0.36, 0.38, 0.43), rgb(0.2, 0.22, 0.26), rgb(0.09, 0.1, 0.12), rgb(0.74, 0.77, 0.82)}, CharmSound::metal), // pending
-        row(CharmKind::star, "Star.svg", 2.2, 0.157, {rgb(1, 0.78, 0.25), rgb(0.93, 0.58, 0.1), rgb(0.62, 0.35, 0.03), rgb(1, 0.93, 0.7)}, CharmSound::soft), // pending
-        row(CharmKind::heart, "Heart.svg", 2.9, 0.149, {rgb(0.93, 0.7, 0.74), rgb(0.82, 0.51, 0.57), rgb(0.54, 0.29, 0.34), rgb(1, 0.9, 0.92)}, CharmSound::soft), // pending
-        row(CharmKind::diamond, "Diamond.svg", 3.4, 0.142, {rgb(0.62, 0.88, 0.97), rgb(0.35, 0.68, 0.88), rgb(0.18, 0.42, 0.62), rgb(0.9, 0.98, 1)}, CharmSound::glass), // pending
+        row(CharmKind::circle, "Bead.svg", 2.6, 0.14, {rgb(0.12, 0.2, 0.66), rgb(0.07, 0.12, 0.44), rgb(0.03, 0.06, 0.24), rgb(0.46, 0.58, 0.95)}, CharmSound::glass),
+        row(CharmKind::camera, "Camera.svg", 4.2, 0.17, {rgb(0.36, 0.38, 0.43), rgb(0.2, 0.22, 0.26), rgb(0.09, 0.1, 0.12), rgb(0.74, 0.77, 0.82)}, CharmSound::metal),
+        row(CharmKind::star, "Star.svg", 2.2, 0.157, {rgb(1, 0.78, 0.25), rgb(0.93, 0.58, 0.1), rgb(0.62, 0.35, 0.03), rgb(1, 0.93, 0.7)}, CharmSound::soft),
+        row(CharmKind::heart, "Heart.svg", 2.9, 0.149, {rgb(0.93, 0.7, 0.74), rgb(0.82, 0.51, 0.57), rgb(0.54, 0.29, 0.34), rgb(1, 0.9, 0.92)}, CharmSound::soft),
+        row(CharmKind::diamond, "Diamond.svg", 3.4, 0.142, {rgb(0.62, 0.88, 0.97), rgb(0.35, 0.68, 0.88), rgb(0.18, 0.42, 0.62), rgb(0.9, 0.98, 1)}, CharmSound::glass),
     };
     // clang-format on
     return group;

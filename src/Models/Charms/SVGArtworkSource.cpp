@@ -8,13 +8,13 @@
 
 namespace tovrel {
 
-std::optional<std::filesystem::path> SVGArtworkSource::folder() const {
+std::optional<std::filesystem::path> SVGArtworkSource::directory() const {
     if (const auto* path = std::get_if<std::filesystem::path>(&backend_)) return *path;
     return ExecutableResourceFolder().file("Charms");
 }
 
 std::shared_ptr<VectorImage> SVGArtworkSource::vectorImage(CharmKind kind) const {
-    const auto base = folder();
+    const auto base = directory();
     if (!base) return nullptr;
     const auto name = CollectionCharmCatalog::sourceFileName(kind);
     if (!name) return nullptr;

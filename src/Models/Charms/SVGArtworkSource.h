@@ -29,7 +29,7 @@ public:
 
     const Backend& backend() const { return backend_; }
     // The artwork folder: the given directory, or "Charms" in the application's resources.
-    std::optional<std::filesystem::path> folder() const;
+    std::optional<std::filesystem::path> directory() const;
 
     // A new picture of the kind's file when that file exists; nothing is loaded yet, and each
     // call makes a new picture.

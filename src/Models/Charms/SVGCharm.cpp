@@ -86,7 +86,7 @@ std::vector<CharmBead> SVGCharm::beadsFrom(const std::optional<CharmArtworkRegio
     const double side = largerSide(body);
     if (!(side > 0)) return {};
     const double scale = 2 / side;
-    const double lift = connector ? connector->hook.rise * scale : 0;
+    const double lift = connector ? connector->connector.rise * scale : 0;
     const double top = std::max(0.0, regions->topInset() - regions->knotInset());
     std::vector<CharmBead> beads;
     for (const Rect& b : regions->beads) {

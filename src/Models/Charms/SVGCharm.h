@@ -20,7 +20,7 @@ class SVGCharm final : public BuiltInCharm {
 public:
     // A hooked charm's connector and the body it was sized from.
     struct Connector {
-        HookConnector hook;
+        HookConnector connector;
         Rect body;
         friend bool operator==(const Connector&, const Connector&) = default;
     };

@@ -3,10 +3,10 @@
 // in it what the row and the hooked kinds promise.
 #include "Models/CharmKind.h"
 #include "Models/Charms/BuiltInCharms.h"
-#include "Models/Charms/CataloguePending.h"
 #include "Models/Charms/CollectionCharmCatalog.h"
 #include "Models/Charms/PictureParts.h"
 #include "Models/Charms/SVGCharm.h"
+#include "Services/SVGSanitizer.h"
 #include "Utilities/RGBABitmapImage.h"
 #include "Utilities/VectorImage.h"
 
@@ -15,7 +15,9 @@
 #include <QtGlobal>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <mutex>
 #include <set>
 #include <string>
@@ -96,7 +98,6 @@ class ArtworkCheck : public testing::TestWithParam<CharmKind> {};
 TEST_P(ArtworkCheck, LoadsAndRendersWithoutWarnings) {
     const CharmKind kind = GetParam();
     const SVGCharm& charm = svgCharm(kind);
-    if (!charm.vector() && test::isPending(kind)) GTEST_SKIP() << "artwork still being drawn";
     ASSERT_TRUE(charm.vector()) << "no artwork file for " << rawValue(kind);
     const std::filesystem::path file = charm.vector()->source().path;
 
@@ -108,6 +109,14 @@ TEST_P(ArtworkCheck, LoadsAndRendersWithoutWarnings) {
                               << canvas.height.toStdString();
     EXPECT_EQ(canvas.viewBox.simplified().toStdString(),
               "0 0 " + std::to_string(w) + " " + std::to_string(h));
+
+    // Nothing in it that the sanitiser for outside pictures would take out or refuse.
+    std::ifstream in(file, std::ios::binary);
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const auto sanitized = SVGSanitizer::sanitize(text);
+    ASSERT_TRUE(std::holds_alternative<SanitizedSVG>(sanitized)) << "refused by the sanitiser";
+    const auto& removed = std::get<SanitizedSVG>(sanitized).removed;
+    EXPECT_TRUE(removed.empty()) << "the sanitiser removes " << removed.front();
 
     // A fresh picture over the same file, so that loading happens inside the capture.
     const VectorImage picture(VectorImage::Source::file(file));
@@ -130,7 +139,6 @@ TEST_P(ArtworkCheck, LoadsAndRendersWithoutWarnings) {
 TEST_P(ArtworkCheck, SplitsAsItsRowSays) {
     const CharmKind kind = GetParam();
     const SVGCharm& charm = svgCharm(kind);
-    if (!charm.vector() && test::isPending(kind)) GTEST_SKIP() << "artwork still being drawn";
     ASSERT_TRUE(charm.vector());
     const auto regions = charm.regions();
     ASSERT_TRUE(regions) << "the splitter finds no body";
@@ -172,15 +180,8 @@ TEST(ArtworkFiles, EveryFileBelongsToOneRow) {
         else if (item.path().extension() == ".svg")
             found.insert(relative.string());
     }
-    for (const std::string& file : found)
-        EXPECT_TRUE(named.contains(file)) << file << " belongs to no row";
-    for (const auto& row : CollectionCharmCatalog::entries())
-        if (!test::isPending(row.kind)) {
-            EXPECT_TRUE(found.contains(row.sourceFileName)) << row.sourceFileName << " is missing";
-        }
-    if (test::pendingKinds().empty()) {
-        EXPECT_EQ(folders.size(), 18u);
-    }
+    EXPECT_EQ(found, named);
+    EXPECT_EQ(folders.size(), 18u);
 }
 
 // Kind 22 draws its own thin cord, from the canvas's top down into the body, on the centre line.

@@ -156,7 +156,7 @@ TEST(SVGCharmBeadsTests, BeadsInCharmRadii) {
     ASSERT_TRUE(hooked);
     regions.knotY = 0.65; // cord inset 0, knot inset 0.12, top 0.88
     const auto lifted = SVGCharm::beadsFrom(regions, hooked, 2.6);
-    EXPECT_NEAR(lifted[0].offset, 0.2 + hooked->hook.rise * 4 + 0.88, 1e-12);
+    EXPECT_NEAR(lifted[0].offset, 0.2 + hooked->connector.rise * 4 + 0.88, 1e-12);
     EXPECT_NEAR(lifted[0].topAboveKnot, 0.88, 1e-12);
 
     regions.body = {0.5, 0.5, 0, 0};
@@ -172,13 +172,13 @@ TEST(SVGCharmHookTests, ShippedHookFirstThenTheSplitters) {
     shipped.hook = CharmAnchors::Hook{0.05, 0.07, 0.35, 0.5, 0.05};
     const auto fromShipped = SVGCharm::connectorFrom(regions, shipped, 3.5);
     ASSERT_TRUE(fromShipped);
-    EXPECT_EQ(fromShipped->hook,
+    EXPECT_EQ(fromShipped->connector,
               HookConnector(shipped.hook->regionsHook(), regions.body, HookConnector::Weight::medium));
     EXPECT_EQ(fromShipped->body, regions.body);
     // An entry without a hook falls back to the splitter's hook.
     const auto fromSplitter = SVGCharm::connectorFrom(regions, CharmAnchors::Entry{}, 3.5);
     ASSERT_TRUE(fromSplitter);
-    EXPECT_EQ(fromSplitter->hook.centreX, 0.52);
+    EXPECT_EQ(fromSplitter->connector.centreX, 0.52);
     EXPECT_EQ(SVGCharm::connectorFrom(regions, std::nullopt, 3.5), fromSplitter);
     EXPECT_FALSE(SVGCharm::connectorFrom(std::nullopt, shipped, 3.5)) << "no regions, no connector";
 }
@@ -223,7 +223,7 @@ TEST(SVGArtworkSourceTests, FindsFilesByTheirCatalogueNames) {
     std::filesystem::create_directories((folder.path() / name).parent_path());
     test::writeFile(folder.path() / name, kStubbed);
     const auto source = SVGArtworkSource::directory(folder.path());
-    EXPECT_EQ(source.folder(), folder.path());
+    EXPECT_EQ(source.directory(), folder.path());
     const auto first = source.vectorImage(CharmKind::gardenSpider);
     const auto second = source.vectorImage(CharmKind::gardenSpider);
     ASSERT_TRUE(first && second);
@@ -232,7 +232,7 @@ TEST(SVGArtworkSourceTests, FindsFilesByTheirCatalogueNames) {
     EXPECT_FALSE(source.vectorImage(CharmKind::barnOwl)) << "a missing file";
     EXPECT_EQ(SVGArtworkSource::resolveDefault(), SVGArtworkSource::resolveDefault());
     EXPECT_NE(SVGArtworkSource::resolveDefault(), source);
-    EXPECT_EQ(SVGArtworkSource::resolveDefault().folder()->filename(), "Charms");
+    EXPECT_EQ(SVGArtworkSource::resolveDefault().directory()->filename(), "Charms");
 }
 
 } // namespace
