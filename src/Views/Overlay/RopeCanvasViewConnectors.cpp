@@ -15,7 +15,7 @@ std::optional<HookConnectorRenderer::Layout> RopeCanvasView::hookConnector(int s
     const auto hooked = hookedConnector(layer.charm.get());
     if (!hooked) return std::nullopt;
     const Hang h = hang(slot, placement, layer, canvasHeight);
-    return HookConnectorRenderer::layout(hooked->hook, hooked->body, h.center, h.radius, h.rotation,
+    return HookConnectorRenderer::layout(hooked->connector, hooked->body, h.center, h.radius, h.rotation,
                                          isChained());
 }
 

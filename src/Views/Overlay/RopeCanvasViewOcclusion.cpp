@@ -26,7 +26,7 @@ RopeCanvasView::Hang RopeCanvasView::hang(int slot, const CharmPlacement& placem
     Hang h{placement.center, placement.radius * layer.scale, placement.angle - std::numbers::pi / 2};
     // A hooked charm turns so that its hook's eye sits straight above its body's centre.
     if (const auto hooked = hookedConnector(layer.charm.get())) {
-        h.rotation = pivoted(h.rotation, isChained(), hooked->hook, hooked->body);
+        h.rotation = pivoted(h.rotation, isChained(), hooked->connector, hooked->body);
     }
     // A charm that brings its own cord stretches from the rope down along that cord.
     const auto& body = layer.artwork.bodyRegion;

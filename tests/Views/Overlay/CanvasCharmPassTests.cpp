@@ -164,8 +164,8 @@ TEST(CanvasCharmPassTests, HookTiltAimsAtTheRingOrUnderAChainAtTheHook) {
     const CharmLayer& layer = canvas.charmSlots[0][0];
     const CharmPlacement& placement = canvas.snapshot.charms[0];
     const double plain = placement.angle - kDown;
-    const double ring = RopeCanvasView::pivoted(plain, false, connector->hook, connector->body);
-    const double hook = RopeCanvasView::pivoted(plain, true, connector->hook, connector->body);
+    const double ring = RopeCanvasView::pivoted(plain, false, connector->connector, connector->body);
+    const double hook = RopeCanvasView::pivoted(plain, true, connector->connector, connector->body);
     EXPECT_NEAR(canvas.hang(0, placement, layer, 300).rotation, ring, 1e-9);
     canvas.ropeStyleLayers = {{RopeStyle::goldChain, 0.5}, {RopeStyle::thread, 0.5}};
     EXPECT_NEAR(canvas.hang(0, placement, layer, 300).rotation, ring, 1e-9);
