@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cmath>
 #include <string>
+#include <vector>
 
 using namespace tovrel;
 
@@ -128,8 +129,11 @@ void worstCases(benchmark::internal::Benchmark* b) {
 
 } // namespace
 
-BENCHMARK(BM_RestingStep)->Apply(styles)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_DraggedStep)->Apply(styles)->Unit(benchmark::kMicrosecond);
+// The machine is shared: besides the mean, the fastest of the repetitions shows the cost itself.
+double fastest(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
+
+BENCHMARK(BM_RestingStep)->Apply(styles)->Unit(benchmark::kMicrosecond)->Repetitions(3)->ComputeStatistics("min", fastest);
+BENCHMARK(BM_DraggedStep)->Apply(styles)->Unit(benchmark::kMicrosecond)->Repetitions(3)->ComputeStatistics("min", fastest);
 BENCHMARK(BM_WorstFrameFastDrag)->Apply(worstCases)->UseManualTime()->Iterations(400)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 namespace tovrel {
 
@@ -122,14 +121,7 @@ void RopeSimulation::advance(double h) {
     driveDraggedPoint(h);
     updateLift(h);
     beginElasticStep();
-    double error = std::numeric_limits<double>::infinity();
-    for (int iteration = 0; iteration < configuration_.constraintIterations &&
-                            error >= configuration_.convergenceTolerance;
-         ++iteration) {
-        const double links = solveDistanceConstraints();
-        const double charms = separateCharms();
-        error = std::max(links, charms);
-    }
+    solveConstraints();
     contacts_.close(static_cast<int>(charmLayout_.slots.size()), h);
     enforceMaximumStretch();
     refreshCord();

@@ -16,6 +16,7 @@
 #include "Physics/RopePoint.h"
 #include "Utilities/Geometry.h"
 
+#include <array>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -198,6 +199,15 @@ private:
     bool impulse(Point velocity, int index);
     bool movesFasterThan(double threshold) const;
 
+    struct RigidPass;
+    static constexpr int kInterleavedPasses = 4;
+    void solveConstraints();
+    std::array<double, kInterleavedPasses> solveInterleavedPasses(int count);
+    template <int Count> void interleave(std::array<double, kInterleavedPasses>& errors);
+    bool canSolveInPasses() const;
+    bool charmsApartAt(const std::vector<Point>& positions) const;
+    void restorePositions(const std::vector<Point>& positions);
+
     const std::vector<bool>& heldLinks();
     double solveElasticLink(int link, double restLength, double timeStep);
     bool clampLink(int link, double limit);
@@ -251,6 +261,7 @@ private:
     std::vector<std::vector<CharmBead>> beadDescriptions_;
     RopeCurve curve_;
     std::vector<bool> heldScratch_; // reused by every pass that needs the held links
+    std::array<std::vector<Point>, kInterleavedPasses> passScratch_; // nodes after each interleaved pass
     int clampPasses_ = 0;           // passes the last stretch clamp took; all of them when it ran out
 };
 

@@ -2,7 +2,10 @@
 #include "Physics/RopeSimulation.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <limits>
+#include <utility>
 
 namespace tovrel {
 
@@ -10,6 +13,42 @@ namespace {
 // Compliance of an elastic link in extension, per squared fixed step.
 constexpr double kElasticCompliance = 0.0001;
 } // namespace
+
+// What a rigid pass reads of the simulation, fixed for the whole step.
+struct RopeSimulation::RigidPass {
+    explicit RigidPass(const RopeSimulation& sim)
+        : nodes(sim.points_.data()),
+          dragged(sim.dragIndex_.value_or(-1)),
+          baseRest(sim.configuration_.segmentLength * sim.reelFraction_),
+          liftedRest(baseRest * sim.liftReel_),
+          lifting(sim.liftReel_ < 1),
+          lifted(sim.liftLinks_) {}
+
+    double weight(int node) const { return node == dragged ? 0 : nodes[node].inverseMass; }
+
+    // Link `i` between a and b: moves both and returns the larger displacement.
+    double relax(int i, Point& a, Point& b, double wa, double wb) const {
+        const double total = wa + wb;
+        if (!(total > 0)) return 0;
+        const Point d = b - a;
+        const double length = d.magnitude();
+        if (!(length > kZeroLength)) return 0;
+        const auto link = static_cast<std::size_t>(i);
+        const double rest = lifting && link < lifted.size() && lifted[link] ? liftedRest : baseRest;
+        const double k = (length - rest) / (length * total);
+        const Point c = d * k;
+        a += c * wa;
+        b -= c * wb;
+        return length * std::abs(k) * std::max(wa, wb);
+    }
+
+    const RopePoint* nodes;
+    int dragged;
+    double baseRest;
+    double liftedRest;
+    bool lifting;
+    const std::vector<bool>& lifted;
+};
 
 double RopeSimulation::effectiveInverseMass(int index) const {
     if (dragIndex_ && *dragIndex_ == index) return 0;
@@ -139,26 +178,15 @@ double RopeSimulation::solveDistanceConstraints() {
     } else if (links > 0) {
         // The hot path: the same rigid link as solveLink, walking down the rope with the
         // current node kept in registers (links are solved in order, so node i is final once
-        // link i is done).
-        const int dragged = dragIndex_.value_or(-1);
+        // link i is done), and nothing but arithmetic in the loop.
+        const RigidPass pass(*this);
         RopePoint* nodes = points_.data();
         Point a = nodes[0].position;
-        double wa = dragged == 0 ? 0 : nodes[0].inverseMass;
+        double wa = pass.weight(0);
         for (int i = 0; i < links; ++i) {
             Point b = nodes[i + 1].position;
-            const double wb = dragged == i + 1 ? 0 : nodes[i + 1].inverseMass;
-            const double total = wa + wb;
-            if (total > 0) {
-                const Point d = b - a;
-                const double length = d.magnitude();
-                if (length > kZeroLength) {
-                    const double rest = restLength(i);
-                    const Point c = d * ((length - rest) / (length * total));
-                    a += c * wa;
-                    b -= c * wb;
-                    largest = std::max(largest, std::abs(length - rest) / total * std::max(wa, wb));
-                }
-            }
+            const double wb = pass.weight(i + 1);
+            largest = std::max(largest, pass.relax(i, a, b, wa, wb));
             nodes[i].position = a;
             a = b;
             wa = wb;
@@ -193,6 +221,141 @@ void RopeSimulation::enforceMaximumStretch() {
         bool corrected = false;
         for (int i = 0; i < links; ++i) corrected |= clampLink(i, ceiling * restLength(i));
         if (!corrected) break;
+    }
+}
+
+// --- The solver iterations of a step: links first, charm separation second, until the largest
+// correction falls below the tolerance or the iterations run out.
+//
+// Rigid links are solved in order down the rope, so the next iteration's link j needs only
+// node j of its own pass and node j + 1 as the pass before left it, two links back. Several
+// iterations therefore run interleaved, two links apart, which gives the same numbers in the
+// same order while their chains of arithmetic overlap. That holds only while what runs between
+// two iterations (held spans, charm separation) would change nothing; the passes after one
+// that converged, or after which the separation would act, are undone.
+
+namespace {
+constexpr int kPassLag = 2;
+} // namespace
+
+bool RopeSimulation::canSolveInPasses() const {
+    if (ropePhysics_ != RopePhysics::standard || points_.size() < 3) return false;
+    for (const Slot& slot : charmLayout_.slots) {
+        if (slot.holdsRope) return false;
+    }
+    return true;
+}
+
+bool RopeSimulation::charmsApartAt(const std::vector<Point>& positions) const {
+    const auto& slots = charmLayout_.slots;
+    const int nodes = static_cast<int>(positions.size());
+    const double shrink = std::min(reelFraction_, 1.0);
+    for (std::size_t i = 0; i < slots.size(); ++i) {
+        for (std::size_t j = i + 1; j < slots.size(); ++j) {
+            const int a = slots[i].node;
+            const int b = slots[j].node;
+            if (a < 0 || a >= nodes || b < 0 || b >= nodes) continue;
+            const double minimum = (slots[i].radius + slots[j].radius) * shrink;
+            const Point gap = positions[static_cast<std::size_t>(b)] - positions[static_cast<std::size_t>(a)];
+            if (gap.magnitude() < minimum) return false;
+        }
+    }
+    return true;
+}
+
+void RopeSimulation::restorePositions(const std::vector<Point>& positions) {
+    for (std::size_t i = 0; i < positions.size(); ++i) points_[i].position = positions[i];
+}
+
+// `Count` passes, each two links behind the one before; the arrays stay in registers once the
+// pass loop is unrolled.
+template <int Count>
+void RopeSimulation::interleave(std::array<double, kInterleavedPasses>& errors) {
+    const int links = static_cast<int>(points_.size()) - 1;
+    const RigidPass pass(*this);
+    RopePoint* nodes = points_.data();
+    std::array<Point, Count> carried{}; // each pass's current node
+    std::array<double, Count> weights{};
+    auto link = [&](int p, int j) {
+        const auto q = static_cast<std::size_t>(p);
+        if (j == 0) {
+            carried[q] = nodes[0].position;
+            weights[q] = pass.weight(0);
+        }
+        Point b = nodes[j + 1].position; // as the pass before left it
+        const double wb = pass.weight(j + 1);
+        errors[q] = std::max(errors[q], pass.relax(j, carried[q], b, weights[q], wb));
+        nodes[j].position = carried[q];
+        if (p + 1 < Count) passScratch_[q][static_cast<std::size_t>(j)] = carried[q];
+        carried[q] = b;
+        weights[q] = wb;
+        if (j + 1 == links) {
+            nodes[links].position = b;
+            if (p + 1 < Count) passScratch_[q][static_cast<std::size_t>(links)] = b;
+        }
+    };
+    const int steps = links + kPassLag * (Count - 1);
+    for (int step = 0; step < steps; ++step) {
+        // Passes in order; within a step they touch different nodes.
+        [&]<int... P>(std::integer_sequence<int, P...>) {
+            (
+                [&] {
+                    const int j = step - kPassLag * P;
+                    if (j >= 0 && j < links) link(P, j);
+                }(),
+                ...);
+        }(std::make_integer_sequence<int, Count>{});
+    }
+}
+
+std::array<double, RopeSimulation::kInterleavedPasses> RopeSimulation::solveInterleavedPasses(int count) {
+    for (int p = 0; p + 1 < count; ++p) passScratch_[static_cast<std::size_t>(p)].resize(points_.size());
+    std::array<double, kInterleavedPasses> errors{};
+    switch (count) {
+    case 2: interleave<2>(errors); break;
+    case 3: interleave<3>(errors); break;
+    default: interleave<kInterleavedPasses>(errors); break;
+    }
+    return errors;
+}
+
+void RopeSimulation::solveConstraints() {
+    const int limit = configuration_.constraintIterations;
+    const double tolerance = configuration_.convergenceTolerance;
+    const bool interleaved = canSolveInPasses();
+    double error = std::numeric_limits<double>::infinity();
+    int iteration = 0;
+    while (iteration < limit && error >= tolerance) {
+        const int count = interleaved ? std::min(kInterleavedPasses, limit - iteration) : 1;
+        if (count < 2) {
+            const double links = solveDistanceConstraints();
+            const double charms = separateCharms();
+            error = std::max(links, charms);
+            ++iteration;
+            continue;
+        }
+        const auto errors = solveInterleavedPasses(count);
+        bool undone = false;
+        for (int p = 0; p + 1 < count; ++p) {
+            const auto& after = passScratch_[static_cast<std::size_t>(p)];
+            ++iteration;
+            if (!charmsApartAt(after)) {
+                // The separation acts after this pass: go on from here one iteration at a time.
+                restorePositions(after);
+                error = std::max(errors[static_cast<std::size_t>(p)], separateCharms());
+                undone = true;
+                break;
+            }
+            error = errors[static_cast<std::size_t>(p)];
+            if (!(error >= tolerance)) {
+                restorePositions(after);
+                undone = true;
+                break;
+            }
+        }
+        if (undone) continue;
+        error = std::max(errors[static_cast<std::size_t>(count) - 1], separateCharms());
+        ++iteration;
     }
 }
 

@@ -21,6 +21,7 @@ public:
     static const std::vector<double>& elasticLambdas(const RopeSimulation& s) { return s.elasticLambdas_; }
     static const std::vector<double>& elasticSag(const RopeSimulation& s) { return s.elasticSag_; }
     static double separateCharms(RopeSimulation& s) { return s.separateCharms(); }
+    static void solveConstraints(RopeSimulation& s) { s.solveConstraints(); }
     static int clampPasses(const RopeSimulation& s) { return s.clampPasses_; }
     static void advance(RopeSimulation& s) { s.advance(s.configuration().fixedTimeStep); }
     static void driveDraggedPoint(RopeSimulation& s, double h) { s.driveDraggedPoint(h); }

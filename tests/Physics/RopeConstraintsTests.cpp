@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <random>
+
 using namespace tovrel;
 using namespace tovrel::test;
 
@@ -207,4 +210,38 @@ TEST(RopeConstraintsTests, SwitchingModelsKeepsTheMultipliers) {
     sim.setRopePhysics(RopePhysics::standard);
     sim.step(1.0 / 60);
     EXPECT_EQ(Access::elasticLambdas(sim).size(), 20u);
+}
+
+TEST(RopeConstraintsTests, InterleavedIterationsMatchOneAtATime) {
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<double> jitter(-6, 6);
+    for (int charms = 1; charms <= 3; ++charms) {
+        for (int scene = 0; scene < 12; ++scene) {
+            RopeSimulation sim = fittedRope(charms);
+            sim.step(0.2 + scene * 0.05);
+            if (scene % 3 == 1) {
+                ASSERT_TRUE(sim.beginDrag(sim.points().back().position));
+            }
+            if (scene % 3 == 2) {
+                // Bring the charms together so the separation acts between iterations.
+                auto& nodes = Access::points(sim);
+                for (const auto& slot : sim.charmLayout().slots) {
+                    nodes[static_cast<std::size_t>(slot.node)].position = nodes[6].position + Point{0, 3.0 * slot.node};
+                }
+            }
+            for (std::size_t i = 1; i < sim.points().size(); ++i) {
+                Access::points(sim)[i].position += Point{jitter(rng), jitter(rng)};
+            }
+            RopeSimulation reference = sim;
+            Access::solveConstraints(sim);
+            double error = std::numeric_limits<double>::infinity();
+            const RopeConfiguration& c = reference.configuration();
+            for (int k = 0; k < c.constraintIterations && error >= c.convergenceTolerance; ++k) {
+                const double links = reference.solveDistanceConstraints();
+                error = std::max(links, Access::separateCharms(reference));
+            }
+            ASSERT_EQ(sim.points(), reference.points()) << charms << " charms, scene " << scene;
+            EXPECT_EQ(sim.contacts(), reference.contacts());
+        }
+    }
 }
