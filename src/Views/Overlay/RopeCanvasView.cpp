@@ -2,6 +2,7 @@
 
 #include "Views/Overlay/PaintLayer.h"
 #include "Views/Overlay/PictureRopeRenderer.h"
+#include "Views/Overlay/RopeStripGeometry.h"
 #include "Views/Overlay/RopeStyleRenderer.h"
 #include "Views/Overlay/WebBloomRenderer.h"
 
@@ -124,8 +125,11 @@ RopeCanvasView::PathAndStarts RopeCanvasView::ropePathAndStarts() const {
     const CordRouting::PathAndStarts route = CordRouting::ropePathAndStarts(snapshot, curve, stretches);
     PathAndStarts out;
     for (const std::vector<Point>& subpath : route.subpaths) {
-        out.path.moveTo(subpath.front().x, subpath.front().y);
-        for (const Point& p : subpath) out.path.lineTo(p.x, p.y);
+        // Points within a twentieth of a point of the line through their neighbours change
+        // nothing on screen, but every vertex costs the stroker a join.
+        const std::vector<Point> points = RopeStripGeometry::simplified(subpath, 0.05);
+        out.path.moveTo(points.front().x, points.front().y);
+        for (std::size_t i = 1; i < points.size(); ++i) out.path.lineTo(points[i].x, points[i].y);
     }
     out.starts = route.starts;
     return out;

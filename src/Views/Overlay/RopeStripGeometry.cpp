@@ -98,6 +98,10 @@ std::optional<RopeStripGeometry::EndLink> RopeStripGeometry::endLink(const RGBAB
 }
 
 std::vector<Point> RopeStripGeometry::straightRuns(const std::vector<Point>& points) {
+    return simplified(points, 0.25);
+}
+
+std::vector<Point> RopeStripGeometry::simplified(const std::vector<Point>& points, double tolerance) {
     const std::size_t count = points.size();
     if (count < 3) return points;
     std::vector<bool> marked(count, false);
@@ -120,7 +124,7 @@ std::vector<Point> RopeStripGeometry::straightRuns(const std::vector<Point>& poi
                 index = k;
             }
         }
-        if (best > 0.25) {
+        if (best > tolerance) {
             marked[index] = true;
             stack.push_back({i, index});
             stack.push_back({index, j});

@@ -47,6 +47,8 @@ std::optional<EndLink> endLink(const RGBABitmap& picture, double ropeWidth);
 
 // Douglas–Peucker with tolerance 0.25 points.
 std::vector<Point> straightRuns(const std::vector<Point>& points);
+// The same with any tolerance (points).
+std::vector<Point> simplified(const std::vector<Point>& points, double tolerance);
 
 // The pieces that lay the strip along the stretches of a cord of `cordWidth` points.
 std::vector<Piece> pieces(const std::vector<std::vector<Point>>& stretches, const std::vector<double>& stretchStarts,

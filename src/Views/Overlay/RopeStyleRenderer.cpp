@@ -1,5 +1,6 @@
 #include "Views/Overlay/RopeStyleRenderer.h"
 
+#include "Views/Overlay/FlatBrush.h"
 #include "Views/Overlay/RopeSurface.h"
 
 #include <QLinearGradient>
@@ -13,7 +14,7 @@ namespace {
 
 QColor colour(const CharmColor& c, double opacity) {
     return QColor::fromRgbF(static_cast<float>(c.red), static_cast<float>(c.green), static_cast<float>(c.blue),
-                            static_cast<float>(std::clamp(opacity, 0.0, 1.0)));
+                            static_cast<float>(clampFinite(opacity, 0, 1, 0)));
 }
 
 // Round caps and joins, no dash: glow, shadow, body and highlight.
@@ -21,6 +22,10 @@ void strokeRound(QPainter& painter, const QPainterPath& path, const QBrush& brus
     QPen pen(brush, lineWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
     pen.setMiterLimit(10);
     painter.strokePath(path, pen);
+}
+
+void strokeRound(QPainter& painter, const QPainterPath& path, const QColor& colour, double lineWidth) {
+    strokeRound(painter, path, flatBrush(colour), lineWidth);
 }
 
 struct Dash {
@@ -33,7 +38,7 @@ struct Dash {
 void strokeDashed(QPainter& painter, const QPainterPath& path, const QColor& colour, double lineWidth,
                   Dash dash) {
     if (!(lineWidth > 0) || !(dash.on > 0) || !(dash.off >= 0)) return;
-    QPen pen(QBrush(colour), lineWidth, Qt::CustomDashLine, Qt::FlatCap, Qt::MiterJoin);
+    QPen pen(flatBrush(colour), lineWidth, Qt::CustomDashLine, Qt::FlatCap, Qt::MiterJoin);
     pen.setMiterLimit(10);
     pen.setDashPattern({dash.on / lineWidth, std::max(dash.off, 1e-6) / lineWidth});
     pen.setDashOffset(dash.phase / lineWidth);

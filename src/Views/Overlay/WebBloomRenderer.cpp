@@ -1,5 +1,7 @@
 #include "Views/Overlay/WebBloomRenderer.h"
 
+#include "Views/Overlay/FlatBrush.h"
+
 #include <QPainter>
 #include <QPainterPath>
 #include <QPen>
@@ -10,10 +12,11 @@ namespace {
 
 void strokeThreads(QPainter& painter, const std::vector<WebBloom::Thread>& threads, const QColor& colour,
                    double extraWidth) {
+    const QBrush brush = flatBrush(colour);
     for (const WebBloom::Thread& thread : threads) {
         QPainterPath path(QPointF(thread.start.x, thread.start.y));
         path.quadTo(QPointF(thread.control.x, thread.control.y), QPointF(thread.end.x, thread.end.y));
-        QPen pen(QBrush(colour), thread.width + extraWidth, Qt::SolidLine, Qt::RoundCap, Qt::MiterJoin);
+        QPen pen(brush, thread.width + extraWidth, Qt::SolidLine, Qt::RoundCap, Qt::MiterJoin);
         pen.setMiterLimit(10);
         painter.strokePath(path, pen);
     }
