@@ -2,6 +2,7 @@
 
 // One frame of the rope canvas with warm caches: median and 99th percentile per scene and scale.
 
+#include "QtBenchmarkMain.h"
 #include "../tests/Views/Overlay/RopeScenes.h"
 
 #include <QGuiApplication>
@@ -52,14 +53,8 @@ inline void frame(benchmark::State& state, RopeScene (*make)(), FramePart part =
 
 // The benchmark program's whole run: offscreen, with the build tree's resources.
 inline int runFrameBenchmarks(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     if (qEnvironmentVariableIsEmpty("TOVREL_RESOURCES")) qputenv("TOVREL_RESOURCES", TOVREL_BUILD_RESOURCES_DIR);
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runQtBenchmarks(argc, argv);
 }
 
 } // namespace tovrel::bench
