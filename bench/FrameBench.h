@@ -1,9 +1,11 @@
 #pragma once
 
 // One frame of the rope canvas with warm caches: median and 99th percentile per scene and scale.
+// Frames are painted the way the overlay paints them, serially on a pool thread.
 
-#include "QtBenchmarkMain.h"
 #include "../tests/Views/Overlay/RopeScenes.h"
+#include "Platform/SerialPainting.h"
+#include "QtBenchmarkMain.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -32,17 +34,20 @@ inline void frame(benchmark::State& state, RopeScene (*make)(), FramePart part =
                   QImage::Format_ARGB32_Premultiplied);
     target.setDevicePixelRatio(scale);
     const auto render = [&] {
-        target.fill(Qt::transparent);
-        QPainter painter(&target);
-        painter.setRenderHint(QPainter::Antialiasing);
-        part(scene, painter);
+        SerialPainting::run([&] {
+            target.fill(Qt::transparent);
+            QPainter painter(&target);
+            painter.setRenderHint(QPainter::Antialiasing);
+            part(scene, painter);
+        });
     };
     render(); // warm the strip and picture caches
     std::vector<double> micros;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         render();
-        micros.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+        micros.push_back(
+            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
     }
     std::sort(micros.begin(), micros.end());
     if (!micros.empty()) {
@@ -53,7 +58,8 @@ inline void frame(benchmark::State& state, RopeScene (*make)(), FramePart part =
 
 // The benchmark program's whole run: offscreen, with the build tree's resources.
 inline int runFrameBenchmarks(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("TOVREL_RESOURCES")) qputenv("TOVREL_RESOURCES", TOVREL_BUILD_RESOURCES_DIR);
+    if (qEnvironmentVariableIsEmpty("TOVREL_RESOURCES"))
+        qputenv("TOVREL_RESOURCES", TOVREL_BUILD_RESOURCES_DIR);
     return runQtBenchmarks(argc, argv);
 }
 

@@ -1,4 +1,6 @@
 #include "Views/Overlay/CharmRenderer.h"
+#include <cstdio>
+#include <cstdlib>
 
 #include "Views/Overlay/CharmSpriteCache.h"
 #include "Views/Overlay/GlowCache.h"
@@ -22,8 +24,8 @@ QRectF toQt(const Rect& r) {
 }
 
 QColor colour(const CharmColor& c, double opacity) {
-    return QColor::fromRgbF(static_cast<float>(c.red), static_cast<float>(c.green), static_cast<float>(c.blue),
-                            static_cast<float>(std::clamp(opacity, 0.0, 1.0)));
+    return QColor::fromRgbF(static_cast<float>(c.red), static_cast<float>(c.green),
+                            static_cast<float>(c.blue), static_cast<float>(std::clamp(opacity, 0.0, 1.0)));
 }
 
 // Turns the painter by `rotation` about `center`, when there is a rotation.
@@ -48,7 +50,8 @@ constexpr double kSpriteDrop = 0.08;
 
 void drawSprite(const CharmSpriteCache::Sprite& sprite, QPainter& painter, const Rect& rect, double opacity) {
     const QRectF into(rect.x - sprite.left * rect.width, rect.y - sprite.top * rect.height,
-                      rect.width * (1 + sprite.left + sprite.right), rect.height * (1 + sprite.top + sprite.bottom));
+                      rect.width * (1 + sprite.left + sprite.right),
+                      rect.height * (1 + sprite.top + sprite.bottom));
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     // Its border is clear margin, so antialiasing the turned image's edges would only cost time.
@@ -152,10 +155,14 @@ void drawBlurred(QPainter& painter, const QRectF& into, const QImage& image) {
     const QRectF device = painter.worldTransform().mapRect(into);
     const QPaintDevice* target = painter.device();
     const double ratio = target ? target->devicePixelRatioF() : 1.0;
-    const bool stretched = device.width() * ratio > 1.5 * image.width() || device.height() * ratio > 1.5 * image.height();
+    const bool stretched =
+        device.width() * ratio > 1.5 * image.width() || device.height() * ratio > 1.5 * image.height();
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform, stretched);
     painter.setRenderHint(QPainter::Antialiasing, false); // a blur's border is clear
+    if (getenv("EXP_PRINT"))
+        fprintf(stderr, "blurred %dx%d into %.0fx%.0f stretched %d\n", image.width(), image.height(),
+                device.width() * ratio, device.height() * ratio, int(stretched));
     painter.drawImage(into, image);
     painter.restore();
 }
@@ -207,8 +214,8 @@ std::optional<Rect> target(const std::optional<Rect>& region, const std::optiona
     const double s = std::max(fitting.width, fitting.height);
     if (!(s > 0)) return std::nullopt;
     const double k = 2 * radius / s;
-    return Rect{center.x + (region->minX() - fitting.midX()) * k, center.y + (region->minY() - fitting.midY()) * k,
-                region->width * k, region->height * k};
+    return Rect{center.x + (region->minX() - fitting.midX()) * k,
+                center.y + (region->minY() - fitting.midY()) * k, region->width * k, region->height * k};
 }
 
 int rasterPixels(double length) {
@@ -218,8 +225,8 @@ int rasterPixels(double length) {
     return (pixels + 31) / 32 * 32;
 }
 
-void drawVector(const VectorImage& picture, const std::optional<Rect>& region, const std::optional<Rect>& frame,
-                const VectorPlacement& placement, DrawingContext& context) {
+void drawVector(const VectorImage& picture, const std::optional<Rect>& region,
+                const std::optional<Rect>& frame, const VectorPlacement& placement, DrawingContext& context) {
     const auto t = target(region, frame, placement.center, placement.radius);
     if (!t || t->isEmpty()) return;
     const double scale = context.displayScale();
@@ -272,8 +279,8 @@ void draw(const CharmArtwork& artwork, const CharmPalette& palette, DrawingConte
     const Rect rect = square(center, radius);
     if (artwork.vector) {
         const Fit fit = bodyOnly ? bodyFit(artwork) : Fit{};
-        drawVector(*artwork.vector, fit.region, fit.frame, {center, radius, opacity, rotation, true, std::nullopt},
-                   context);
+        drawVector(*artwork.vector, fit.region, fit.frame,
+                   {center, radius, opacity, rotation, true, std::nullopt}, context);
         return;
     }
     if (artwork.bitmap) {
@@ -295,8 +302,8 @@ void draw(const Charm& charm, DrawingContext& context, Point center, double radi
     draw(charm.artwork(), charm.palette(), context, center, radius, opacity, 0, false);
 }
 
-void drawBitmap(const QImage& image, DrawingContext& context, const Rect& rect, double opacity, bool highlight,
-                bool shadowed) {
+void drawBitmap(const QImage& image, DrawingContext& context, const Rect& rect, double opacity,
+                bool highlight, bool shadowed) {
     if (image.isNull() || rect.isEmpty()) return;
     const double scale = context.displayScale();
     CharmSpriteCache::Request request;
@@ -368,8 +375,8 @@ void drawAmbientGlow(const CharmArtwork& artwork, const CharmPalette& palette, D
     painter.setOpacity(painter.opacity() * placement.opacity);
     if (artwork.vector) {
         if (const auto r = bodyRaster(artwork, placement.center, placement.radius, context)) {
-            if (auto glow = artwork.vector->glowRaster(r->fit.region, r->width, r->height, context.dark, request,
-                                                       context.usage))
+            if (auto glow = artwork.vector->glowRaster(r->fit.region, r->width, r->height, context.dark,
+                                                       request, context.usage))
                 draw(*glow, r->target, context);
         }
     } else if (auto glow = GlowCache::shared().glow(artwork, request)) {
@@ -393,21 +400,38 @@ void drawBead(const CharmArtwork& artwork, int index, const BeadPlacement& place
                context);
 }
 
-void eraseBehind(const CharmArtwork& artwork, const VectorPlacement& placement, DrawingContext& context) {
+void eraseBehind(const CharmArtwork& artwork, const VectorPlacement& placement, DrawingContext& context,
+                 const CordExtent* cord) {
     if (!(placement.radius > 0.5) || !(placement.opacity > 0.001)) return;
     QPainter& painter = context.painter;
+    std::optional<BodyRaster> body;
+    if (artwork.vector) {
+        body = bodyRaster(artwork, placement.center, placement.radius, context);
+        if (!body) return;
+    }
+    // Only where the cord can be: the rest of the charm's box has nothing to erase.
+    std::optional<QRectF> clip;
+    if (cord) {
+        const Rect drawn = body ? body->target : square(placement.center, placement.radius);
+        QTransform turn;
+        turn.translate(placement.center.x, placement.center.y);
+        turn.rotate(placement.rotation * 180 / std::numbers::pi);
+        turn.translate(-placement.center.x, -placement.center.y);
+        clip = cord->within(turn.mapRect(toQt(drawn)));
+        if (!clip) return;
+    }
     // Straight onto the cord's own buffer: an erase into a fresh group would find nothing to clear.
     painter.save();
+    // A point beyond on every side, so no pixel the cord touches is cut off by rounding.
+    if (clip) painter.setClipRect(clip->adjusted(-1, -1, 1, 1), Qt::IntersectClip);
     rotateAbout(painter, placement.center, placement.rotation);
     painter.setOpacity(painter.opacity() * placement.opacity);
     painter.setCompositionMode(QPainter::CompositionMode_DestinationOut);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
-    if (artwork.vector) {
-        if (const auto r = bodyRaster(artwork, placement.center, placement.radius, context)) {
-            if (auto mask = artwork.vector->occlusionRaster(r->fit.region, r->width, r->height, context.dark,
-                                                            context.usage))
-                painter.drawImage(toQt(r->target), *mask);
-        }
+    if (body) {
+        if (auto mask = artwork.vector->occlusionRaster(body->fit.region, body->width, body->height,
+                                                        context.dark, context.usage))
+            painter.drawImage(toQt(body->target), *mask);
     } else if (artwork.bitmap) {
         painter.drawImage(toQt(square(placement.center, placement.radius)), *artwork.bitmap);
     } else {

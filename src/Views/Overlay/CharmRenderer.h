@@ -7,6 +7,7 @@
 #include "Models/RopeSnapshot.h"
 #include "Utilities/Geometry.h"
 #include "Utilities/VectorImage.h"
+#include "Views/Overlay/CordExtent.h"
 #include "Views/Overlay/DrawingContext.h"
 
 #include <QImage>
@@ -43,8 +44,8 @@ void draw(const Charm& charm, DrawingContext& context, Point center, double radi
 // are always upright. With `bodyOnly` a picture shows its draw region fitted by its body.
 void draw(const CharmArtwork& artwork, const CharmPalette& palette, DrawingContext& context, Point center,
           double radius, double opacity, double rotation, bool bodyOnly);
-void drawVector(const VectorImage& picture, const std::optional<Rect>& region, const std::optional<Rect>& frame,
-                const VectorPlacement& placement, DrawingContext& context);
+void drawVector(const VectorImage& picture, const std::optional<Rect>& region,
+                const std::optional<Rect>& frame, const VectorPlacement& placement, DrawingContext& context);
 
 // The canvas rectangle for a picture region: the fitting frame (`frame`, else the region)
 // centred on the centre with its longer side spanning the diameter. None for a degenerate frame.
@@ -53,8 +54,8 @@ std::optional<Rect> target(const std::optional<Rect>& region, const std::optiona
 // The raster side to ask for a length in device pixels: a multiple of 32, at least 32.
 int rasterPixels(double length);
 
-void drawBitmap(const QImage& image, DrawingContext& context, const Rect& rect, double opacity, bool highlight,
-                bool shadowed);
+void drawBitmap(const QImage& image, DrawingContext& context, const Rect& rect, double opacity,
+                bool highlight, bool shadowed);
 
 // The parts of a silhouette charm, drawn in points into `painter` (P is the transformed outline).
 void drawShadow(const QPainterPath& path, QPainter& painter, const CharmPalette& palette, double radius);
@@ -72,8 +73,10 @@ void draw(const VectorImage::GlowImage& glow, const Rect& around, DrawingContext
 void drawBead(const CharmArtwork& artwork, int index, const BeadPlacement& placement, DrawingContext& context,
               double opacity, const std::optional<VectorTint>& tint);
 // Clears what lies under the charm's shape from the context's own buffer (destination-out),
-// in proportion to the shape's alpha and the placement's opacity.
-void eraseBehind(const CharmArtwork& artwork, const VectorPlacement& placement, DrawingContext& context);
+// in proportion to the shape's alpha and the placement's opacity. Given the cord's extent, it
+// touches only the part of the shape the cord can reach.
+void eraseBehind(const CharmArtwork& artwork, const VectorPlacement& placement, DrawingContext& context,
+                 const CordExtent* cord = nullptr);
 
 } // namespace CharmRenderer
 

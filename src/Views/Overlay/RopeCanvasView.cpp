@@ -24,7 +24,9 @@ bool RopeCanvasView::isChained() const {
     return !ropeStyleLayers.empty() && isChain(ropeStyleLayers.back().style);
 }
 
-RopeCurve RopeCanvasView::cordCurve() const { return RopeCurve(snapshot.points, snapshot.charmCenter(), 4); }
+RopeCurve RopeCanvasView::cordCurve() const {
+    return RopeCurve(snapshot.points, snapshot.charmCenter(), 4);
+}
 
 const CharmLayer* RopeCanvasView::frontLayer(int slot) const {
     if (slot < 0 || slot >= static_cast<int>(charmSlots.size()) || charmSlots[slot].empty()) return nullptr;
@@ -43,15 +45,15 @@ void RopeCanvasView::draw(QPainter& painter, QSizeF size) const {
     // The cord layer is an isolated offscreen buffer, so erasing behind charms removes cord only:
     // never the web beneath it or the desktop. It covers the cord's reach, not the whole canvas.
     const PathAndStarts route = ropePathAndStarts();
-    const double w = cordWidth();
-    QRectF reach = route.path.boundingRect().adjusted(-3 * w - 2, -3 * w - 2, 3 * w + 2, 3 * w + 2);
+    const double r = cordReach();
+    QRectF reach = route.path.boundingRect().adjusted(-r, -r, r, r);
     for (std::size_t i = 0; i < snapshot.charms.size(); ++i) {
         if (pictureRope(static_cast<int>(i))) reach = QRectF(QPointF(0, 0), size);
     }
     PaintLayer layer(painter, reach.intersected(QRectF(QPointF(0, 0), size)));
     if (QPainter* cord = layer.painter()) {
         cord->setRenderHint(QPainter::Antialiasing);
-        drawRope(*cord, size.height());
+        drawRope(*cord, size.height(), route);
         layer.composite(1);
     }
 
@@ -65,11 +67,25 @@ void RopeCanvasView::draw(QPainter& painter, QSizeF size) const {
     drawAirDropFeedback(painter, size);
 }
 
+double RopeCanvasView::cordReach() const {
+    // Glow, shadow, texture, strips and end links all stay within three widths of the line.
+    return 3 * cordWidth() + 2;
+}
+
 void RopeCanvasView::drawRope(QPainter& painter, double canvasHeight) const {
-    const PathAndStarts route = ropePathAndStarts();
+    drawRope(painter, canvasHeight, ropePathAndStarts());
+}
+
+void RopeCanvasView::drawRope(QPainter& painter, double canvasHeight, const PathAndStarts& route) const {
     drawCord(route.path, route.starts, snapshot.charmCenter(), painter);
     drawPictureRopes(painter);
-    eraseRopeBehindCharms(painter, canvasHeight);
+    // Nothing the cord draws lies farther from its centre line than the cord layer reaches.
+    // Picture ropes hang anywhere, so with one the erase covers every charm whole.
+    bool pictures = false;
+    for (std::size_t i = 0; i < snapshot.charms.size(); ++i)
+        pictures = pictures || pictureRope(static_cast<int>(i));
+    const CordExtent extent{route.path, cordReach()};
+    eraseRopeBehindCharms(painter, canvasHeight, pictures ? nullptr : &extent);
 }
 
 void RopeCanvasView::drawCord(const QPainterPath& path, const std::vector<double>& starts, Point end,
@@ -98,8 +114,8 @@ std::vector<CordRouting::SlotRoute> RopeCanvasView::slotRoutes() const {
         route.bringsOwnCord = hangsByOwnCord(slot) || pictureRope(slot) != nullptr;
         if (front && front->charm) {
             const Charm& charm = *front->charm;
-            route.front = CordRouting::CharmGeometry{charm.cordInset(), charm.ropeMeetsInset(), charm.ropeMeetsDepth(),
-                                                     charm.ropeLeavesOffset()};
+            route.front = CordRouting::CharmGeometry{charm.cordInset(), charm.ropeMeetsInset(),
+                                                     charm.ropeMeetsDepth(), charm.ropeLeavesOffset()};
         }
         if (front) {
             if (const auto layout = hookConnector(slot, snapshot.charms[s], *front, 0)) {
@@ -120,8 +136,9 @@ std::vector<RopeCanvasView::CordStretch> RopeCanvasView::cordStretches() const {
 RopeCanvasView::PathAndStarts RopeCanvasView::ropePathAndStarts() const {
     const RopeCurve curve = cordCurve();
     const std::vector<CordStretch> stretches =
-        snapshot.points.size() < 2 ? std::vector<CordStretch>{}
-                                   : CordRouting::cordStretches(curve, snapshot.charms, slotRoutes(), cordWidth());
+        snapshot.points.size() < 2
+            ? std::vector<CordStretch>{}
+            : CordRouting::cordStretches(curve, snapshot.charms, slotRoutes(), cordWidth());
     const CordRouting::PathAndStarts route = CordRouting::ropePathAndStarts(snapshot, curve, stretches);
     PathAndStarts out;
     for (const std::vector<Point>& subpath : route.subpaths) {
@@ -129,7 +146,8 @@ RopeCanvasView::PathAndStarts RopeCanvasView::ropePathAndStarts() const {
         // nothing on screen, but every vertex costs the stroker a join.
         const std::vector<Point> points = RopeStripGeometry::simplified(subpath, 0.05);
         out.path.moveTo(points.front().x, points.front().y);
-        for (std::size_t i = 1; i < points.size(); ++i) out.path.lineTo(points[i].x, points[i].y);
+        for (std::size_t i = 1; i < points.size(); ++i)
+            out.path.lineTo(points[i].x, points[i].y);
     }
     out.starts = route.starts;
     return out;
@@ -159,10 +177,11 @@ void RopeCanvasView::drawPictureRopes(QPainter& painter) const {
         const double R = p.radius * front.scale;
         points.push_back(attachment(p, front.scale, FigureEnd::top));
         if (i > 0 && pictureRope(slot - 1)) {
-            points.front() = attachment(snapshot.charms[i - 1], frontLayer(slot - 1)->scale, FigureEnd::bottom);
+            points.front() =
+                attachment(snapshot.charms[i - 1], frontLayer(slot - 1)->scale, FigureEnd::bottom);
         }
-        PictureRopeRenderer::draw(*part, PictureRopeRenderer::Path(points), R / part->halfPixels(), front.opacity,
-                                  painter);
+        PictureRopeRenderer::draw(*part, PictureRopeRenderer::Path(points), R / part->halfPixels(),
+                                  front.opacity, painter);
     }
 }
 

@@ -1,13 +1,14 @@
 #pragma once
 
+#include "Models/Charms/Charm.h"
+#include "Models/Charms/PicturePart.h"
 #include "Models/GlowLevel.h"
 #include "Models/RopeSnapshot.h"
 #include "Physics/RopeCurve.h"
+#include "Views/Overlay/CordExtent.h"
 #include "Views/Overlay/CordRouting.h"
 #include "Views/Overlay/DrawingContext.h"
 #include "Views/Overlay/HookConnectorRenderer.h"
-#include "Models/Charms/Charm.h"
-#include "Models/Charms/PicturePart.h"
 #include "Views/Overlay/RopeCord.h"
 #include "Views/Overlay/RopeStyleTransition.h"
 
@@ -59,21 +60,26 @@ struct RopeCanvasView {
 
     // Shared derived values.
     double cordWidth() const;
+    // How far from its centre line the cord's drawing can reach, points.
+    double cordReach() const;
     bool isChained() const;
     RopeCurve cordCurve() const;
     const CharmPalette& cordPalette() const { return ropeAppearance.palette; }
 
-    // The cord layer: cord, picture ropes, then the erase behind charms.
-    void drawRope(QPainter& painter, double canvasHeight) const;
-    void drawCord(const QPainterPath& path, const std::vector<double>& starts, Point end, QPainter& painter) const;
-    void drawPictureRopes(QPainter& painter) const;
-
-    // Cord routing.
-    std::vector<CordStretch> cordStretches() const;
+    // The routed cord: one subpath per stretch, and the arc length at which each starts.
     struct PathAndStarts {
         QPainterPath path;
         std::vector<double> starts;
     };
+    // The cord layer: cord, picture ropes, then the erase behind charms.
+    void drawRope(QPainter& painter, double canvasHeight) const;
+    void drawRope(QPainter& painter, double canvasHeight, const PathAndStarts& route) const;
+    void drawCord(const QPainterPath& path, const std::vector<double>& starts, Point end,
+                  QPainter& painter) const;
+    void drawPictureRopes(QPainter& painter) const;
+
+    // Cord routing.
+    std::vector<CordStretch> cordStretches() const;
     PathAndStarts ropePathAndStarts() const;
     std::vector<BeadPlacement> beadPlacements() const;
 
@@ -89,8 +95,11 @@ struct RopeCanvasView {
     static double pivoted(double rotation, bool chained, const HookConnector& connector, const Rect& body);
     bool hangsByOwnCord(int slot) const;
     std::optional<HookConnectorRenderer::Layout> hookConnector(int slot, const CharmPlacement& placement,
-                                                               const CharmLayer& layer, double canvasHeight) const;
-    void eraseRopeBehindCharms(QPainter& painter, double canvasHeight) const;
+                                                               const CharmLayer& layer,
+                                                               double canvasHeight) const;
+    // Given the cord's extent, only the part of each charm the cord can reach is touched.
+    void eraseRopeBehindCharms(QPainter& painter, double canvasHeight,
+                               const CordExtent* cord = nullptr) const;
     void drawBeads(QPainter& painter) const;
     void drawGlow(QPainter& painter, double canvasHeight) const;
     void drawCharms(QPainter& painter, double canvasHeight) const;

@@ -49,16 +49,18 @@ RopeCanvasView::Hang RopeCanvasView::hang(int slot, const CharmPlacement& placem
     return h;
 }
 
-void RopeCanvasView::eraseRopeBehindCharms(QPainter& painter, double canvasHeight) const {
+void RopeCanvasView::eraseRopeBehindCharms(QPainter& painter, double canvasHeight,
+                                           const CordExtent* cord) const {
     DrawingContext context = this->context(painter);
     for (std::size_t i = 0; i < snapshot.charms.size() && i < charmSlots.size(); ++i) {
         const CharmPlacement& placement = snapshot.charms[i];
         for (const CharmLayer& layer : charmSlots[i]) {
             const Hang h = hang(static_cast<int>(i), placement, layer, canvasHeight);
-            const CharmRenderer::VectorPlacement erase{
-                h.center, h.radius, layer.opacity, layer.artwork.vector ? h.rotation : 0.0, true, std::nullopt};
+            const CharmRenderer::VectorPlacement erase{h.center,      h.radius,
+                                                       layer.opacity, layer.artwork.vector ? h.rotation : 0.0,
+                                                       true,          std::nullopt};
             if (erase.radius > 0.5 && erase.opacity > 0.001)
-                CharmRenderer::eraseBehind(layer.artwork, erase, context);
+                CharmRenderer::eraseBehind(layer.artwork, erase, context, cord);
         }
     }
 }

@@ -1,5 +1,6 @@
 #include "Views/Overlay/RopeStyleRenderer.h"
 
+#include "Views/Overlay/CordRaster.h"
 #include "Views/Overlay/FlatBrush.h"
 #include "Views/Overlay/RopeSurface.h"
 
@@ -13,19 +14,28 @@ namespace tovrel {
 namespace {
 
 QColor colour(const CharmColor& c, double opacity) {
-    return QColor::fromRgbF(static_cast<float>(c.red), static_cast<float>(c.green), static_cast<float>(c.blue),
-                            static_cast<float>(clampFinite(opacity, 0, 1, 0)));
+    return QColor::fromRgbF(static_cast<float>(c.red), static_cast<float>(c.green),
+                            static_cast<float>(c.blue), static_cast<float>(clampFinite(opacity, 0, 1, 0)));
 }
 
 // Round caps and joins, no dash: glow, shadow, body and highlight.
-void strokeRound(QPainter& painter, const QPainterPath& path, const QBrush& brush, double lineWidth) {
+void roundStroke(QPainter& painter, const QPainterPath& path, const CordRaster::Fill& fill,
+                 double lineWidth) {
+    if (CordRaster::strokeRound(painter, path, fill, lineWidth)) return;
+    QBrush brush = flatBrush(fill.colour);
+    if (const auto& g = fill.gradient) {
+        QLinearGradient shading(g->from, g->to);
+        shading.setColorAt(0, g->start);
+        shading.setColorAt(1, g->end);
+        brush = QBrush(shading);
+    }
     QPen pen(brush, lineWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
     pen.setMiterLimit(10);
     painter.strokePath(path, pen);
 }
 
-void strokeRound(QPainter& painter, const QPainterPath& path, const QColor& colour, double lineWidth) {
-    strokeRound(painter, path, flatBrush(colour), lineWidth);
+void roundStroke(QPainter& painter, const QPainterPath& path, const QColor& colour, double lineWidth) {
+    roundStroke(painter, path, CordRaster::Fill{colour, std::nullopt}, lineWidth);
 }
 
 struct Dash {
@@ -38,6 +48,9 @@ struct Dash {
 void strokeDashed(QPainter& painter, const QPainterPath& path, const QColor& colour, double lineWidth,
                   Dash dash) {
     if (!(lineWidth > 0) || !(dash.on > 0) || !(dash.off >= 0)) return;
+    if (CordRaster::strokeDashed(painter, path, colour, lineWidth,
+                                 {dash.on, std::max(dash.off, 1e-6), dash.phase}))
+        return;
     QPen pen(flatBrush(colour), lineWidth, Qt::CustomDashLine, Qt::FlatCap, Qt::MiterJoin);
     pen.setMiterLimit(10);
     pen.setDashPattern({dash.on / lineWidth, std::max(dash.off, 1e-6) / lineWidth});
@@ -45,7 +58,9 @@ void strokeDashed(QPainter& painter, const QPainterPath& path, const QColor& col
     painter.strokePath(path, pen);
 }
 
-QPainterPath shifted(const QPainterPath& path, double dx, double dy) { return path.translated(dx, dy); }
+QPainterPath shifted(const QPainterPath& path, double dx, double dy) {
+    return path.translated(dx, dy);
+}
 
 // What the texture painters are handed.
 struct TextureRun {
@@ -86,8 +101,8 @@ void drawLinks(QPainter& p, const TextureRun& r) {
 void drawWeb(QPainter& p, const TextureRun& r) {
     const double w = r.cord.width, P = r.pitch, A = r.across, a = r.opacity;
     for (const double side : {1.0, -1.0}) {
-        strokeDashed(p, shifted(r.cord.path, side * A, side * A), colour(r.palette.secondary, 0.62 * a), 0.4 * w,
-                     {0.34 * P, 0.66 * P, side > 0 ? 0 : 0.5 * P});
+        strokeDashed(p, shifted(r.cord.path, side * A, side * A), colour(r.palette.secondary, 0.62 * a),
+                     0.4 * w, {0.34 * P, 0.66 * P, side > 0 ? 0 : 0.5 * P});
     }
     strokeDashed(p, r.cord.path, colour(r.palette.deep, 0.55 * a), 0.86 * w, {0.1 * P, 0.9 * P, 0.25 * P});
 }
@@ -148,9 +163,9 @@ void RopeStyleRenderer::drawGlow(const Cord& cord, QPainter& painter, const Rope
     if (!(g > 0.001)) return;
     const double w = cord.width;
     const CharmColor& primary = appearance.palette.primary;
-    strokeRound(painter, cord.path, colour(primary, 0.09 * g), 5 * w);
-    strokeRound(painter, cord.path, colour(primary, 0.15 * g), 3.1 * w);
-    strokeRound(painter, cord.path, colour(primary, 0.24 * g), 1.9 * w);
+    roundStroke(painter, cord.path, colour(primary, 0.09 * g), 5 * w);
+    roundStroke(painter, cord.path, colour(primary, 0.15 * g), 3.1 * w);
+    roundStroke(painter, cord.path, colour(primary, 0.24 * g), 1.9 * w);
 }
 
 void RopeStyleRenderer::drawShadow(const Cord& cord, QPainter& painter, const RopeAppearance& appearance) {
@@ -158,23 +173,23 @@ void RopeStyleRenderer::drawShadow(const Cord& cord, QPainter& painter, const Ro
     if (!(s > 0.001)) return;
     const double w = cord.width;
     const QPainterPath down = shifted(cord.path, 0, 0.8 * w);
-    strokeRound(painter, down, QColor::fromRgbF(0, 0, 0, static_cast<float>(0.1 * s)), 2.6 * w);
-    strokeRound(painter, down, QColor::fromRgbF(0, 0, 0, static_cast<float>(0.14 * s)), 1.5 * w);
+    roundStroke(painter, down, QColor::fromRgbF(0, 0, 0, static_cast<float>(0.1 * s)), 2.6 * w);
+    roundStroke(painter, down, QColor::fromRgbF(0, 0, 0, static_cast<float>(0.14 * s)), 1.5 * w);
 }
 
 void RopeStyleRenderer::drawBody(const Cord& cord, QPainter& painter, const RopeAppearance& appearance) {
-    QLinearGradient shading(QPointF(cord.anchor.x, cord.anchor.y), QPointF(cord.end.x, cord.end.y));
-    shading.setColorAt(0, colour(appearance.palette.secondary, 0.55));
-    shading.setColorAt(1, colour(appearance.palette.primary, appearance.palette.primary.alpha));
-    strokeRound(painter, cord.path, QBrush(shading), cord.width);
+    const CordRaster::Gradient shading{QPointF(cord.anchor.x, cord.anchor.y), QPointF(cord.end.x, cord.end.y),
+                                       colour(appearance.palette.secondary, 0.55),
+                                       colour(appearance.palette.primary, appearance.palette.primary.alpha)};
+    roundStroke(painter, cord.path, CordRaster::Fill{shading.end, shading}, cord.width);
 }
 
 void RopeStyleRenderer::drawHighlight(const Cord& cord, QPainter& painter, const RopeAppearance& appearance) {
     const double w = cord.width;
     if (appearance.glowStrength > 0.001) {
-        strokeRound(painter, cord.path, colour(appearance.palette.light, 0.92), std::max(0.36 * w, 0.8));
+        roundStroke(painter, cord.path, colour(appearance.palette.light, 0.92), std::max(0.36 * w, 0.8));
     } else {
-        strokeRound(painter, shifted(cord.path, -0.18 * w, -0.18 * w), colour(appearance.palette.light, 0.38),
+        roundStroke(painter, shifted(cord.path, -0.18 * w, -0.18 * w), colour(appearance.palette.light, 0.38),
                     std::max(0.3 * w, 0.75));
     }
 }

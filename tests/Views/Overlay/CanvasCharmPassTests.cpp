@@ -1,4 +1,5 @@
 #include "Views/Overlay/CharmDrawingSupport.h"
+#include "Views/Overlay/CharmScenes.h"
 
 #include <gtest/gtest.h>
 
@@ -70,6 +71,36 @@ TEST(CanvasCharmPassTests, ErasingClearsTheCordUnderCharmsByTheirOpacity) {
     EXPECT_EQ(alphaAt(cord, {25, 25}), 255);
 }
 
+// The erase touches only the part of each charm the cord can reach, which must clear what
+// erasing every charm whole clears.
+TEST(CanvasCharmPassTests, ErasingWhereTheCordReachesClearsWhatErasingWholeCharmsClears) {
+    for (const RopeStyle style : {RopeStyle::thread, RopeStyle::neon, RopeStyle::goldChain}) {
+        for (const double scale : {1.0, 2.0}) {
+            RopeScene scene = threeCharmsScene();
+            scene.canvas.ropeAppearance = appearance(style);
+            scene.canvas.ropeStyleLayers = {{style, 1}};
+            const int width = static_cast<int>(scene.size.width()),
+                      height = static_cast<int>(scene.size.height());
+            QImage clipped = blankCanvas(width, height, scale), whole = blankCanvas(width, height, scale);
+            paint(clipped, [&](QPainter& p) { scene.canvas.drawRope(p, height); });
+            paint(whole, [&](QPainter& p) {
+                const auto route = scene.canvas.ropePathAndStarts();
+                scene.canvas.drawCord(route.path, route.starts, scene.canvas.snapshot.charmCenter(), p);
+                scene.canvas.eraseRopeBehindCharms(p, height);
+            });
+            // Qt rounds a clipped image's edge a level differently here and there; a cord pixel
+            // left standing would differ by far more.
+            int worst = 0;
+            for (int y = 0; y < clipped.height(); ++y) {
+                for (int x = 0; x < clipped.width(); ++x)
+                    worst =
+                        std::max(worst, std::abs(qAlpha(clipped.pixel(x, y)) - qAlpha(whole.pixel(x, y))));
+            }
+            EXPECT_LE(worst, 8) << rawValue(style) << " at " << scale;
+        }
+    }
+}
+
 // Through the canvas's own cord layer: the cord drawn in its style, then cleared under the charm.
 TEST(CanvasCharmPassTests, TheCordLayerIsClearUnderAnOpaqueCharmAndHalfUnderAHalfFadedOne) {
     for (const auto& [opacity, expected] : {std::pair{1.0, 0.0}, {0.5, 0.5}}) {
@@ -100,8 +131,8 @@ TEST(CanvasCharmPassTests, TheCordLayerIsClearUnderAnOpaqueCharmAndHalfUnderAHal
 TEST(CanvasCharmPassTests, BitmapAndSilhouetteCharmsStayUprightOnATiltedRope) {
     QImage leftHalf = filledImage(Qt::transparent, 64);
     QPainter(&leftHalf).fillRect(0, 0, 32, 64, Qt::red);
-    for (const auto& [charm, turns] : {std::pair{bitmapCharm(leftHalf), false}, {discCharm(), false},
-                                       {medallionCharm(), true}}) {
+    for (const auto& [charm, turns] :
+         {std::pair{bitmapCharm(leftHalf), false}, {discCharm(), false}, {medallionCharm(), true}}) {
         const auto at = [&](double angle) {
             RopeCanvasView canvas = canvasWith(charm);
             canvas.snapshot.charms[0].angle = angle;
@@ -138,7 +169,8 @@ TEST(CanvasCharmPassTests, BeadIndicesCountPerOwnerAndSkippedBeadsDrawNothing) {
                              {{100, 60}, kDown, bead, 4, std::nullopt}, // no such slot
                              {{100, 90}, kDown, bead, 0, std::nullopt},
                              {{100, 120}, kDown, bead, 0, std::nullopt}}; // beyond the picture's beads
-    const QImage image = pass(200, 300, [&](QPainter& p) { canvas.drawBeads(p); }, 2);
+    const QImage image = pass(
+        200, 300, [&](QPainter& p) { canvas.drawBeads(p); }, 2);
     const auto at = [&](double y) { return image.pixel(200, static_cast<int>(2 * y)); };
     // First the pearl, then the jade bead: the out-of-range owner does not use up an index.
     EXPECT_EQ(qAlpha(at(30)), 255);
@@ -239,8 +271,8 @@ TEST(CanvasCharmPassTests, ChainStylesDrawNoRingBehindTheCharm) {
     RopeCanvasView hooked = canvasWith(bell);
     hooked.ropeStyleLayers = {{RopeStyle::goldChain, 1}};
     RopeCanvasView plain = canvasWith(std::make_shared<ArtworkCharm>(bell->hangingArtwork()));
-    plain.snapshot.charms[0].angle = kDown + (hooked.hang(0, hooked.snapshot.charms[0], hooked.charmSlots[0][0], 300)
-                                                   .rotation);
+    plain.snapshot.charms[0].angle =
+        kDown + (hooked.hang(0, hooked.snapshot.charms[0], hooked.charmSlots[0][0], 300).rotation);
     plain.ropeStyleLayers = hooked.ropeStyleLayers;
     // Under a chain the hook is not tilted either, since the ring sits on the hook's line.
     const QImage chained = pass(200, 300, [&](QPainter& p) { hooked.drawCharms(p, 300); });
@@ -258,7 +290,8 @@ TEST(CanvasCharmPassTests, ChainsHangHookedCharmsByTheirLastLinkAtTheEye) {
     ASSERT_TRUE(layout);
     EXPECT_TRUE(layout->chained);
     const Point eye = layout->ropeEnd();
-    const QImage link = pass(200, 300, [&](QPainter& p) { canvas.drawHookConnectors(p, 300); }, 2);
+    const QImage link = pass(
+        200, 300, [&](QPainter& p) { canvas.drawHookConnectors(p, 300); }, 2);
     EXPECT_GT(maxAlphaNear(link, eye, 3), 150);
     // A cord of 0.3 points or less has no link to draw.
     canvas.ropeAppearance.minimumWidth = 0.3;
@@ -275,7 +308,8 @@ TEST(CanvasCharmPassTests, ChainsHangHookedCharmsByTheirLastLinkAtTheEye) {
 
 TEST(CanvasCharmPassTests, KnotIsAFifthOfTheRadiusAndOnlyWithoutAVectorPicture) {
     RopeCanvasView canvas = canvasWith(discCharm(), 100, 100, 30);
-    const QImage knot = pass(200, 200, [&](QPainter& p) { canvas.drawKnot(p); }, 2);
+    const QImage knot = pass(
+        200, 200, [&](QPainter& p) { canvas.drawKnot(p); }, 2);
     // Centre 0.9 × 30 above the charm's: (100, 73); radius 6, line width 2.1.
     EXPECT_GT(alphaAt(knot, {100, 67}), 150);
     EXPECT_GT(alphaAt(knot, {106, 73}), 150);
@@ -287,7 +321,8 @@ TEST(CanvasCharmPassTests, KnotIsAFifthOfTheRadiusAndOnlyWithoutAVectorPicture) 
     canvas.snapshot.charms[0].radius = 0.9;
     EXPECT_TRUE(blank(pass(200, 200, [&](QPainter& p) { canvas.drawKnot(p); })));
     // Two placements and one list: the second gets no knot; an empty list still gets one.
-    canvas.snapshot.charms = {CharmPlacement{{50, 100}, 30, kDown, 0.9, 0, 0}, {{150, 100}, 30, kDown, 0.9, 0, 0}};
+    canvas.snapshot.charms = {CharmPlacement{{50, 100}, 30, kDown, 0.9, 0, 0},
+                              {{150, 100}, 30, kDown, 0.9, 0, 0}};
     canvas.charmSlots = {{}};
     const QImage one = pass(200, 200, [&](QPainter& p) { canvas.drawKnot(p); });
     EXPECT_GT(alphaAt(one, {50, 67}), 100);
@@ -302,10 +337,8 @@ struct FeedbackCase {
 
 TEST(CanvasCharmPassTests, ActivityShowsTheSpinnerOrTheHaloButNeverDuringAirDrop) {
     const FeedbackCase cases[] = {
-        {true, false, std::nullopt, true, false},
-        {true, false, 0.0, false, true},
-        {false, false, 0.0, false, true},
-        {true, true, 0.0, false, false},
+        {true, false, std::nullopt, true, false},   {true, false, 0.0, false, true},
+        {false, false, 0.0, false, true},           {true, true, 0.0, false, false},
         {false, false, std::nullopt, false, false},
     };
     for (const FeedbackCase& c : cases) {
@@ -313,7 +346,8 @@ TEST(CanvasCharmPassTests, ActivityShowsTheSpinnerOrTheHaloButNeverDuringAirDrop
         canvas.isDropTargeted = c.drop;
         canvas.isAirDropTargeted = c.airDrop;
         canvas.importSpinnerAngle = c.spinner;
-        const QImage image = pass(200, 200, [&](QPainter& p) { canvas.drawActivity(p); }, 2);
+        const QImage image = pass(
+            200, 200, [&](QPainter& p) { canvas.drawActivity(p); }, 2);
         // The halo fills its circle; the spinner runs from angle 0 (right) clockwise to 252°.
         EXPECT_EQ(alphaAt(image, {100, 100}) > 0, c.halo);
         if (c.halo) continue;
@@ -328,7 +362,8 @@ TEST(CanvasCharmPassTests, ActivityShowsTheSpinnerOrTheHaloButNeverDuringAirDrop
 
 TEST(CanvasCharmPassTests, AirDropFeedbackSurroundsTheTargetSlot) {
     RopeCanvasView canvas = canvasWith(discCharm());
-    canvas.snapshot.charms = {CharmPlacement{{60, 60}, 20, kDown, 0.9, 0, 0}, {{60, 160}, 20, kDown, 0.9, 0, 0},
+    canvas.snapshot.charms = {CharmPlacement{{60, 60}, 20, kDown, 0.9, 0, 0},
+                              {{60, 160}, 20, kDown, 0.9, 0, 0},
                               {{60, 260}, 20, kDown, 0.9, 0, 0}};
     canvas.isAirDropTargeted = true;
     const auto ringAt = [&](const QImage& image, double cy) { return alphaAt(image, {60 + 29, cy}); };
@@ -349,7 +384,8 @@ TEST(CanvasCharmPassTests, AirDropLabelIsCentredUnderTheRing) {
     RopeCanvasView canvas = canvasWith(discCharm(), 100, 100, 40);
     canvas.isAirDropTargeted = true;
     const auto below = [&] {
-        const QImage image = pass(200, 220, [&](QPainter& p) { canvas.drawAirDropFeedback(p, QSizeF(200, 220)); });
+        const QImage image =
+            pass(200, 220, [&](QPainter& p) { canvas.drawAirDropFeedback(p, QSizeF(200, 220)); });
         int ink = 0, left = 200, right = 0;
         for (int y = 166; y < 184; ++y)
             for (int x = 0; x < 200; ++x)

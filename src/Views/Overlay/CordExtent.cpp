@@ -1,0 +1,67 @@
+#include "Views/Overlay/CordExtent.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tovrel {
+
+namespace {
+
+// The part of the segment a→b inside `box` (Liang–Barsky), as its two ends.
+std::optional<std::pair<QPointF, QPointF>> clipped(QPointF a, QPointF b, const QRectF& box) {
+    double t0 = 0, t1 = 1;
+    const double dx = b.x() - a.x(), dy = b.y() - a.y();
+    const double p[] = {-dx, dx, -dy, dy};
+    const double q[] = {a.x() - box.left(), box.right() - a.x(), a.y() - box.top(), box.bottom() - a.y()};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0) {
+            if (q[i] < 0) return std::nullopt;
+            continue;
+        }
+        const double t = q[i] / p[i];
+        if (p[i] < 0)
+            t0 = std::max(t0, t);
+        else
+            t1 = std::min(t1, t);
+        if (t0 > t1) return std::nullopt;
+    }
+    return std::pair{a + t0 * QPointF(dx, dy), a + t1 * QPointF(dx, dy)};
+}
+
+} // namespace
+
+std::optional<QRectF> CordExtent::within(const QRectF& box) const {
+    if (!(reach >= 0) || !box.isValid()) return std::nullopt;
+    // A cord pixel inside the box lies within reach of a centre-line point inside the grown box.
+    const QRectF grown = box.adjusted(-reach, -reach, reach, reach);
+    double left = INFINITY, top = INFINITY, right = -INFINITY, bottom = -INFINITY;
+    const auto include = [&](QPointF p) {
+        left = std::min(left, p.x());
+        right = std::max(right, p.x());
+        top = std::min(top, p.y());
+        bottom = std::max(bottom, p.y());
+    };
+    QPointF last;
+    for (int i = 0; i < path.elementCount(); ++i) {
+        const QPainterPath::Element e = path.elementAt(i);
+        const QPointF point(e.x, e.y);
+        if (e.type == QPainterPath::MoveToElement) {
+            if (grown.contains(point)) include(point);
+        } else if (e.type == QPainterPath::LineToElement) {
+            if (const auto piece = clipped(last, point, grown)) {
+                include(piece->first);
+                include(piece->second);
+            }
+        } else {
+            return box; // a curve can bulge beyond its points: no saving is safe
+        }
+        last = point;
+    }
+    if (!(left <= right)) return std::nullopt;
+    const QRectF reached =
+        QRectF(QPointF(left - reach, top - reach), QPointF(right + reach, bottom + reach)).intersected(box);
+    if (reached.isEmpty()) return std::nullopt;
+    return reached;
+}
+
+} // namespace tovrel
