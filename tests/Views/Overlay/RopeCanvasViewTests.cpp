@@ -1,7 +1,9 @@
 #include "Views/Overlay/RopeCanvasView.h"
 
+#include "CharmScenes.h"
 #include "DrawingTestSupport.h"
 #include "Models/Charms/CircleCharm.h"
+#include "Views/Overlay/RopeSurface.h"
 #include "Views/Overlay/WebBloomRenderer.h"
 
 #include <gtest/gtest.h>
@@ -33,6 +35,25 @@ QImage render(const RopeCanvasView& canvas, double scale = 1, QSize size = {200,
     QImage image = blankCanvas(size.width(), size.height(), scale);
     paint(image, [&](QPainter& p) { canvas.draw(p, QSizeF(size)); });
     return image;
+}
+
+// Chain metal, not the faint shadow stroked under the whole cord.
+bool chainInkNear(const QImage& image, Point p, double radius) {
+    return maxAlphaNear(image, p, radius) > 160;
+}
+
+// Two hooked charms of different kinds and sizes with a plain medallion between them.
+RopeScene hookedPlainHooked(RopeStyle style) {
+    RopeScene scene = charmRope(style, {180, 340}, {80, 0}, 300, 28);
+    RopeCanvasView& canvas = scene.canvas;
+    const std::vector<CharmRef> charms{hookedCharm("hooked.svg", 3.5), medallion(),
+                                       hookedCharm("hooked.svg", 4.2, static_cast<CharmKind>(10))};
+    canvas.snapshot.charms = placementsOn(canvas.snapshot.points, {8, 14, 20}, {30, 28, 40});
+    for (std::size_t i = 0; i < charms.size(); ++i) {
+        canvas.snapshot.charms[i].knotInset = charms[i]->metrics().knotInset;
+        canvas.charmSlots.push_back(layerOf(charms[i]));
+    }
+    return scene;
 }
 
 } // namespace
@@ -121,5 +142,48 @@ TEST(RopeCanvasViewTest, WebAndBackdropStayIntactUnderTheErasedCord) {
             }
         }
         EXPECT_GT(silk, 20); // the web really runs there
+    }
+}
+
+// Under a chain every stretch that reaches a hooked charm stops one end link short of that
+// charm's own hook, and the end link drawn there fills the gap; the stretch into a plain charm
+// runs on to its end.
+TEST(RopeCanvasViewTest, ChainStretchesStopAnEndLinkShortOfTheirOwnCharmsHook) {
+    for (const RopeStyle style : {RopeStyle::goldChain, RopeStyle::silverChain}) {
+        SCOPED_TRACE(std::string(rawValue(style)));
+        const RopeSurface::Tile* tile = RopeSurface::tile(style);
+        ASSERT_TRUE(tile && tile->link);
+        const RopeScene scene = hookedPlainHooked(style);
+        const RopeCanvasView& canvas = scene.canvas;
+        ASSERT_TRUE(canvas.isChained());
+        // The strip stops (eyeRow − linkTop) picture rows before the hook.
+        const double k = canvas.cordWidth() / tile->ropeWidth;
+        const double gap = (tile->link->eyeRow - tile->link->linkTop) * k;
+        ASSERT_GT(gap, 3);
+
+        const RopeCanvasView::PathAndStarts route = canvas.ropePathAndStarts();
+        QImage cord = blankCanvas(180, 340, 2);
+        paint(cord, [&](QPainter& p) {
+            canvas.drawCord(route.path, route.starts, canvas.snapshot.charmCenter(), p);
+        });
+        QImage links = blankCanvas(180, 340, 2);
+        paint(links, [&](QPainter& p) { canvas.drawHookConnectors(p, 340); });
+
+        for (const int slot : {0, 2}) {
+            SCOPED_TRACE(slot);
+            const auto layout =
+                canvas.hookConnector(slot, canvas.snapshot.charms[slot], canvas.charmSlots[slot][0], 340);
+            ASSERT_TRUE(layout);
+            const Point hook = layout->ropeEnd();
+            // Up the cord from the hook: it arrives along the rope direction.
+            const Point up{-std::cos(layout->ropeDirection()), -std::sin(layout->ropeDirection())};
+            EXPECT_FALSE(chainInkNear(cord, hook, gap - 1));             // no strip in the gap
+            EXPECT_TRUE(chainInkNear(cord, up * (gap + 1.5) + hook, 2)); // the strip runs up to it
+            EXPECT_TRUE(chainInkNear(links, up * (gap / 2) + hook, 1));  // the end link fills it
+        }
+        // The stretch into the medallion is drawn to its end.
+        const std::vector<std::vector<Point>> stretches = RopeSurface::stretches(route.path);
+        ASSERT_EQ(stretches.size(), 3u);
+        EXPECT_TRUE(chainInkNear(cord, stretches[1].back(), 1.5));
     }
 }
