@@ -1,6 +1,4 @@
 #include "Views/Overlay/CharmRenderer.h"
-#include <cstdio>
-#include <cstdlib>
 
 #include "Views/Overlay/CharmSpriteCache.h"
 #include "Views/Overlay/GlowCache.h"
@@ -160,9 +158,6 @@ void drawBlurred(QPainter& painter, const QRectF& into, const QImage& image) {
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform, stretched);
     painter.setRenderHint(QPainter::Antialiasing, false); // a blur's border is clear
-    if (getenv("EXP_PRINT"))
-        fprintf(stderr, "blurred %dx%d into %.0fx%.0f stretched %d\n", image.width(), image.height(),
-                device.width() * ratio, device.height() * ratio, int(stretched));
     painter.drawImage(into, image);
     painter.restore();
 }

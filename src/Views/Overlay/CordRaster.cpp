@@ -79,6 +79,7 @@ struct Piece {
     // Derived.
     double ux = 0, uy = 0; // unit direction
     double length = 0;
+    double inverseRise = 0; // 1 / (b.y − a.y), or 0 for a level piece
     int row0 = 0, row1 = 0;
 };
 
@@ -155,7 +156,7 @@ class Rasteriser {
 public:
     Rasteriser(const Target& target, double halfWidth)
         : target_(target), profile_{std::max(halfWidth, 0.5), std::min(2 * halfWidth, 1.0)},
-          extent_(profile_.reach + 1) {}
+          extent_(profile_.reach + 0.5) {}
 
     void add(Piece piece) {
         const double vx = piece.b.x - piece.a.x, vy = piece.b.y - piece.a.y;
@@ -175,6 +176,8 @@ public:
             piece.b = {piece.b.x + piece.ux * rb, piece.b.y + piece.uy * rb};
             piece.length += ra + rb;
         }
+        const double rise = piece.b.y - piece.a.y;
+        piece.inverseRise = std::abs(rise) > 1e-12 ? 1 / rise : 0;
         const double top = std::min(piece.a.y, piece.b.y) - extent_,
                      bottom = std::max(piece.a.y, piece.b.y) + extent_;
         const int height = target_.image->height();
@@ -209,7 +212,10 @@ public:
             int left = width, right = -1;
             for (const Piece* p : active) {
                 if (const auto span = spanOf(*p, cy, width)) {
-                    accumulate(*p, *span, cy, coverage.data());
+                    if (p->capsule)
+                        accumulate<true>(*p, *span, cy, coverage.data());
+                    else
+                        accumulate<false>(*p, *span, cy, coverage.data());
                     left = std::min(left, span->x0);
                     right = std::max(right, span->x1);
                 }
@@ -231,12 +237,12 @@ private:
         int x1;
     };
 
-    // The pixels of a row that a piece can reach.
+    // The pixels of a row whose centres lie within reach of the piece.
     std::optional<Span> spanOf(const Piece& p, double cy, int width) const {
         double t0 = 0, t1 = 1;
-        const double vy = p.b.y - p.a.y;
-        if (std::abs(vy) > 1e-12) {
-            const double ta = (cy - extent_ - p.a.y) / vy, tb = (cy + extent_ - p.a.y) / vy;
+        if (p.inverseRise != 0) {
+            const double ta = (cy - extent_ - p.a.y) * p.inverseRise,
+                         tb = (cy + extent_ - p.a.y) * p.inverseRise;
             t0 = std::max(0.0, std::min(ta, tb));
             t1 = std::min(1.0, std::max(ta, tb));
             if (t0 > t1) return std::nullopt;
@@ -244,21 +250,23 @@ private:
             return std::nullopt;
         }
         const double xa = p.a.x + t0 * (p.b.x - p.a.x), xb = p.a.x + t1 * (p.b.x - p.a.x);
-        const double left = std::max(0.0, std::floor(std::min(xa, xb) - extent_));
-        const double right = std::min(static_cast<double>(width - 1), std::ceil(std::max(xa, xb) + extent_));
+        const double left = std::max(0.0, std::ceil(std::min(xa, xb) - extent_ - 0.5));
+        const double right =
+            std::min(static_cast<double>(width - 1), std::floor(std::max(xa, xb) + extent_ - 0.5));
         if (left > right) return std::nullopt;
         return Span{static_cast<int>(left), static_cast<int>(right)};
     }
 
     // Raises the row's coverage to the piece's along a span. Along and across the piece are
     // linear in x, so each pixel costs a step and, off a capsule's ends, a square root.
+    template <bool capsule>
     void accumulate(const Piece& p, const Span& span, double cy, double* coverage) const {
         const double px = span.x0 + 0.5 - p.a.x, py = cy - p.a.y;
         double along = px * p.ux + py * p.uy;
         double across = px * p.uy - py * p.ux;
         for (int x = span.x0; x <= span.x1; ++x, along += p.ux, across += p.uy) {
             double c;
-            if (p.capsule) {
+            if constexpr (capsule) {
                 const double beyond = along < 0 ? along : along > p.length ? along - p.length : 0.0;
                 c = profile_(beyond == 0 ? std::abs(across) : std::sqrt(beyond * beyond + across * across));
             } else {
@@ -272,7 +280,7 @@ private:
 
     Target target_;
     Profile profile_;
-    double extent_; // how far from the centre line a pixel can take coverage, plus a pixel
+    double extent_; // how far from the centre line a pixel centre can take coverage
     std::vector<Piece> pieces_;
 };
 
