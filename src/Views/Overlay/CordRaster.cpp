@@ -187,8 +187,6 @@ public:
         pieces_.push_back(piece);
     }
 
-    std::size_t size() const { return pieces_.size(); }
-
     void draw(const Source& source) {
         if (pieces_.empty()) return;
         std::sort(pieces_.begin(), pieces_.end(),
@@ -311,6 +309,7 @@ bool strokeDashed(QPainter& painter, const QPainterPath& path, const QColor& col
     const auto lines = polylines(path, *target);
     if (!lines) return false;
     Rasteriser raster(*target, width * target->scale / 2);
+    std::size_t dashes = 0; // counted whether on the image or not, so a long line cannot stall
     for (const auto& line : *lines) {
         // Every subpath starts the pattern afresh, advanced by the phase.
         double position = std::fmod(dash.phase * target->scale, period);
@@ -331,7 +330,7 @@ bool strokeDashed(QPainter& painter, const QPainterPath& path, const QColor& col
                     const bool endsHere =
                         position + step >= on || (i + 1 == line.size() && s + step >= length);
                     raster.add({at(s), at(s + step), false, startsHere, endsHere});
-                    if (raster.size() > maximumPieces) return false;
+                    if (++dashes > maximumPieces) return false;
                 }
                 s += step;
                 position += step;

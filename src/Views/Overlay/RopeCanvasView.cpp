@@ -46,10 +46,8 @@ void RopeCanvasView::draw(QPainter& painter, QSizeF size) const {
     // never the web beneath it or the desktop. It covers the cord's reach, not the whole canvas.
     const PathAndStarts route = ropePathAndStarts();
     const double r = cordReach();
-    QRectF reach = route.path.boundingRect().adjusted(-r, -r, r, r);
-    for (std::size_t i = 0; i < snapshot.charms.size(); ++i) {
-        if (pictureRope(static_cast<int>(i))) reach = QRectF(QPointF(0, 0), size);
-    }
+    const QRectF reach =
+        hasPictureRope() ? QRectF(QPointF(0, 0), size) : route.path.boundingRect().adjusted(-r, -r, r, r);
     PaintLayer layer(painter, reach.intersected(QRectF(QPointF(0, 0), size)));
     if (QPainter* cord = layer.painter()) {
         cord->setRenderHint(QPainter::Antialiasing);
@@ -81,11 +79,15 @@ void RopeCanvasView::drawRope(QPainter& painter, double canvasHeight, const Path
     drawPictureRopes(painter);
     // Nothing the cord draws lies farther from its centre line than the cord layer reaches.
     // Picture ropes hang anywhere, so with one the erase covers every charm whole.
-    bool pictures = false;
-    for (std::size_t i = 0; i < snapshot.charms.size(); ++i)
-        pictures = pictures || pictureRope(static_cast<int>(i));
     const CordExtent extent{route.path, cordReach()};
-    eraseRopeBehindCharms(painter, canvasHeight, pictures ? nullptr : &extent);
+    eraseRopeBehindCharms(painter, canvasHeight, hasPictureRope() ? nullptr : &extent);
+}
+
+bool RopeCanvasView::hasPictureRope() const {
+    for (std::size_t i = 0; i < snapshot.charms.size(); ++i) {
+        if (pictureRope(static_cast<int>(i))) return true;
+    }
+    return false;
 }
 
 void RopeCanvasView::drawCord(const QPainterPath& path, const std::vector<double>& starts, Point end,

@@ -62,6 +62,8 @@ struct RopeCanvasView {
     double cordWidth() const;
     // How far from its centre line the cord's drawing can reach, points.
     double cordReach() const;
+    // Whether any charm hangs by a rope drawn in its own picture.
+    bool hasPictureRope() const;
     bool isChained() const;
     RopeCurve cordCurve() const;
     const CharmPalette& cordPalette() const { return ropeAppearance.palette; }

@@ -172,6 +172,11 @@ TEST(CordRasterTest, RefusesStatesItDoesNotReproduce) {
          [&](QPainter& p) {
              return CordRaster::strokeDashed(p, polyline({{0, 0}, {1e6, 0}}), colour, 2, {0.001, 0.001, 0});
          }},
+        {"dash finer than anything, off the image",
+         [&](QPainter& p) {
+             return CordRaster::strokeDashed(p, polyline({{0, -1e5}, {1e6, -1e5}}), colour, 2,
+                                             {0.001, 0.001, 0});
+         }},
     };
     for (const auto& [name, draw] : cases) {
         SCOPED_TRACE(name);
