@@ -212,6 +212,7 @@ private:
     const std::vector<bool>& heldLinks();
     double solveElasticLink(int link, double restLength, double timeStep);
     bool clampLink(int link, double limit);
+    void limitStretchExactly();
 
     double separateCharms();
     double separate(int a, int b, double minimum);

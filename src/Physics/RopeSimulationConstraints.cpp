@@ -216,12 +216,96 @@ void RopeSimulation::enforceMaximumStretch() {
     const int links = static_cast<int>(points_.size()) - 1;
     if (links < 1) return;
     const double ceiling = stretchCeiling();
+    bool corrected = false;
     while (clampPasses_ < configuration_.stretchPasses) {
         ++clampPasses_;
-        bool corrected = false;
+        corrected = false;
         for (int i = 0; i < links; ++i) corrected |= clampLink(i, ceiling * restLength(i));
         if (!corrected) break;
     }
+    // The passes converge only geometrically, and not at all for a link they cannot move (both
+    // ends pinned): a last exact pass makes the limit hold at the end of every step.
+    if (corrected || (dragIndex_ && clampPasses_ > 0)) limitStretchExactly();
+}
+
+namespace {
+bool inDisk(Point p, Point centre, double radius) { return (p - centre).magnitudeSquared() <= radius * radius; }
+
+// The point of the disk nearest to p.
+Point intoDisk(Point p, Point centre, double radius) {
+    const Point d = p - centre;
+    const double m = d.magnitude();
+    if (!(m > radius) || !(m > kZeroLength)) return p;
+    return centre + d * (radius / m);
+}
+
+// The point nearest to p within two overlapping disks.
+Point intoLens(Point p, Point c1, double r1, Point c2, double r2) {
+    const Point q1 = intoDisk(p, c1, r1);
+    if (inDisk(q1, c2, r2)) return q1;
+    const Point q2 = intoDisk(p, c2, r2);
+    if (inDisk(q2, c1, r1)) return q2;
+    // Nearest is a corner where the two circles cross.
+    const Point axis = c2 - c1;
+    const double distance = axis.magnitude();
+    if (!(distance > kZeroLength)) return r1 < r2 ? q1 : q2;
+    const Point u = axis / distance;
+    const double along = std::clamp((r1 * r1 - r2 * r2 + distance * distance) / (2 * distance), -r1, r1);
+    const double across = std::sqrt(std::max(0.0, r1 * r1 - along * along));
+    const Point base = c1 + u * along;
+    const Point side{-u.y * across, u.x * across};
+    const Point left = base + side;
+    const Point right = base - side;
+    return (left - p).magnitudeSquared() <= (right - p).magnitudeSquared() ? left : right;
+}
+} // namespace
+
+void RopeSimulation::limitStretchExactly() {
+    const int n = static_cast<int>(points_.size());
+    const double ceiling = stretchCeiling();
+    auto limit = [&](int link) { return ceiling * restLength(link); };
+    auto at = [&](int i) -> Point& { return points_[static_cast<std::size_t>(i)].position; };
+    auto pinned = [&](int i) { return !(effectiveInverseMass(i) > 0); };
+    bool over = false;
+    for (int i = 0; i + 1 < n && !over; ++i) over = !inDisk(at(i + 1), at(i), limit(i));
+    if (!over) return;
+
+    // Each node is brought within its link's limit of a neighbour already final, so one walk
+    // away from a pinned node leaves every link it passes within its limit.
+    auto down = [&](int from, int to) {
+        for (int i = from; i < to; ++i) at(i + 1) = intoDisk(at(i + 1), at(i), limit(i));
+    };
+    int first = 0;
+    while (first < n && !pinned(first)) ++first;
+    if (first == n) {
+        down(0, n - 1);
+        return;
+    }
+    for (int i = first; i > 0; --i) at(i - 1) = intoDisk(at(i - 1), at(i), limit(i - 1));
+
+    // Between two pinned nodes a walk from the top cannot shorten the link above the lower one:
+    // each node also stays within what the links below it can reach of that lower node.
+    int a = first;
+    for (int b = first + 1; b < n; ++b) {
+        if (!pinned(b)) continue;
+        double reach = 0;
+        for (int j = a; j < b; ++j) reach += limit(j);
+        if (!inDisk(at(b), at(a), reach)) {
+            if (!dragIndex_ || *dragIndex_ != b) {
+                down(a, b - 1); // two fixed nodes too far apart: nothing can fix the last link
+                a = b;
+                continue;
+            }
+            // The rope cannot stretch: the held node gives way.
+            at(b) = intoDisk(at(b), at(a), reach);
+        }
+        for (int i = a + 1; i < b; ++i) {
+            reach -= limit(i - 1);
+            at(i) = intoLens(at(i), at(i - 1), limit(i - 1), at(b), reach);
+        }
+        a = b;
+    }
+    down(a, n - 1);
 }
 
 // --- The solver iterations of a step: links first, charm separation second, until the largest

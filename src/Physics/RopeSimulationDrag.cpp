@@ -41,7 +41,8 @@ bool RopeSimulation::beginDrag(Point at) {
     const auto slot = charm(at);
     if (!slot) return false;
     dragIndex_ = slot->node;
-    dragTarget_ = at;
+    // Limited from the start, so the first steps never pull the rope past its reach.
+    dragTarget_ = reachableTarget(at);
     dragVelocity_ = {};
     wake();
     return true;

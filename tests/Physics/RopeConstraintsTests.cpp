@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
 #include <random>
 
@@ -150,24 +151,114 @@ TEST(RopeConstraintsTests, NoStretchPassesClampNothing) {
     EXPECT_EQ(sim.points(), before);
 }
 
-TEST(RopeConstraintsTests, StandardThreadEndsEveryStepWithinItsStretch) {
-    RopeSimulation sim = fittedRope();
-    ASSERT_GT(framesUntilAsleep(sim), 0);
-    ASSERT_TRUE(sim.beginDrag(sim.points().back().position));
-    double held = 0;
-    for (int i = 0; i < 480; ++i) {
-        const double a = i * 0.02;
-        sim.updateDrag(sim.anchor() + Point{180 * std::sin(a), 150 + 60 * std::cos(a)}, {900 * std::cos(a), 0});
-        sim.step(1.0 / 240);
-        held = std::max(held, longestLinkRatio(sim));
+namespace {
+// The longest link over its ceiling × rest length.
+double longestOverCeiling(const RopeSimulation& sim) {
+    double longest = 0;
+    for (std::size_t i = 1; i < sim.points().size(); ++i) {
+        const double limit = sim.stretchCeiling() * sim.restLength(static_cast<int>(i) - 1);
+        longest = std::max(longest, sim.points()[i].position.distance(sim.points()[i - 1].position) / limit);
     }
-    // Held, the charm pins the rope at both ends and the clamp's passes bound the work, not the
-    // error: a link can stay a little over.
-    EXPECT_LT(held, 1.02 * 1.01);
-    sim.endDrag();
-    for (int i = 0; i < 480; ++i) {
-        sim.step(1.0 / 240);
-        EXPECT_LE(longestLinkRatio(sim), 1.02 * (1 + 1e-9)) << i;
+    return longest;
+}
+} // namespace
+
+TEST(RopeConstraintsTests, EveryLinkEndsEveryStepWithinItsCeilingHeldOrFree) {
+    using Scene = void (*)(RopeSimulation&, const std::function<void(double)>&);
+    struct Case {
+        const char* name;
+        Scene scene;
+    } cases[] = {
+        {"the lone charm held still just below the anchor",
+         [](RopeSimulation& sim, const std::function<void(double)>& frame) {
+             ASSERT_TRUE(sim.beginDrag(sim.points().back().position));
+             for (int i = 0; i < 120; ++i) {
+                 sim.updateDrag(sim.anchor() + Point{0, 20}, {});
+                 frame(1.0 / 60);
+             }
+         }},
+        {"swung round fast while held",
+         [](RopeSimulation& sim, const std::function<void(double)>& frame) {
+             ASSERT_TRUE(sim.beginDrag(sim.points().back().position));
+             for (int i = 0; i < 240; ++i) {
+                 const double a = i * 0.04;
+                 sim.updateDrag(sim.anchor() + Point{180 * std::sin(a), 150 + 60 * std::cos(a)},
+                                {1800 * std::cos(a), 0});
+                 frame(1.0 / 240);
+             }
+         }},
+        {"thrown at the speed limit",
+         [](RopeSimulation& sim, const std::function<void(double)>& frame) {
+             const Point end = sim.points().back().position;
+             ASSERT_TRUE(sim.beginDrag(end));
+             sim.updateDrag(end + Point{10, 0}, {6000, 0});
+             frame(1.0 / 240);
+             sim.endDrag();
+             for (int i = 0; i < 240; ++i) frame(1.0 / 240);
+         }},
+        {"grabbed below the charm and not moved",
+         [](RopeSimulation& sim, const std::function<void(double)>& frame) {
+             ASSERT_TRUE(sim.beginDrag(sim.points().back().position + Point{0, 10}));
+             for (int i = 0; i < 30; ++i) frame(1.0 / 240);
+         }},
+    };
+    std::vector<std::pair<RopeStyle, RopePhysics>> ropes;
+    for (RopeStyle style : allCases<RopeStyle>()) ropes.emplace_back(style, RopePhysics::standard);
+    ropes.emplace_back(RopeStyle::thread, RopePhysics::elastic);
+    ropes.emplace_back(RopeStyle::goldChain, RopePhysics::elastic);
+    for (const auto& c : cases) {
+        for (const auto& [style, model] : ropes) {
+            RopeSimulation sim = fittedRope();
+            sim.setStyle(style);
+            sim.setRopePhysics(model);
+            sim.resetToHanging();
+            ASSERT_GT(framesUntilAsleep(sim), 0);
+            double worst = 0;
+            c.scene(sim, [&](double dt) {
+                sim.step(dt);
+                worst = std::max(worst, longestOverCeiling(sim));
+            });
+            EXPECT_LE(worst, 1 + 1e-12) << c.name << ", " << rawValue(style) << " " << rawValue(model);
+        }
+    }
+}
+
+TEST(RopeConstraintsTests, TheExactPassWorksFromBothEndsOfAHeldStretch) {
+    struct Case {
+        const char* name;
+        int held;     // node held by the pointer
+        Point offset; // where it is put, from the anchor
+    } cases[] = {
+        {"bottom node far past the rope's reach", 20, {0, 400}},
+        {"bottom node within reach, rope folded over", 20, {60, 20}},
+        {"middle node past its reach, free tail", 10, {-200, 60}},
+        {"node 1 pulled off the anchor", 1, {30, 0}},
+    };
+    for (const auto& c : cases) {
+        RopeSimulation sim = fittedRope();
+        sim.resetToHanging();
+        auto& nodes = Access::points(sim);
+        // Grab a charm, then pretend it hangs on node `held`, zig-zagged and stretched out.
+        ASSERT_TRUE(sim.beginDrag(nodes.back().position));
+        Access::layout(sim).slots[0].node = c.held;
+        sim.endDrag();
+        ASSERT_TRUE(sim.beginDrag(nodes[static_cast<std::size_t>(c.held)].position));
+        for (std::size_t i = 1; i < nodes.size(); ++i) {
+            nodes[i].position = sim.anchor() + Point{i % 2 ? 25.0 : -25.0, i * 20.0};
+        }
+        nodes[static_cast<std::size_t>(c.held)].position = sim.anchor() + c.offset;
+        Access::configuration(sim).stretchPasses = 1; // the passes run out at once
+        sim.enforceMaximumStretch();
+        EXPECT_LE(longestOverCeiling(sim), 1 + 1e-12) << c.name;
+        // Within reach, the held node stays where the pointer put it.
+        const double reach = c.held * sim.stretchCeiling() * sim.configuration().segmentLength;
+        if (c.offset.magnitude() <= reach) {
+            EXPECT_EQ(sim.points()[static_cast<std::size_t>(c.held)].position, sim.anchor() + c.offset) << c.name;
+        } else {
+            EXPECT_NEAR(sim.points()[static_cast<std::size_t>(c.held)].position.distance(sim.anchor()), reach, 1e-9)
+                << c.name;
+        }
+        EXPECT_EQ(sim.points()[0].position, sim.anchor()) << c.name;
     }
 }
 
@@ -193,13 +284,9 @@ TEST(RopeConstraintsTests, ElasticRopeHangsAtAboutTheRigidLengthAndStretchesUnde
         elastic.updateDrag(elastic.anchor() + Point{0, 2000}, {});
         elastic.step(1.0 / 240);
         longest = std::max(longest, longestLinkRatio(elastic));
-        // Within the ceiling, unless the clamp ran out of passes while the charm pins the rope.
-        if (Access::clampPasses(elastic) < elastic.configuration().stretchPasses) {
-            EXPECT_LE(longestLinkRatio(elastic), 1.5 * (1 + 1e-9)) << i;
-        }
+        EXPECT_LE(longestLinkRatio(elastic), 1.5 * (1 + 1e-12)) << i;
     }
     EXPECT_GT(longest, 1.3);
-    EXPECT_LT(longest, 1.5 * 1.03);
 }
 
 TEST(RopeConstraintsTests, SwitchingModelsKeepsTheMultipliers) {

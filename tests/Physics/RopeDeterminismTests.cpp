@@ -66,8 +66,8 @@ TEST(RopeDeterminismTests, FixedSceneEndsInTheRecordedState) {
     EXPECT_EQ(runFixedScene(RopePhysics::standard), standard);
     EXPECT_EQ(runFixedScene(RopePhysics::elastic), elastic);
     // Recorded once; a change here means the physics changed, on purpose or not.
-    EXPECT_EQ(standard.hash, 2490281570372537690ull);
-    EXPECT_EQ(standard.sleepStep, 9820);
-    EXPECT_EQ(elastic.hash, 8832196792456329656ull);
-    EXPECT_EQ(elastic.sleepStep, 8888);
+    EXPECT_EQ(standard.hash, 2232082766255813174ull);
+    EXPECT_EQ(standard.sleepStep, 9780);
+    EXPECT_EQ(elastic.hash, 5959207393483464897ull);
+    EXPECT_EQ(elastic.sleepStep, 7032);
 }

@@ -57,10 +57,13 @@ TEST(RopeDragTests, NothingHappensWithoutAHold) {
 
 TEST(RopeDragTests, TargetStaysWithinReach) {
     RopeSimulation sim = hangingRope();
-    ASSERT_TRUE(sim.beginDrag(node(sim, 20)));
-    EXPECT_EQ(sim.dragTarget(), node(sim, 20)); // the raw grab point
     const double reach = 20 * sim.configuration().segmentLength * 0.98;
     const Point a = sim.anchor();
+    // The grab point itself is limited: 10 points below the hanging charm is out of reach.
+    const Point grab = node(sim, 20) + Point{0, 10};
+    ASSERT_TRUE(sim.beginDrag(grab));
+    EXPECT_EQ(sim.dragTarget(), sim.reachableTarget(grab));
+    EXPECT_NEAR(sim.dragTarget().distance(a), reach, 1e-9);
 
     // Beyond the circle: on it, in the pointer's direction.
     const Point far = sim.reachableTarget(a + Point{300, 4000});

@@ -15,7 +15,6 @@ struct SceneResult {
     double worstHeldStretch = 0; // the same while a charm is held
     double worstBeadOffCurve = 0;
     bool finite = true;
-    bool clampStoppedEarlyOverLimit = false; // the clamp quit with a link still too long
     double secondsToSleep = -1; // after release; −1 when it never slept within the cap
 };
 
@@ -55,10 +54,6 @@ SceneResult runScene(std::mt19937& rng, RopeStyle style, RopePhysics model) {
             const double over = worstLinkOverLimit(sim);
             double& worst = sim.isDragging() ? result.worstHeldStretch : result.worstStretch;
             worst = std::max(worst, over);
-            // The clamp brings every link within its limit unless it runs out of passes.
-            if (over > 1 + 1e-9 && Access::clampPasses(sim) < sim.configuration().stretchPasses) {
-                result.clampStoppedEarlyOverLimit = true;
-            }
         }
         result.worstBeadOffCurve = std::max(result.worstBeadOffCurve, worstBeadDistanceFromCurve(sim));
     };
@@ -116,17 +111,15 @@ TEST(RopeInvariantTests, RandomDragsAndThrowsKeepTheRopeSane) {
                 const SceneResult r = runScene(rng, style, model);
                 EXPECT_TRUE(r.finite) << rawValue(style) << " " << rawValue(model) << " scene " << scene;
                 EXPECT_LE(r.worstBeadOffCurve, 1e-9) << rawValue(style) << " scene " << scene;
-                EXPECT_FALSE(r.clampStoppedEarlyOverLimit) << rawValue(style) << " " << rawValue(model);
-                // Where the clamp runs out of passes (fast moves, and a held charm pins the rope at
-                // both ends) a link can stay a little over: the pass count bounds the work, not the error.
-                EXPECT_LE(r.worstStretch, 1.01) << rawValue(style) << " " << rawValue(model);
-                EXPECT_LE(r.worstHeldStretch, 1.05) << rawValue(style) << " " << rawValue(model);
+                // Every step ends with every link within its ceiling, held or free, up to rounding.
+                EXPECT_LE(r.worstStretch, 1 + 1e-12) << rawValue(style) << " " << rawValue(model);
+                EXPECT_LE(r.worstHeldStretch, 1 + 1e-12) << rawValue(style) << " " << rawValue(model);
                 EXPECT_GE(r.secondsToSleep, 0) << rawValue(style) << " " << rawValue(model) << " scene " << scene;
                 longestSleep = std::max(longestSleep, r.secondsToSleep);
                 worstStretch = std::max(worstStretch, r.worstStretch);
                 worstHeld = std::max(worstHeld, r.worstHeldStretch);
             }
-            std::printf("%-12s %-8s longest time to sleep %6.2f s, worst link %.5f of its limit free, %.5f held\n",
+            std::printf("%-12s %-8s longest time to sleep %6.2f s, worst link %.14f of its limit free, %.14f held\n",
                         std::string(rawValue(style)).c_str(), std::string(rawValue(model)).c_str(), longestSleep,
                         worstStretch, worstHeld);
         }
