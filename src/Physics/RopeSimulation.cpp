@@ -40,7 +40,16 @@ void RopeSimulation::resize(Size size) {
     const Size canvas{std::isfinite(size.width) ? size.width : 0, std::isfinite(size.height) ? size.height : 0};
     anchor_ = configuration_.anchor(canvas);
     refreshLayout();
-    if (nodesBefore == static_cast<std::size_t>(std::max(configuration_.pointCount(), 0))) {
+    if (!stepped_ && nodesBefore > 0) {
+        // A rope that has never moved is laid out anew for the canvas, whatever order the
+        // caller set it up in: kept, its nodes would fly to the new anchor and lengths.
+        if (introElapsed_ == 0.0) {
+            layOutGathered();
+        } else {
+            rebuildChain(layoutAngle_);
+        }
+        wake();
+    } else if (nodesBefore == static_cast<std::size_t>(std::max(configuration_.pointCount(), 0))) {
         rebuildBeads(true);
         wake();
     } else {
@@ -54,6 +63,8 @@ double RopeSimulation::startAngle() const {
 
 void RopeSimulation::rebuildChain(double angle) {
     points_ = RopePoint::chain(configuration_, anchor_, charmMetrics(), angle);
+    layoutAngle_ = angle;
+    stepped_ = false;
     accumulator_ = 0;
     dragIndex_.reset();
     dragVelocity_ = {};
@@ -120,6 +131,7 @@ void RopeSimulation::step(double deltaTime) {
 }
 
 void RopeSimulation::advance(double h) {
+    stepped_ = true;
     enforceAnchor();
     integrate(h);
     driveDraggedPoint(h);

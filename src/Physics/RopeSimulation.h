@@ -191,6 +191,7 @@ private:
     friend class RopeSimulationTestAccess;
 
     void rebuildChain(double angle);
+    void layOutGathered();
     void advance(double timeStep);
     void enforceAnchor();
     void integrate(double timeStep);
@@ -264,6 +265,8 @@ private:
     RopeCurve curve_;
     std::vector<bool> heldScratch_; // reused by every pass that needs the held links
     std::array<std::vector<Point>, kInterleavedPasses> passScratch_; // nodes after each interleaved pass
+    double layoutAngle_ = 0; // angle of the last chain built
+    bool stepped_ = false;   // a step has moved the nodes since the chain was built
     int clampPasses_ = 0;           // passes the last stretch clamp took; all of them when it ran out
 };
 

@@ -13,17 +13,21 @@ constexpr double kHubDepth = 0.55;
 } // namespace
 
 void RopeSimulation::beginIntro() {
-    rebuildChain(0);
     introElapsed_ = 0.0;
     hasWeb_ = true;
     reelFraction_ = IntroTable::reel(0);
+    layOutGathered();
+    wake();
+}
+
+void RopeSimulation::layOutGathered() {
+    rebuildChain(0);
     // The rope starts gathered at the anchor, at rest.
     for (RopePoint& p : points_) {
         p.position = anchor_ + (p.position - anchor_) * reelFraction_;
         p.previousPosition = p.position;
     }
     rebuildBeads(false);
-    wake();
 }
 
 void RopeSimulation::advanceIntro(double h) {

@@ -66,8 +66,8 @@ TEST(RopeDeterminismTests, FixedSceneEndsInTheRecordedState) {
     EXPECT_EQ(runFixedScene(RopePhysics::standard), standard);
     EXPECT_EQ(runFixedScene(RopePhysics::elastic), elastic);
     // Recorded once; a change here means the physics changed, on purpose or not.
-    EXPECT_EQ(standard.hash, 2232082766255813174ull);
-    EXPECT_EQ(standard.sleepStep, 9780);
-    EXPECT_EQ(elastic.hash, 5959207393483464897ull);
-    EXPECT_EQ(elastic.sleepStep, 7032);
+    EXPECT_EQ(standard.hash, 2812059386919554597ull);
+    EXPECT_EQ(standard.sleepStep, 9796);
+    EXPECT_EQ(elastic.hash, 15527570125850663322ull);
+    EXPECT_EQ(elastic.sleepStep, 8960);
 }

@@ -317,6 +317,42 @@ TEST(RopeSimulationTests, ResizeToAnotherNodeCountRebuildsTheChain) {
     EXPECT_NEAR(last.x - sim.anchor().x, -std::sin(0.38) * 20 * 14.49, 1e-9);
 }
 
+TEST(RopeSimulationTests, TheFirstFitOfARopeThatNeverMovedLaysItOutForTheCanvas) {
+    struct Case {
+        const char* name;
+        void (*setUp)(RopeSimulation&);
+        double angle;     // of the chain laid out on the canvas
+        double reel;      // its length factor
+    } cases[] = {
+        {"started with a swing", [](RopeSimulation& sim) { sim.start(); }, 0.38, 1},
+        {"hung straight", [](RopeSimulation& sim) { sim.resetToHanging(); sim.start(); }, 0, 1},
+        {"reduced motion", [](RopeSimulation& sim) { sim.setMotion(RopeMotion::reduced); sim.start(); }, 0, 1},
+        {"introduction begun", [](RopeSimulation& sim) { sim.start(); sim.beginIntro(); }, 0, 0.03},
+    };
+    for (const auto& c : cases) {
+        // Built, configured and started as the overlay does, and only then fitted to its canvas.
+        RopeSimulation sim;
+        sim.setCharmStack(std::vector<CharmMetrics>(3, CharmMetrics::standard()));
+        sim.setBeads({twoBeads()});
+        c.setUp(sim);
+        (void)sim.snapshot();
+        sim.resize(kCanvas);
+        const double length = sim.configuration().totalLength() * c.reel;
+        const Point end = sim.points().back().position;
+        EXPECT_NEAR(end.x, sim.anchor().x - std::sin(c.angle) * length, 1e-9) << c.name;
+        EXPECT_NEAR(end.y, sim.anchor().y + std::cos(c.angle) * length, 1e-9) << c.name;
+        EXPECT_EQ(sim.points().back().displacement(), (Point{})) << c.name;
+        // The first second: the charm hangs below the anchor and never whips.
+        double fastest = 0;
+        for (int i = 0; i < 240; ++i) {
+            sim.step(1.0 / 240);
+            fastest = std::max(fastest, sim.points().back().displacement().magnitude() * 240);
+            ASSERT_GT(sim.points().back().position.y, sim.anchor().y) << c.name << " step " << i;
+        }
+        EXPECT_LT(fastest, 1500) << c.name;
+    }
+}
+
 TEST(RopeSimulationTests, SettersThatChangeNothingDoNotWake) {
     RopeSimulation sim = fittedRope();
     ASSERT_GT(framesUntilAsleep(sim), 0);
