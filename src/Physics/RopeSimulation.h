@@ -213,10 +213,13 @@ private:
     const std::vector<bool>& heldLinks();
     double solveElasticLink(int link, double restLength, double timeStep);
     bool clampLink(int link, double limit);
-    void limitStretchExactly();
+    // `holdingCharms`: the charms' nodes stay put unless the cord cannot reach them.
+    void limitStretchExactly(bool holdingCharms);
 
-    double separateCharms();
-    double separate(int a, int b, double minimum);
+    // `noting`: a contact counts towards this step's collisions (only inside the solver).
+    // `heldYields`: a charm held by the pointer is pushed as well, by its own mass.
+    double separateCharms(bool noting = true, bool heldYields = false);
+    double separate(int a, int b, double minimum, bool heldYields = false);
 
     void separateBeads();
     double beadCeiling(int bead) const;

@@ -45,7 +45,7 @@ void RopeSimulation::noteContact(int first, int second, int count, double depth)
     contacts_.note(CharmContacts::pairIndex(first, second, count), depth);
 }
 
-double RopeSimulation::separateCharms() {
+double RopeSimulation::separateCharms(bool noting, bool heldYields) {
     const auto& slots = charmLayout_.slots;
     const int count = static_cast<int>(slots.size());
     if (count < 2) return 0;
@@ -63,18 +63,21 @@ double RopeSimulation::separateCharms() {
             const Point gap = position(b.node) - position(a.node);
             if (minimum > 0 && gap.magnitudeSquared() > minimum * minimum * (1 + 1e-9)) continue;
             const double distance = gap.magnitude();
-            if (distance < minimum) noteContact(i, j, count, minimum - distance);
-            largest = std::max(largest, separate(a.node, b.node, minimum));
+            if (noting && distance < minimum) noteContact(i, j, count, minimum - distance);
+            largest = std::max(largest, separate(a.node, b.node, minimum, heldYields));
         }
     }
     return largest;
 }
 
-double RopeSimulation::separate(int a, int b, double minimum) {
+double RopeSimulation::separate(int a, int b, double minimum, bool heldYields) {
     const int nodes = static_cast<int>(points_.size());
     if (a < 0 || a >= nodes || b < 0 || b >= nodes) return 0;
-    const double wa = effectiveInverseMass(a);
-    const double wb = effectiveInverseMass(b);
+    auto weight = [&](int i) {
+        return heldYields ? points_[static_cast<std::size_t>(i)].inverseMass : effectiveInverseMass(i);
+    };
+    const double wa = weight(a);
+    const double wb = weight(b);
     if (!(wa + wb > 0)) return 0;
     Point& pa = points_[static_cast<std::size_t>(a)].position;
     Point& pb = points_[static_cast<std::size_t>(b)].position;

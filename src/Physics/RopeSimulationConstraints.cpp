@@ -12,6 +12,8 @@ namespace tovrel {
 namespace {
 // Compliance of an elastic link in extension, per squared fixed step.
 constexpr double kElasticCompliance = 0.0001;
+// Most rounds of parting the charms and fitting the cord to them after a held step's clamp.
+constexpr int kSeparationRounds = 32;
 } // namespace
 
 // What a rigid pass reads of the simulation, fixed for the whole step.
@@ -225,7 +227,18 @@ void RopeSimulation::enforceMaximumStretch() {
     }
     // The passes converge only geometrically, and not at all for a link they cannot move (both
     // ends pinned): a last exact pass makes the limit hold at the end of every step.
-    if (corrected || (dragIndex_ && clampPasses_ > 0)) limitStretchExactly();
+    if (!corrected && !(dragIndex_ && clampPasses_ > 0)) return;
+    limitStretchExactly(false);
+    // With a node held, that pass can pull the charms between it and the anchor into each
+    // other, and the hand can sweep its charm through the others: part them again, the held
+    // one too (a charm cannot pass through another), then fit the cord to them, each charm
+    // giving way only where its cord cannot reach.
+    if (!dragIndex_ || charmLayout_.slots.size() < 2) return;
+    for (int round = 0; round < kSeparationRounds; ++round) {
+        const double parted = separateCharms(false, true);
+        if (parted > 0) limitStretchExactly(true);
+        if (!(parted >= configuration_.convergenceTolerance)) break;
+    }
 }
 
 namespace {
@@ -260,12 +273,21 @@ Point intoLens(Point p, Point c1, double r1, Point c2, double r2) {
 }
 } // namespace
 
-void RopeSimulation::limitStretchExactly() {
+void RopeSimulation::limitStretchExactly(bool holdingCharms) {
     const int n = static_cast<int>(points_.size());
     const double ceiling = stretchCeiling();
     auto limit = [&](int link) { return ceiling * restLength(link); };
     auto at = [&](int i) -> Point& { return points_[static_cast<std::size_t>(i)].position; };
-    auto pinned = [&](int i) { return !(effectiveInverseMass(i) > 0); };
+    auto isCharm = [&](int i) {
+        if (!holdingCharms) return false;
+        for (const Slot& slot : charmLayout_.slots) {
+            if (slot.node == i) return true;
+        }
+        return false;
+    };
+    auto pinned = [&](int i) { return !(effectiveInverseMass(i) > 0) || isCharm(i); };
+    // Nodes that hold still for the pass but may give way where the rope cannot reach them.
+    auto yields = [&](int i) { return (dragIndex_ && *dragIndex_ == i) || (isCharm(i) && effectiveInverseMass(i) > 0); };
     bool over = false;
     for (int i = 0; i + 1 < n && !over; ++i) over = !inDisk(at(i + 1), at(i), limit(i));
     if (!over) return;
@@ -291,12 +313,12 @@ void RopeSimulation::limitStretchExactly() {
         double reach = 0;
         for (int j = a; j < b; ++j) reach += limit(j);
         if (!inDisk(at(b), at(a), reach)) {
-            if (!dragIndex_ || *dragIndex_ != b) {
+            if (!yields(b)) {
                 down(a, b - 1); // two fixed nodes too far apart: nothing can fix the last link
                 a = b;
                 continue;
             }
-            // The rope cannot stretch: the held node gives way.
+            // The rope cannot stretch: the lower node gives way.
             at(b) = intoDisk(at(b), at(a), reach);
         }
         for (int i = a + 1; i < b; ++i) {

@@ -211,3 +211,49 @@ TEST(CharmStackTests, CollidingCharmsRaiseOneEventPerContact) {
     EXPECT_GT(events[0].speed, 0);
     EXPECT_TRUE(sim.takeCollisions().empty());
 }
+
+TEST(CharmStackTests, CharmsStayApartWhileOneIsHeld) {
+    struct Case {
+        const char* name;
+        RopeStyle style;
+        int charms;
+        bool release; // thrown after the first half
+    } cases[] = {
+        {"bottom charm swung across the anchor", RopeStyle::midnightCord, 3, false},
+        {"on thread", RopeStyle::thread, 3, false},
+        {"two charms", RopeStyle::goldChain, 2, false},
+        {"thrown", RopeStyle::midnightCord, 3, true},
+    };
+    for (const auto& c : cases) {
+        RopeSimulation sim = fittedRope(c.charms);
+        sim.setStyle(c.style);
+        sim.resetToHanging();
+        ASSERT_GT(framesUntilAsleep(sim), 0);
+        ASSERT_TRUE(sim.beginDrag(sim.points().back().position));
+        const auto& slots = sim.charmLayout().slots;
+        double worstOverlap = 0;
+        double worstStretch = 0;
+        for (int step = 0; step < 480; ++step) {
+            // The target jumps between the two sides of the anchor every 0.05 s.
+            const double side = (step / 12) % 2 ? 1 : -1;
+            if (sim.isDragging()) sim.updateDrag(sim.anchor() + Point{200 * side, 0}, {});
+            if (c.release && step == 240) sim.endDrag();
+            sim.step(1.0 / 240);
+            for (std::size_t i = 0; i < slots.size(); ++i) {
+                for (std::size_t j = i + 1; j < slots.size(); ++j) {
+                    const double minimum = slots[i].radius + slots[j].radius;
+                    const double gap = sim.position(slots[i].node).distance(sim.position(slots[j].node));
+                    worstOverlap = std::max(worstOverlap, (minimum - gap) / minimum);
+                }
+            }
+            for (std::size_t k = 1; k < sim.points().size(); ++k) {
+                const double limit = sim.stretchCeiling() * sim.restLength(static_cast<int>(k) - 1);
+                worstStretch =
+                    std::max(worstStretch, sim.points()[k].position.distance(sim.points()[k - 1].position) / limit);
+            }
+        }
+        // Within about the solver's tolerance, and never at the cost of the stretch limit.
+        EXPECT_LT(worstOverlap, 0.02) << c.name;
+        EXPECT_LE(worstStretch, 1 + 1e-12) << c.name;
+    }
+}
