@@ -80,6 +80,12 @@ TEST(CharmStackTests, PictureParts) {
     EXPECT_FALSE(layout.slots[2].holdsRope);
     // Parts are sized by the rope alone, without charm scale or caps.
     EXPECT_NEAR(layout.slots[0].radius, 0.02 * 289.8, 1e-9);
+    // By the rope's whole length, not the charm unit: they differ away from the default sizes.
+    const RopeConfiguration resized = RopeConfiguration::fitted(kCanvas, RopeStyle::thread, RopeTimeProfile::afternoon,
+                                                                1.3, 0.8, 1.2, RopeMotion::full);
+    ASSERT_GT(std::abs(resized.totalLength() - resized.charmReference() * resized.charmSizeScale), 10);
+    EXPECT_NEAR(CharmStackLayout::resolve({part(0.5), part(std::nullopt)}, {}, resized).slots[0].radius,
+                0.02 * resized.totalLength(), 1e-9);
 
     // Placed parts leave a node for every charm below them; the last always hangs at the end.
     const auto low = CharmStackLayout::resolve({part(0.99), part(0.99), part(0.99)}, {}, c);
@@ -91,6 +97,50 @@ TEST(CharmStackTests, PictureParts) {
     EXPECT_EQ(high.slots[0].node, 1);
     EXPECT_EQ(high.slots[1].node, 2);
     EXPECT_EQ(high.slots[2].node, 20);
+}
+
+TEST(CharmStackTests, EveryCharmHangsBelowTheOnesAboveItWithPictureParts) {
+    const RopeConfiguration c = canvasConfiguration();
+    // The two figures of the shipped picture charm.
+    CharmMetrics upper{1.5, 0.150060, 1, 0.364946};
+    CharmMetrics lower{1.3, 0.144058, 1, 1};
+    const CharmMetrics plain = CharmMetrics::standard();
+    CharmMetrics huge = upper;
+    huge.radiusRatio = 0.5;
+    struct Case {
+        const char* name;
+        std::vector<CharmMetrics> stack;
+        std::vector<int> nodes; // empty: not fixed
+        bool roomy;             // the rope has room for every charm at its full size
+    } cases[] = {
+        {"the picture alone", {upper, lower}, {7, 20}, true},
+        {"the picture above two charms", {upper, lower, plain, plain}, {}, true},
+        {"the picture above one charm", {upper, lower, plain}, {}, true},
+        {"a charm above the picture", {plain, upper, lower}, {}, true},
+        {"a picture too large for the rope", {huge, huge, plain, plain}, {}, false},
+    };
+    for (const auto& k : cases) {
+        const auto layout = CharmStackLayout::resolve(k.stack, {}, c);
+        const auto& slots = layout.slots;
+        ASSERT_EQ(slots.size(), k.stack.size()) << k.name;
+        EXPECT_EQ(slots.back().node, 20) << k.name;
+        if (!k.nodes.empty()) {
+            for (std::size_t i = 0; i < slots.size(); ++i) EXPECT_EQ(slots[i].node, k.nodes[i]) << k.name << " " << i;
+        }
+        const double scale = RopeConfiguration::Layout::charmScale(static_cast<int>(slots.size()));
+        for (std::size_t i = 0; i < slots.size(); ++i) {
+            EXPECT_GT(slots[i].radius, 0) << k.name << " " << i;
+            if (i == 0) continue;
+            EXPECT_GT(slots[i].node, slots[i - 1].node) << k.name << " " << i;
+            if (!k.roomy) continue;
+            // Far enough down the cord not to overlap the charm above, and at full size.
+            const double cord = (slots[i].node - slots[i - 1].node) * c.segmentLength;
+            EXPECT_GE(cord, slots[i].radius + slots[i - 1].radius) << k.name << " " << i;
+            if (!k.stack[i].alongRope) {
+                EXPECT_NEAR(slots[i].radius, k.stack[i].radiusRatio * c.charmReference() * scale, 1e-9) << k.name;
+            }
+        }
+    }
 }
 
 TEST(CharmStackTests, ContactPairsAndEvents) {

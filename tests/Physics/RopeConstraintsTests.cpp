@@ -289,6 +289,33 @@ TEST(RopeConstraintsTests, ElasticRopeHangsAtAboutTheRigidLengthAndStretchesUnde
     EXPECT_GT(longest, 1.3);
 }
 
+TEST(RopeConstraintsTests, ElasticRestLengthsAreShortenedByTheLoadButNeverBelowHalf) {
+    // At rest a free elastic link hangs about its load's sag beyond its shortened rest length.
+    struct Case {
+        double mass; // of the charm
+        int link;
+        double ratio; // expected length over the segment length
+    } cases[] = {
+        {2.6, 19, 1},                               // shortened by its sag: about the rigid length
+        {2.6, 0, 1},
+        {60, 19, (0.5 * 14.49 + 0.2 * 60) / 14.49}, // the sag is more than half: the floor holds
+        {60, 10, (0.5 * 14.49 + 0.2 * 69) / 14.49},
+        {60, 0, 1.5},                               // and the ceiling still caps it
+    };
+    for (const auto& c : cases) {
+        CharmMetrics charm = CharmMetrics::standard();
+        charm.mass = c.mass;
+        RopeSimulation sim = fittedRope();
+        sim.setCharmStack({charm});
+        sim.setRopePhysics(RopePhysics::elastic);
+        sim.resetToHanging();
+        for (int i = 0; i < 600; ++i) sim.step(1.0 / 60);
+        const auto link = static_cast<std::size_t>(c.link);
+        const double length = sim.points()[link + 1].position.distance(sim.points()[link].position);
+        EXPECT_NEAR(length / sim.configuration().segmentLength, c.ratio, 0.01) << c.mass << " link " << c.link;
+    }
+}
+
 TEST(RopeConstraintsTests, SwitchingModelsKeepsTheMultipliers) {
     RopeSimulation sim = fittedRope();
     sim.setRopePhysics(RopePhysics::elastic);

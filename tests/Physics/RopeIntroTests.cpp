@@ -69,6 +69,18 @@ TEST(RopeIntroTests, ReelingOutKeepsTheRopeSaneAndSettles) {
     }
     EXPECT_FALSE(sim.introElapsed());
     EXPECT_GT(framesUntilAsleep(sim), 0);
+
+    // Charms shrink with the rope: 0.3 s in, the top two hang closer than their radii add up
+    // to, yet no closer than the shrunk minimum.
+    RopeSimulation big = fittedRope(3);
+    big.beginIntro();
+    for (int i = 0; i < 72; ++i) big.step(1.0 / 240);
+    ASSERT_NEAR(big.reelFraction(), IntroTable::reel(0.3), 1e-9);
+    const auto& slots = big.charmLayout().slots;
+    const double full = slots[0].radius + slots[1].radius;
+    const double gap = big.position(slots[0].node).distance(big.position(slots[1].node));
+    EXPECT_LT(gap, full);
+    EXPECT_GE(gap, full * big.reelFraction() - big.configuration().convergenceTolerance);
 }
 
 TEST(RopeIntroTests, HubFollowsTheFirstLinksAndTheOverlayClearsTheWeb) {
