@@ -2,10 +2,10 @@
 
 #include "Utilities/Logger.h"
 
-#include <QDBusConnection>
-#include <QDBusInterface>
-#include <QDBusReply>
+#include <QDBusMessage>
+#include <QDBusVariant>
 #include <QUrl>
+#include <algorithm>
 
 namespace tovrel {
 
@@ -15,6 +15,7 @@ const char* const kDaemonPath = "/modules/kdeconnect";
 const char* const kDaemonInterface = "org.kde.kdeconnect.daemon";
 const char* const kDeviceInterface = "org.kde.kdeconnect.device";
 const char* const kShareInterface = "org.kde.kdeconnect.device.share";
+const char* const kPropertiesInterface = "org.freedesktop.DBus.Properties";
 
 QString devicePath(const std::string& id) { return QString(kDaemonPath) + "/devices/" + QString::fromStdString(id); }
 
@@ -27,39 +28,41 @@ bool KdeConnectSharing::isUsableDeviceID(const std::string& id) {
     });
 }
 
+QDBusMessage KdeConnectSharing::call(const QString& path, const char* interface, const char* method,
+                                     const QVariantList& arguments) {
+    QDBusMessage message = QDBusMessage::createMethodCall(kService, path, interface, method);
+    message.setArguments(arguments);
+    return bus_.call(message, QDBus::Block, static_cast<int>(timeout_.count()));
+}
+
 std::vector<SharingDevice> KdeConnectSharing::reachableDevices() {
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected()) return {};
-    QDBusInterface daemon(kService, kDaemonPath, kDaemonInterface, bus);
-    if (!daemon.isValid()) return {};
-    daemon.setTimeout(static_cast<int>(timeout_.count()));
-    const QDBusReply<QStringList> ids = daemon.call("devices", true, true);
-    if (!ids.isValid()) return {};
+    if (!bus_.isConnected()) return {};
+    const QDBusMessage reply = call(kDaemonPath, kDaemonInterface, "devices", {true, true});
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return {};
     std::vector<SharingDevice> devices;
-    for (const QString& id : ids.value()) {
+    for (const QString& id : reply.arguments().front().toStringList()) {
         const std::string text = id.toStdString();
+        // The id becomes part of an object path; the daemon is a peer, not trusted to form one.
         if (!isUsableDeviceID(text)) {
             Logger::overlay().error("KDE Connect named a device that cannot be addressed; skipping it.");
             continue;
         }
-        QDBusInterface device(kService, devicePath(text), kDeviceInterface, bus);
-        device.setTimeout(static_cast<int>(timeout_.count()));
-        const QVariant name = device.isValid() ? device.property("name") : QVariant();
-        devices.push_back({text, name.toString().isEmpty() ? text : name.toString().toStdString()});
+        const QDBusMessage name =
+            call(devicePath(text), kPropertiesInterface, "Get", {QString(kDeviceInterface), QString("name")});
+        QString shown;
+        if (name.type() == QDBusMessage::ReplyMessage && !name.arguments().isEmpty())
+            shown = name.arguments().front().value<QDBusVariant>().variant().toString();
+        devices.push_back({text, shown.isEmpty() ? text : shown.toStdString()});
     }
     return devices;
 }
 
 bool KdeConnectSharing::share(const SharingDevice& device, const std::vector<std::filesystem::path>& files) {
-    if (!isUsableDeviceID(device.id) || files.empty()) return false;
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    QDBusInterface module(kService, devicePath(device.id) + "/share", kShareInterface, bus);
-    if (!module.isValid()) return false;
-    module.setTimeout(static_cast<int>(timeout_.count()));
+    if (!isUsableDeviceID(device.id) || files.empty() || !bus_.isConnected()) return false;
     for (const auto& file : files) {
-        const QDBusMessage reply =
-            module.call("shareUrl", QUrl::fromLocalFile(QString::fromStdString(file.string())).toString());
-        if (reply.type() == QDBusMessage::ErrorMessage) {
+        const QString url = QUrl::fromLocalFile(QString::fromStdString(file.string())).toString();
+        const QDBusMessage reply = call(devicePath(device.id) + "/share", kShareInterface, "shareUrl", {url});
+        if (reply.type() != QDBusMessage::ReplyMessage) {
             Logger::overlay().error("KDE Connect could not send a file: " + reply.errorMessage().toStdString());
             return false;
         }

@@ -2,6 +2,7 @@
 
 #include "Platform/SharingService.h"
 
+#include <QDBusConnection>
 #include <chrono>
 
 namespace tovrel {
@@ -13,9 +14,10 @@ class KdeConnectSharing final : public SharingService {
 public:
     static constexpr const char* kService = "org.kde.kdeconnect";
 
-    // How long one call may wait for the daemon.
-    explicit KdeConnectSharing(std::chrono::milliseconds timeout = std::chrono::milliseconds(1500))
-        : timeout_(timeout) {}
+    // `timeout`: how long one call may wait for the daemon.
+    explicit KdeConnectSharing(QDBusConnection bus = QDBusConnection::sessionBus(),
+                               std::chrono::milliseconds timeout = std::chrono::milliseconds(1500))
+        : bus_(std::move(bus)), timeout_(timeout) {}
 
     std::vector<SharingDevice> reachableDevices() override;
     bool share(const SharingDevice& device, const std::vector<std::filesystem::path>& files) override;
@@ -24,6 +26,9 @@ public:
     static bool isUsableDeviceID(const std::string& id);
 
 private:
+    QDBusMessage call(const QString& path, const char* interface, const char* method, const QVariantList& arguments);
+
+    QDBusConnection bus_;
     std::chrono::milliseconds timeout_;
 };
 
