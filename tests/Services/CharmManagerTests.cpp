@@ -288,10 +288,7 @@ TEST(CharmManagerTests, ReconcileDropsMissingUserCharmsOnce) {
         });
         LogCapture log;
         CharmManager& manager = rig.start();
-        std::vector<std::string> lines;
-        for (const auto& line : log.lines("overlay"))
-            lines.push_back(line.message);
-        EXPECT_EQ(lines, c.lines);
+        EXPECT_EQ(log.messages("overlay"), c.lines);
         EXPECT_EQ(rig.writes, c.lines.empty() ? 0 : 1);
         EXPECT_EQ(rig.document().favoriteCharms, (std::unordered_set<CharmID>{owl}));
         if (c.shown) {

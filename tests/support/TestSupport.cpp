@@ -31,6 +31,13 @@ std::vector<MemoryLogSink::Line> LogCapture::lines(const std::string& category) 
     return matching;
 }
 
+std::vector<std::string> LogCapture::messages(const std::string& category) const {
+    std::vector<std::string> out;
+    for (const auto& line : lines(category))
+        out.push_back(line.message);
+    return out;
+}
+
 std::filesystem::path dataPath(const std::string& relative) {
     std::filesystem::path base(TOVREL_TEST_DATA_DIR);
     return relative.empty() ? base : base / relative;

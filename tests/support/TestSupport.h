@@ -35,6 +35,8 @@ public:
     // Every line so far, or only those of one category.
     std::vector<MemoryLogSink::Line> lines() const { return sink_->lines(); }
     std::vector<MemoryLogSink::Line> lines(const std::string& category) const;
+    // The messages alone of one category's lines.
+    std::vector<std::string> messages(const std::string& category) const;
 
 private:
     std::shared_ptr<MemoryLogSink> sink_;
