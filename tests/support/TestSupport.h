@@ -43,6 +43,10 @@ private:
     std::shared_ptr<LogSink> previous_;
 };
 
+// Points the XDG folders (and the offscreen platform, unless one is chosen) at `home`, so no test
+// touches the user's files. Every test program's main calls it before building its application.
+void usePrivateDesktopFolders(const TemporaryFolder& home);
+
 // The folder of small test fixtures (tests/data).
 std::filesystem::path dataPath(const std::string& relative = {});
 
