@@ -194,7 +194,13 @@ void CustomCharmStore::setManifestAside() {
     const std::string base = "manifest.corrupt-" + stamp;
     // Two bad manifests in one second both stay: the second takes a numbered name.
     for (int attempt = 1; attempt <= kMaximumAsideAttempts; ++attempt) {
-        const std::string name = base + (attempt == 1 ? std::string() : "-" + std::to_string(attempt)) + ".json";
+        // Appended piece by piece: "-" + number trips a false -Wrestrict of g++ 12 at -O3.
+        std::string name = base;
+        if (attempt > 1) {
+            name += '-';
+            name += std::to_string(attempt);
+        }
+        name += ".json";
         if (renameNoReplace(manifestPath(), directory_ / name)) {
             Logger::overlay().error("Unreadable charm manifest moved to " + name + ".");
             return;
