@@ -62,15 +62,15 @@ std::optional<CustomCharmEntry> CustomCharmStore::entry(const UUID& id) const {
 std::shared_ptr<const CustomCharm> CustomCharmStore::charm(const UUID& id) {
     const std::optional<CustomCharmEntry> found = entry(id);
     if (!found) return nullptr;
-    if (const auto cached = bitmapCache_.find(id); cached != bitmapCache_.end())
-        return std::make_shared<const CustomCharm>(*found, cached->second);
+    if (const auto cached = bitmapCache_.find(id); cached != bitmapCache_.end()) return cached->second;
     std::optional<QImage> bitmap = loadBitmap(found->imageFileName);
     if (!bitmap) {
         Logger::overlay().error("Bitmap missing for charm " + found->name + ".");
         return nullptr;
     }
-    bitmapCache_.emplace(id, *bitmap);
-    return std::make_shared<const CustomCharm>(*found, std::move(*bitmap));
+    auto charm = std::make_shared<const CustomCharm>(*found, std::move(*bitmap));
+    bitmapCache_.emplace(id, charm);
+    return charm;
 }
 
 CustomCharmEntry CustomCharmStore::add(const ProcessedCharmImage& image, const std::string& name) {

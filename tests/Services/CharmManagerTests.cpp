@@ -185,6 +185,7 @@ TEST(CharmManagerTests, ResolvesEveryIdentityToADrawableCharm) {
     const CharmRef custom = manager.charm(CharmID::custom(saved.id));
     ASSERT_TRUE(dynamic_cast<const CustomCharm*>(custom.get()));
     EXPECT_EQ(custom->displayName(), "Moon");
+    EXPECT_EQ(manager.charm(CharmID::custom(saved.id)), custom) << "the same charm every frame";
     const CharmRef unknown = manager.charm(stranger);
     EXPECT_TRUE(dynamic_cast<const CircleCharm*>(unknown.get()));
     EXPECT_EQ(unknown->id(), kind(CharmKind::circle));
