@@ -301,4 +301,24 @@ TEST(CharmManagerTests, ReconcileDropsMissingUserCharmsOnce) {
     }
 }
 
+TEST(CharmManagerTests, ACharmWhosePictureVanishedWhileClosedLeavesTheRopeAtTheNextStart) {
+    Rig rig;
+    CharmManager& first = rig.start();
+    const CustomCharmEntry cat = first.saveImport(processed(), "Cat", true);
+    first.toggleFavorite(CharmID::custom(cat.id));
+    rig.manager.reset();
+    rig.store.reset();
+    std::filesystem::remove(rig.folder.path() / "Charms" / cat.imageFileName);
+
+    LogCapture log;
+    rig.store.emplace(rig.folder.path() / "Charms");
+    EXPECT_EQ(rig.store->prunedIDs(), std::unordered_set<UUID>{cat.id});
+    CharmManager& next = rig.start();
+    EXPECT_EQ(next.selection(), kind(CharmKind::circle));
+    EXPECT_EQ(next.favoriteCount(), 0);
+    EXPECT_EQ(log.messages("overlay"),
+              (std::vector<std::string>{"Dropping charm Cat: bitmap missing.",
+                                        "Reconciled settings: 1 missing favourite(s), 1 charm(s) replaced."}));
+}
+
 } // namespace
