@@ -43,7 +43,6 @@ QPointF fromDevice(QPointF device);
 // Reports changes of the screen configuration: every screen added or removed and every change
 // of a screen's geometry, coalesced into one change on a later turn of the main loop.
 class ScreenObserver : public QObject {
-    Q_OBJECT
 public:
     explicit ScreenObserver(Deferral deferral = mainLoopDeferral(), QObject* parent = nullptr);
 
