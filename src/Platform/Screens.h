@@ -37,6 +37,8 @@ QRectF placementBounds(const QScreen& screen, bool ignoringMenuBar);
 // A point between logical and device pixels, through the screen that holds it.
 QPointF toDevice(QPointF logical);
 QPointF fromDevice(QPointF device);
+// A rectangle of the X server's root in logical pixels, through the screen of its corner.
+Rect fromDevice(const Rect& device);
 
 } // namespace Screens
 

@@ -1,6 +1,9 @@
 #include "Views/Overlay/OverlayServices.h"
 
+#include "Services/AccessibilityPreferences.h"
+#include "Services/AudioService.h"
 #include "Services/CharmResolver.h"
+#include "Services/FullscreenVideoWatcher.h"
 #include "Services/SettingsStore.h"
 
 #include <QUrl>
@@ -35,9 +38,6 @@ OverlayServices OverlayServices::standalone(SettingsStore& settings) {
     s.acceptedTypes = {"text/uri-list"};
     s.play = [](CharmSound, double) {};
     s.playEntrance = [] {};
-    s.collisionIntensity = [](double, RopeMotion) { return std::optional<double>(); };
-    s.collisionCarrier = [](CharmSound a, CharmSound) { return a; };
-    s.throwIntensity = [](double) { return std::optional<double>(); };
     s.motionPreference = [&settings] { return settings.settings().overlay.motion; };
     s.systemReducesMotion = [] { return false; };
     s.reducesMotion = [&settings] {
@@ -47,6 +47,24 @@ OverlayServices OverlayServices::standalone(SettingsStore& settings) {
     s.stopVideoWatch = [] {};
     s.videoIsActive = [] { return false; };
     return s;
+}
+
+void OverlayServices::use(AudioService& audio) {
+    play = [&audio](CharmSound sound, double intensity) { audio.play(sound, intensity); };
+    playEntrance = [&audio] { audio.playEntrance(); };
+}
+
+void OverlayServices::use(AccessibilityPreferences& accessibility) {
+    motionPreference = [&accessibility] { return accessibility.preference(); };
+    systemReducesMotion = [&accessibility] { return accessibility.systemReducesMotion(); };
+    reducesMotion = [&accessibility] { return accessibility.reducesMotion(); };
+}
+
+void OverlayServices::use(FullscreenVideoWatcher& video) {
+    startVideoWatch = [&video] { video.start(); };
+    stopVideoWatch = [&video] { video.stop(); };
+    videoIsActive = [&video] { return video.isActive(); };
+    videoChanged = &video.changed();
 }
 
 } // namespace tovrel

@@ -14,6 +14,9 @@
 
 namespace tovrel {
 
+class AccessibilityPreferences;
+class AudioService;
+class FullscreenVideoWatcher;
 class SettingsStore;
 
 // What the overlay asks of the services around it (the charm manager, the import coordinator,
@@ -43,9 +46,6 @@ struct OverlayServices {
     // Sound.
     std::function<void(CharmSound, double intensity)> play;
     std::function<void()> playEntrance;
-    std::function<std::optional<double>(double speed, RopeMotion motion)> collisionIntensity;
-    std::function<CharmSound(CharmSound, CharmSound)> collisionCarrier;
-    std::function<std::optional<double>(double speed)> throwIntensity;
 
     // Motion.
     std::function<MotionPreference()> motionPreference;
@@ -59,6 +59,11 @@ struct OverlayServices {
     ChangeSignal* videoChanged = nullptr;
 
     static OverlayServices standalone(SettingsStore& settings);
+
+    // The callbacks of one service, filled from it (each service outlives the overlay).
+    void use(AudioService& audio);
+    void use(AccessibilityPreferences& accessibility);
+    void use(FullscreenVideoWatcher& video);
 };
 
 } // namespace tovrel

@@ -4,6 +4,7 @@
 #include "Models/Charms/PictureParts.h"
 #include "Models/IntroTable.h"
 #include "Models/RopeTimeProfile.h"
+#include "Services/SoundPolicy.h"
 
 #include <algorithm>
 #include <cmath>
@@ -145,9 +146,9 @@ void OverlayViewModel::soundCollisions() {
     for (const CharmCollision& collision : collisions) {
         if (collision.first < 0 || collision.second < 0 || collision.first >= count || collision.second >= count)
             continue;
-        const std::optional<double> intensity = services_.collisionIntensity(collision.speed, simulation_.motion());
+        const std::optional<double> intensity = SoundPolicy::collisionIntensity(collision.speed, simulation_.motion());
         if (!intensity) continue;
-        services_.play(services_.collisionCarrier(charms[static_cast<std::size_t>(collision.first)]->sound(),
+        services_.play(SoundPolicy::carrier(charms[static_cast<std::size_t>(collision.first)]->sound(),
                                                   charms[static_cast<std::size_t>(collision.second)]->sound()),
                        *intensity);
     }
@@ -195,7 +196,7 @@ void OverlayViewModel::dragEnded(Point location, Point velocity) {
     const CharmRef charm = grabbedCharm();
     simulation_.updateDrag(location, velocity);
     simulation_.endDrag();
-    if (const std::optional<double> intensity = services_.throwIntensity(velocity.magnitude()))
+    if (const std::optional<double> intensity = SoundPolicy::throwIntensity(velocity.magnitude()))
         services_.play(charm->sound(), *intensity);
 }
 

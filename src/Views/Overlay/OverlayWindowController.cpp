@@ -32,7 +32,8 @@ OverlayWindowController::OverlayWindowController(SettingsStore& settingsStore, S
       simulation_(RopeConfiguration::standard(), {}, CharmMetrics::standard(), std::nullopt, RopeStyle::thread,
                   RopeTimeProfile::afternoon),
       viewModel_(settingsStore_, services_, simulation_) {
-    if (!windowList_) windowList_ = std::make_unique<X11WindowList>();
+    if (!windowList_)
+        windowList_ = std::make_unique<X11WindowList>([](const Rect& r) { return Screens::fromDevice(r); });
 }
 
 OverlayWindowController::~OverlayWindowController() {
@@ -251,11 +252,12 @@ void OverlayWindowController::updateInteractivity() {
         device = {converted.x(), converted.y()};
         buttonsDown = QGuiApplication::mouseButtons() != Qt::NoButton;
     }
-    const QPointF logical = Screens::fromDevice({device.x, device.y});
+    const QPointF logical = Screens::fromDevice(QPointF(device.x, device.y));
     const QRectF frame(panel_->geometry());
     const Point local = OverlayPointer::localPoint({logical.x(), logical.y()}, {frame.x(), frame.y(), frame.width(), frame.height()});
-    const bool hovering = simulation_.charm(local).has_value() && !isCoveredOnDesktop(device);
-    repelIfReactive(local, frame, device, buttonsDown);
+    const Point pointer{logical.x(), logical.y()};
+    const bool hovering = simulation_.charm(local).has_value() && !isCoveredOnDesktop(pointer);
+    repelIfReactive(local, frame, pointer, buttonsDown);
     updateCursor(hovering);
     setInputArea(OverlayPointer::inputArea(viewModel_.isDragging(),
                                            viewModel_.isDropTargeted() || viewModel_.isAirDropTargeted(), hovering));
@@ -312,19 +314,21 @@ void OverlayWindowController::updateCursor(bool hovering) {
     pushedCursorIsClosedHand_ = closed;
 }
 
-bool OverlayWindowController::isCoveredOnDesktop(Point devicePointer) {
+bool OverlayWindowController::isCoveredOnDesktop(Point pointer) {
     if (!panel_ || panel_->level() == WindowMode::onTop) return false;
     const double now = uptime();
     if (lastCover_ && now - lastCover_->at < kCoverCacheSeconds) return lastCover_->covered;
     std::vector<Rect> screens;
     for (QScreen* screen : QGuiApplication::screens())
-        screens.push_back(Screens::displayBounds(*screen));
-    const bool covered = WindowCover::isCovered(*windowList_, devicePointer, panel_->windowID(), screens);
+        screens.push_back({static_cast<double>(screen->geometry().x()), static_cast<double>(screen->geometry().y()),
+                           static_cast<double>(screen->geometry().width()),
+                           static_cast<double>(screen->geometry().height())});
+    const bool covered = WindowCover::isCovered(*windowList_, pointer, panel_->windowID(), screens);
     lastCover_ = Cover{now, covered};
     return covered;
 }
 
-void OverlayWindowController::repelIfReactive(Point local, const QRectF& frame, Point devicePointer, bool buttonsDown) {
+void OverlayWindowController::repelIfReactive(Point local, const QRectF& frame, Point pointer, bool buttonsDown) {
     const double now = uptime();
     const std::optional<Poll> previous = lastPoll_;
     lastPoll_ = Poll{local, now};
@@ -333,7 +337,7 @@ void OverlayWindowController::repelIfReactive(Point local, const QRectF& frame, 
     const double dt = now - previous->at;
     if (!(dt > 0) || dt > kRepelMaximumGap) return;
     if (!QRectF(QPointF(0, 0), frame.size()).contains(QPointF(local.x, local.y))) return;
-    if (isCoveredOnDesktop(devicePointer)) return;
+    if (isCoveredOnDesktop(pointer)) return;
     viewModel_.repel(local, (local - previous->location) / dt);
 }
 

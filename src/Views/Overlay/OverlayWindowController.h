@@ -91,8 +91,8 @@ private:
     void fadeOutAndTeardown();
     void teardownPanel();
     void updateCursor(bool hovering);
-    bool isCoveredOnDesktop(Point devicePointer);
-    void repelIfReactive(Point local, const QRectF& frame, Point devicePointer, bool buttonsDown);
+    bool isCoveredOnDesktop(Point pointer); // logical pixels
+    void repelIfReactive(Point local, const QRectF& frame, Point pointer, bool buttonsDown);
     void noteSettling();
     void setInputArea(OverlayPointer::InputArea area);
     void checkCompositor();
