@@ -3,14 +3,21 @@
 //   tovrel_services_driver sound    commands on stdin: "entrance", "play SOUND", "quit"; prints
 //                                   "connected" / "disconnected" as the sound server comes and goes
 //   tovrel_services_driver motion   prints "reduced 0|1" for every value of the reduced-motion stream
+//   tovrel_services_driver watch [SCREEN]   prints "active 0|1" for every change of the full-screen
+//                                   video watcher, watching the named screen (else the primary)
 #include "Platform/ExecutableResourceFolder.h"
+#include "Platform/IdleInhibitors.h"
 #include "Platform/MemoryUserDefaults.h"
 #include "Platform/PortalDesktopSettings.h"
 #include "Platform/PulseAudioOutput.h"
+#include "Platform/Screens.h"
 #include "Platform/SteadyClock.h"
 #include "Platform/TerminationSignals.h"
+#include "Platform/X11WindowList.h"
+#include "Platform/X11WorkspaceEvents.h"
 #include "Services/AccessibilityPreferences.h"
 #include "Services/AudioService.h"
+#include "Services/FullscreenVideoWatcher.h"
 #include "Services/SettingsStore.h"
 #include "Utilities/RawValue.h"
 
@@ -18,6 +25,7 @@
 #include <QScreen>
 #include <QSocketNotifier>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -108,6 +116,39 @@ int runMotion(QGuiApplication& app) {
     return status;
 }
 
+int runWatch(QGuiApplication& app, const std::string& screenName) {
+    X11WindowList windows;
+    IdleInhibitors inhibitors;
+    X11WorkspaceEvents workspace;
+    const auto target = [&]() -> std::optional<Rect> {
+        for (QScreen* screen : QGuiApplication::screens()) {
+            if (screen->name().toStdString() == screenName) return Screens::displayBounds(*screen);
+        }
+        if (const QScreen* primary = QGuiApplication::primaryScreen()) return Screens::displayBounds(*primary);
+        return std::nullopt;
+    };
+    const auto screens = [] {
+        std::vector<Rect> frames;
+        for (const QScreen* screen : QGuiApplication::screens()) frames.push_back(Screens::displayBounds(*screen));
+        return frames;
+    };
+    // Each evaluation reads the window list once: reported, so a test knows what was seen.
+    const auto readWindows = [&] {
+        std::vector<ScreenWindow> list = windows.windows();
+        const auto fullscreen = std::count_if(list.begin(), list.end(), [](const ScreenWindow& w) { return w.isFullscreen; });
+        say("windows " + std::to_string(list.size()) + " fullscreen " + std::to_string(fullscreen));
+        return list;
+    };
+    FullscreenVideoWatcher watcher(readWindows, [&] { return inhibitors.holders(); }, target,
+                                   screens, &workspace.changes(), getpid());
+    auto subscription = watcher.changed().subscribe([&] { say(std::string("active ") + (watcher.isActive() ? "1" : "0")); });
+    watcher.start();
+    say(std::string("started ") + (watcher.isActive() ? "1" : "0"));
+    const int status = app.exec();
+    watcher.stop();
+    return status;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -116,6 +157,7 @@ int main(int argc, char** argv) {
     const std::string mode = argc > 1 ? argv[1] : "";
     if (mode == "sound") return runSound(app);
     if (mode == "motion") return runMotion(app);
-    std::fprintf(stderr, "usage: tovrel_services_driver sound|motion\n");
+    if (mode == "watch") return runWatch(app, argc > 2 ? argv[2] : "");
+    std::fprintf(stderr, "usage: tovrel_services_driver sound|motion|watch [SCREEN]\n");
     return 2;
 }
