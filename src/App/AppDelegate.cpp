@@ -7,6 +7,8 @@
 #include "Platform/Screens.h"
 #include "Platform/FileUserDefaults.h"
 #include "Platform/XdgAppFolders.h"
+#include "Services/CharmLibrary.h"
+#include "Services/CustomCharmStore.h"
 #include "Services/LaunchAtLoginService.h"
 #include "Services/SettingsStore.h"
 #include "Utilities/AppConstants.h"
@@ -26,7 +28,10 @@ AppDelegate::AppDelegate() {
                                                             LaunchAtLoginService::currentExecutable());
     screenObserver_ = std::make_unique<ScreenObserver>();
     resources_ = std::make_unique<ExecutableResourceFolder>();
-    environment_ = std::make_unique<AppEnvironment>(*settingsStore_, *launchAtLogin_, *screenObserver_, *resources_);
+    customCharmStore_ = std::make_unique<CustomCharmStore>(CustomCharmStore::defaultDirectory(*folders_));
+    charmLibrary_ = std::make_unique<CharmLibrary>(CharmLibrary::bundled(*resources_));
+    environment_ = std::make_unique<AppEnvironment>(AppEnvironment::RootServices{
+        *settingsStore_, *launchAtLogin_, *screenObserver_, *customCharmStore_, *charmLibrary_, *resources_});
     menuBar_ = std::make_unique<MenuBarExtra>(*environment_);
 }
 

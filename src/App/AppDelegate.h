@@ -10,6 +10,8 @@ namespace tovrel {
 
 class FileUserDefaults;
 class LaunchAtLoginService;
+class CharmLibrary;
+class CustomCharmStore;
 class ExecutableResourceFolder;
 class MenuBarExtra;
 class ScreenObserver;
@@ -42,6 +44,8 @@ private:
     std::unique_ptr<LaunchAtLoginService> launchAtLogin_;
     std::unique_ptr<ScreenObserver> screenObserver_;
     std::unique_ptr<ExecutableResourceFolder> resources_;
+    std::unique_ptr<CustomCharmStore> customCharmStore_;
+    std::unique_ptr<CharmLibrary> charmLibrary_;
     std::unique_ptr<AppEnvironment> environment_;
     std::unique_ptr<MenuBarExtra> menuBar_;
 };

@@ -1,27 +1,12 @@
 #pragma once
 
-// What the menu uses of the charm manager: the bottom charm, the favourites' rows, choosing.
-// Stands in for the charm manager until it lands; SettingsCharmChoice is the stand-in's form.
+#include "Services/CharmManager.h"
 
-#include "Models/CharmID.h"
-#include "Utilities/ChangeSignal.h"
-
-#include <string>
 #include <vector>
 
 namespace tovrel {
 
-class SettingsStore;
-
-// One row of the menu's charm list.
-struct CharmMenuItem {
-    CharmID id;
-    std::string name;
-    std::string symbolName;
-
-    friend bool operator==(const CharmMenuItem&, const CharmMenuItem&) = default;
-};
-
+// What the menu uses of the charm manager: the bottom charm, the favourites' rows, choosing.
 class MenuBarCharmChoice {
 public:
     virtual ~MenuBarCharmChoice() = default;
@@ -34,17 +19,17 @@ public:
     virtual bool isFavorite(const CharmID& id) const = 0;
 };
 
-// The choice straight on the settings document, with the built-in catalogue only.
-class SettingsCharmChoice final : public MenuBarCharmChoice {
+// The choice through the charm manager.
+class CharmManagerChoice final : public MenuBarCharmChoice {
 public:
-    explicit SettingsCharmChoice(SettingsStore& store) : store_(store) {}
-    CharmID selection() const override;
-    void select(const CharmID& id) override;
-    std::vector<CharmMenuItem> menuItems() const override;
-    bool isFavorite(const CharmID& id) const override;
+    explicit CharmManagerChoice(CharmManager& manager) : manager_(manager) {}
+    CharmID selection() const override { return manager_.selection(); }
+    void select(const CharmID& id) override { manager_.setSelection(id); }
+    std::vector<CharmMenuItem> menuItems() const override { return manager_.menuItems(); }
+    bool isFavorite(const CharmID& id) const override { return manager_.isFavorite(id); }
 
 private:
-    SettingsStore& store_;
+    CharmManager& manager_;
 };
 
 } // namespace tovrel

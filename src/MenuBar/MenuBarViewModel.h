@@ -1,6 +1,6 @@
 #pragma once
 
-#include "App/CustomizeNavigationStandIn.h"
+#include "Views/Customize/CustomizeNavigation.h"
 #include "App/LaterServices.h"
 #include "MenuBar/MenuBarCharmChoice.h"
 #include "Models/RopeStyle.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "App/CustomizeNavigationStandIn.h"
+#include "Views/Customize/CustomizeNavigation.h"
 
 #include <QObject>
 #include <QPointer>

@@ -2,7 +2,9 @@
 #include "MenuBar/MenuBarViewModel.h"
 #include "Platform/MemoryUserDefaults.h"
 #include "Services/Analytics/TovrelAnalytics.h"
+#include "Services/CustomCharmStore.h"
 #include "Services/SettingsStore.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +34,8 @@ private:
 
 struct Fixture {
     explicit Fixture(std::vector<DisplayIdentity> screens, UpdateStatusSource* updates = nullptr)
-        : displays(std::move(screens)), store(defaults), charms(store),
+        : displays(std::move(screens)), store(defaults), customStore(folder.path()), manager(store, customStore),
+          charms(manager),
           model(store, charms, [this](CustomizeSection section) { opened.push_back(section); },
                 [this] { return displays; }, &screensChanged, updates) {
         TovrelAnalytics::use(analytics);
@@ -43,7 +46,10 @@ struct Fixture {
     std::vector<DisplayIdentity> displays;
     ChangeSignal screensChanged;
     SettingsStore store;
-    SettingsCharmChoice charms;
+    test::TemporaryFolder folder;
+    CustomCharmStore customStore;
+    CharmManager manager;
+    CharmManagerChoice charms;
     std::vector<CustomizeSection> opened;
     std::shared_ptr<RecordingAnalytics> analytics = std::make_shared<RecordingAnalytics>();
     MenuBarViewModel model;
