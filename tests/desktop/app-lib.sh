@@ -62,3 +62,25 @@ stop_cleanly() {
     wait "$1" || status=$?
     [ "$status" -eq 0 ] || fail "exited with status $status on SIGTERM"
 }
+
+# start_sni_host: a StatusNotifierWatcher of the test on the session bus, before the program
+# starts (the tray decides its path when it is made).
+start_sni_host() {
+    sni_items="$TOVREL_DESKTOP_WORK/sni-items"
+    "$(dirname "$0")/sni-host.py" watch "$sni_items" &
+    sni_host_pid=$!
+    watcher_up() {
+        dbus-send --session --print-reply --dest=org.freedesktop.DBus / org.freedesktop.DBus.NameHasOwner \
+            string:org.kde.StatusNotifierWatcher | grep -q true
+    }
+    poll 10 watcher_up || fail "the test's StatusNotifierWatcher did not come up"
+}
+
+# sni_item: the bus name of the first item registered with the test's watcher.
+sni_item() {
+    [ -s "$sni_items" ] && head -n 1 "$sni_items"
+}
+
+sni() {
+    "$(dirname "$0")/sni-host.py" "$@"
+}

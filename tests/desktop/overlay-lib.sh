@@ -33,7 +33,7 @@ PY
 # start_tovrel BINARY: starts the program, its log in $log; sets tovrel_pid.
 start_tovrel() {
     log="$TOVREL_DESKTOP_WORK/tovrel.log"
-    "$1" >"$log" 2>&1 &
+    "$1" --login-item >"$log" 2>&1 &
     tovrel_pid=$!
 }
 
