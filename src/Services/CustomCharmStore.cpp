@@ -194,7 +194,9 @@ void CustomCharmStore::setManifestAside() {
     const std::string base = "manifest.corrupt-" + stamp;
     // Two bad manifests in one second both stay: the second takes a numbered name.
     for (int attempt = 1; attempt <= kMaximumAsideAttempts; ++attempt) {
-        const std::string name = base + (attempt == 1 ? std::string() : "-" + std::to_string(attempt)) + ".json";
+        std::string name = base;
+        if (attempt > 1) name += '-' + std::to_string(attempt); // GCC 12 at -O3 misreads the one-expression form
+        name += ".json";
         if (renameNoReplace(manifestPath(), directory_ / name)) {
             Logger::overlay().error("Unreadable charm manifest moved to " + name + ".");
             return;
