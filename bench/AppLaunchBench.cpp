@@ -16,6 +16,7 @@
 #include <optional>
 #include <spawn.h>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -45,6 +46,21 @@ int finish(pid_t pid) {
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
     return status;
+}
+
+// CPU seconds the process has used so far, all its threads.
+double cpuSeconds(pid_t pid) {
+    std::FILE* file = std::fopen(("/proc/" + std::to_string(pid) + "/stat").c_str(), "r");
+    if (!file) return 0;
+    char text[1024] = {};
+    const std::size_t length = std::fread(text, 1, sizeof text - 1, file);
+    std::fclose(file);
+    const char* after = std::strrchr(text, ')'); // the command name may hold spaces
+    if (!after || length == 0) return 0;
+    unsigned long user = 0, system = 0;
+    // Fields after the name: state is the 3rd; utime and stime the 14th and 15th.
+    if (std::sscanf(after + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %lu %lu", &user, &system) != 2) return 0;
+    return double(user + system) / double(sysconf(_SC_CLK_TCK));
 }
 
 template <class T> std::unique_ptr<T, decltype(&std::free)> owned(T* value) {
@@ -109,6 +125,7 @@ private:
 void ExecToFirstFrame(benchmark::State& state) {
     Display display;
     const std::string tovrel = program();
+    double cpu = 0;
     for (auto _ : state) {
         const Clock::time_point start = Clock::now();
         const pid_t pid = spawn({tovrel, "--login-item"});
@@ -116,9 +133,12 @@ void ExecToFirstFrame(benchmark::State& state) {
         while (!(window = display.windowOf(pid))) usleep(500);
         display.waitForDrawing(*window);
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+        cpu += cpuSeconds(pid);
         kill(pid, SIGTERM);
         finish(pid);
     }
+    // The program's own CPU up to its first frame (the column above is this program's).
+    state.counters["program_cpu_ms"] = benchmark::Counter(cpu * 1000 / double(state.iterations()));
 }
 BENCHMARK(ExecToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
@@ -127,12 +147,20 @@ void SecondLaunchToExit(benchmark::State& state) {
     const std::string tovrel = program();
     const pid_t first = spawn({tovrel, "--login-item"});
     while (!display.windowOf(first)) usleep(1000);
+    double cpu = 0;
     for (auto _ : state) {
         const Clock::time_point start = Clock::now();
-        const int status = finish(spawn({tovrel}));
+        const pid_t second = spawn({tovrel});
+        int status = 0;
+        rusage usage{};
+        while (wait4(second, &status, 0, &usage) < 0 && errno == EINTR) {
+        }
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+        cpu += double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+               double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
         if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) state.SkipWithError("the second start failed");
     }
+    state.counters["program_cpu_ms"] = benchmark::Counter(cpu * 1000 / double(state.iterations()));
     kill(first, SIGTERM);
     finish(first);
 }
