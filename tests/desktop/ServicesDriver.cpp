@@ -1,6 +1,7 @@
 // Runs the sound, reduced-motion and full-screen video services on their own, for the desktop
 // tests, until the program's composition root wires them:
-//   tovrel_services_driver sound    commands on stdin: "entrance", "play SOUND", "quit"; prints
+//   tovrel_services_driver sound    commands on stdin: "entrance", "play SOUND", "burst SOUND COUNT"
+//                                   (COUNT sounds 0.13 s apart), "quit"; prints
 //                                   "connected" / "disconnected" as the sound server comes and goes
 //   tovrel_services_driver motion   prints "reduced 0|1" for every value of the reduced-motion stream
 //   tovrel_services_driver watch [SCREEN]   prints "active 0|1" for every change of the full-screen
@@ -27,6 +28,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <unistd.h>
@@ -74,6 +76,20 @@ int runSound(QGuiApplication& app) {
         } else if (line == "entrance") {
             service.playEntrance();
             say("asked entrance");
+        } else if (line.starts_with("burst ")) {
+            const std::size_t space = line.find(' ', 6);
+            const auto sound = fromRawValue<CharmSound>(line.substr(6, space - 6));
+            int left = space == std::string::npos ? 0 : std::atoi(line.c_str() + space + 1);
+            if (!sound || left <= 0) return;
+            auto* timer = new QTimer(&app);
+            timer->setTimerType(Qt::PreciseTimer);
+            QObject::connect(timer, &QTimer::timeout, [&service, timer, sound, left]() mutable {
+                service.play(*sound, 1);
+                if (--left == 0) timer->deleteLater();
+            });
+            service.play(*sound, 1);
+            if (--left > 0) timer->start(130);
+            say("asked burst");
         } else if (line.starts_with("play ")) {
             if (const auto sound = fromRawValue<CharmSound>(line.substr(5))) service.play(*sound, 1);
             say("asked " + line.substr(5));
