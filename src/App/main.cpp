@@ -1,5 +1,12 @@
 #include "App/TrayPlaceholder.h"
+#include "Platform/FileUserDefaults.h"
+#include "Platform/Screens.h"
 #include "Platform/TerminationSignals.h"
+#include "Platform/XdgAppFolders.h"
+#include "Services/AutomaticTerminationGuard.h"
+#include "Services/SettingsStore.h"
+#include "Utilities/AppConstants.h"
+#include "Views/Overlay/OverlayWindowController.h"
 
 #include <QApplication>
 #include <cstdio>
@@ -43,5 +50,16 @@ int main(int argc, char** argv) {
     QApplication::setQuitOnLastWindowClosed(false);
     tovrel::TerminationSignals termination([](int) { QCoreApplication::quit(); });
     tovrel::TrayPlaceholder tray;
-    return app.exec();
+    // Until the composition root: the overlay with the stored settings.
+    tovrel::FileUserDefaults defaults(tovrel::XdgAppFolders(tovrel::AppConstants::bundleIdentifier()));
+    tovrel::SettingsStore settings(defaults);
+    tovrel::ScreenObserver screens;
+    tovrel::NoAutomaticTermination process;
+    tovrel::AutomaticTerminationGuard terminationGuard(process);
+    tovrel::OverlayWindowController overlay(settings, screens, tovrel::OverlayServices::standalone(settings),
+                                            terminationGuard);
+    overlay.start();
+    const int status = app.exec();
+    overlay.stop();
+    return status;
 }

@@ -76,6 +76,14 @@ QPointF fromDevice(QPointF device) {
     return device;
 }
 
+Rect fromDevice(const Rect& device) {
+    double ratio = 1;
+    for (QScreen* screen : QGuiApplication::screens())
+        if (displayBounds(*screen).contains({device.x, device.y})) ratio = screen->devicePixelRatio();
+    const QPointF corner = fromDevice(QPointF(device.x, device.y));
+    return {corner.x(), corner.y(), device.width / ratio, device.height / ratio};
+}
+
 } // namespace Screens
 
 ScreenObserver::ScreenObserver(Deferral deferral, QObject* parent)

@@ -37,13 +37,14 @@ QRectF placementBounds(const QScreen& screen, bool ignoringMenuBar);
 // A point between logical and device pixels, through the screen that holds it.
 QPointF toDevice(QPointF logical);
 QPointF fromDevice(QPointF device);
+// A rectangle of the X server's root in logical pixels, through the screen of its corner.
+Rect fromDevice(const Rect& device);
 
 } // namespace Screens
 
 // Reports changes of the screen configuration: every screen added or removed and every change
 // of a screen's geometry, coalesced into one change on a later turn of the main loop.
 class ScreenObserver : public QObject {
-    Q_OBJECT
 public:
     explicit ScreenObserver(Deferral deferral = mainLoopDeferral(), QObject* parent = nullptr);
 

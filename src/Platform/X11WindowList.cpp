@@ -118,7 +118,8 @@ struct X11WindowList::Connection {
     }
 };
 
-X11WindowList::X11WindowList() : connection_(std::make_unique<Connection>()) {}
+X11WindowList::X11WindowList(ToLogical toLogical)
+    : connection_(std::make_unique<Connection>()), toLogical_(std::move(toLogical)) {}
 X11WindowList::~X11WindowList() = default;
 
 std::vector<ScreenWindow> X11WindowList::windows() {
@@ -178,12 +179,13 @@ std::vector<ScreenWindow> X11WindowList::windows() {
 
         ScreenWindow window;
         window.id = stack[i];
-        if (const auto owner = values(pid.value); !owner.empty()) window.owner = owner.front();
+        if (const auto owner = values(pid.value); !owner.empty()) window.pid = owner.front();
         const std::vector<std::uint32_t> frame = values(extents.value);
         const double left = frame.size() == 4 ? frame[0] : 0, right = frame.size() == 4 ? frame[1] : 0;
         const double top = frame.size() == 4 ? frame[2] : 0, bottom = frame.size() == 4 ? frame[3] : 0;
         window.frame = {position->dst_x - left, position->dst_y - top, geometry->width + left + right,
                         geometry->height + top + bottom};
+        if (toLogical_) window.frame = toLogical_(window.frame);
         window.type = c.typeOf(values(type.value));
         window.isAbove = has(stateAbove);
         window.isBelow = has(stateBelow);

@@ -2,6 +2,7 @@
 
 #include "Platform/WindowList.h"
 
+#include <functional>
 #include <memory>
 
 namespace tovrel {
@@ -10,8 +11,11 @@ namespace tovrel {
 // of its own to the X display. A display that cannot be opened gives empty lists.
 class X11WindowList final : public WindowList {
 public:
-    // The display of $DISPLAY.
-    X11WindowList();
+    // Root coordinates in device pixels to logical ones.
+    using ToLogical = std::function<Rect(const Rect&)>;
+
+    // The display of $DISPLAY; frames are converted by `toLogical` (unchanged when none).
+    explicit X11WindowList(ToLogical toLogical = {});
     ~X11WindowList() override;
     X11WindowList(const X11WindowList&) = delete;
     X11WindowList& operator=(const X11WindowList&) = delete;
@@ -21,6 +25,7 @@ public:
 private:
     struct Connection;
     std::unique_ptr<Connection> connection_;
+    ToLogical toLogical_;
 };
 
 } // namespace tovrel

@@ -44,7 +44,7 @@ void FullscreenVideoWatcher::setActive(bool active) {
 }
 
 bool FullscreenVideoWatcher::counts(const ScreenWindow& window, std::int64_t ownPid) {
-    if (window.owner && static_cast<std::int64_t>(*window.owner) == ownPid) return false;
+    if (window.pid != 0 && window.pid == ownPid) return false;
     return window.type == ScreenWindowType::normal || window.type == ScreenWindowType::dialog;
 }
 

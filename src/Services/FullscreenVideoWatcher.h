@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Platform/WindowList.h"
+#include "Models/ScreenWindow.h"
 #include "Utilities/ChangeSignal.h"
 #include "Utilities/Geometry.h"
 
@@ -32,7 +32,7 @@ public:
 
     // `workspaceChanges` (optional) fires when the active window or the workspace changes;
     // `ownPid` recognises this program's windows. Windows, screens and the target share one
-    // coordinate system (the window list's: root coordinates, device pixels).
+    // coordinate system (root coordinates, logical pixels).
     FullscreenVideoWatcher(WindowsReader windows, HoldersReader holders, TargetReader target, ScreensReader screens,
                            ChangeSignal* workspaceChanges, std::int64_t ownPid);
     FullscreenVideoWatcher(const FullscreenVideoWatcher&) = delete;

@@ -50,7 +50,7 @@ std::vector<Window> inFrontOf(const std::vector<ScreenWindow>& stacking, std::ui
     std::vector<Window> result;
     for (auto it = stacking.end(); it != ours + 1;) {
         --it;
-        result.push_back({level(*it), it->frame, it->alpha, it->owner == ownProcess});
+        result.push_back({level(*it), it->frame, it->alpha, it->pid == static_cast<std::int64_t>(ownProcess)});
     }
     return result;
 }

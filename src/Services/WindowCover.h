@@ -11,7 +11,7 @@ namespace tovrel {
 // Whether a point of the overlay panel lies behind another window, for the desktop window mode.
 namespace WindowCover {
 
-// A window in front of the panel. Geometry in root coordinates, device pixels.
+// A window in front of the panel. Geometry in root coordinates, logical pixels.
 struct Window {
     int layer = 0;    // its level, on the scale below
     Rect bounds;
@@ -45,7 +45,7 @@ bool hides(const std::vector<Window>& windows, Point point, Size screen);
 std::vector<Window> inFrontOf(const std::vector<ScreenWindow>& stacking, std::uint32_t own, std::uint32_t ownProcess);
 
 // The whole test: `point` in root coordinates, `own` the panel's X window, `screens` the
-// screens' root bounds in the order of the system's list. A window id of 0 gives false.
+// screens' frames in the order of the system's list. A window id of 0 gives false.
 bool isCovered(WindowList& list, Point point, std::uint32_t own, const std::vector<Rect>& screens);
 
 } // namespace WindowCover

@@ -14,7 +14,7 @@ const Rect right{1280, 0, 1920, 1080};
 ScreenWindow window(std::int64_t pid, Rect frame, bool fullscreen = false,
                     ScreenWindowType type = ScreenWindowType::normal) {
     ScreenWindow w;
-    if (pid != 0) w.owner = static_cast<std::uint32_t>(pid);
+    w.pid = pid;
     w.frame = frame;
     w.isFullscreen = fullscreen;
     w.type = type;

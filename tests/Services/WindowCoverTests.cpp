@@ -70,10 +70,17 @@ TEST(WindowCoverTests, LevelsFollowTheWindowTypeAndState) {
 
 TEST(WindowCoverTests, OnlyWindowsStackedAfterOursTakePartFrontFirst) {
     const auto pid = static_cast<std::uint32_t>(getpid());
-    ScreenWindow below{1, 42, {400, 300, 200, 200}};
-    ScreenWindow ours{2, pid, {0, 0, 1000, 800}};
-    ScreenWindow card{3, pid, {400, 300, 200, 200}};
-    ScreenWindow other{4, 42, {0, 0, 10, 10}};
+    const auto window = [](std::uint32_t id, std::int64_t owner, Rect frame) {
+        ScreenWindow w;
+        w.id = id;
+        w.pid = owner;
+        w.frame = frame;
+        return w;
+    };
+    ScreenWindow below = window(1, 42, {400, 300, 200, 200});
+    ScreenWindow ours = window(2, pid, {0, 0, 1000, 800});
+    ScreenWindow card = window(3, pid, {400, 300, 200, 200});
+    ScreenWindow other = window(4, 42, {0, 0, 10, 10});
     other.alpha = 0.5;
     const std::vector<Window> front = WindowCover::inFrontOf({below, ours, card, other}, 2, pid);
     ASSERT_EQ(front.size(), 2u);

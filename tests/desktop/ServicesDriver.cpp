@@ -42,12 +42,14 @@ void say(const std::string& line) {
     std::fflush(stdout);
 }
 
+Rect logicalFrame(const QScreen& screen) {
+    const QRect g = screen.geometry();
+    return {double(g.x()), double(g.y()), double(g.width()), double(g.height())};
+}
+
 std::vector<Rect> screenFrames() {
     std::vector<Rect> frames;
-    for (const QScreen* screen : QGuiApplication::screens()) {
-        const QRect g = screen->geometry();
-        frames.push_back({double(g.x()), double(g.y()), double(g.width()), double(g.height())});
-    }
+    for (const QScreen* screen : QGuiApplication::screens()) frames.push_back(logicalFrame(*screen));
     return frames;
 }
 
@@ -133,20 +135,15 @@ int runMotion(QGuiApplication& app) {
 }
 
 int runWatch(QGuiApplication& app, const std::string& screenName) {
-    X11WindowList windows;
+    X11WindowList windows([](const Rect& device) { return Screens::fromDevice(device); });
     IdleInhibitors inhibitors;
     X11WorkspaceEvents workspace;
     const auto target = [&]() -> std::optional<Rect> {
         for (QScreen* screen : QGuiApplication::screens()) {
-            if (screen->name().toStdString() == screenName) return Screens::displayBounds(*screen);
+            if (screen->name().toStdString() == screenName) return logicalFrame(*screen);
         }
-        if (const QScreen* primary = QGuiApplication::primaryScreen()) return Screens::displayBounds(*primary);
+        if (const QScreen* primary = QGuiApplication::primaryScreen()) return logicalFrame(*primary);
         return std::nullopt;
-    };
-    const auto screens = [] {
-        std::vector<Rect> frames;
-        for (const QScreen* screen : QGuiApplication::screens()) frames.push_back(Screens::displayBounds(*screen));
-        return frames;
     };
     // Each evaluation reads the window list once: reported, so a test knows what was seen.
     const auto readWindows = [&] {
@@ -156,7 +153,7 @@ int runWatch(QGuiApplication& app, const std::string& screenName) {
         return list;
     };
     FullscreenVideoWatcher watcher(readWindows, [&] { return inhibitors.holders(); }, target,
-                                   screens, &workspace.changes(), getpid());
+                                   screenFrames, &workspace.changes(), getpid());
     auto subscription = watcher.changed().subscribe([&] { say(std::string("active ") + (watcher.isActive() ? "1" : "0")); });
     watcher.start();
     say(std::string("started ") + (watcher.isActive() ? "1" : "0"));
