@@ -49,6 +49,8 @@ public:
     void stop();
     void evaluate();
     bool isStarted() const { return started_; }
+    // How many evaluations have run, for diagnostics.
+    std::uint64_t evaluations() const { return evaluations_; }
 
     // The rules, pure. Only ordinary windows and dialogs of other processes count.
     static bool counts(const ScreenWindow& window, std::int64_t ownPid);
@@ -76,6 +78,7 @@ private:
     std::int64_t ownPid_;
     bool isActive_ = false;
     bool started_ = false;
+    std::uint64_t evaluations_ = 0;
     QTimer poll_;
     ChangeSignal::Subscription workspaceSubscription_;
     ChangeSignal changed_;
