@@ -2,7 +2,8 @@
 
 #include "Services/AccessibilityPreferences.h"
 #include "Services/AudioService.h"
-#include "Services/CharmResolver.h"
+#include "Models/Charms/BuiltInCharms.h"
+#include "Models/Charms/CircleCharm.h"
 #include "Services/FullscreenVideoWatcher.h"
 #include "Services/SettingsStore.h"
 
@@ -15,7 +16,10 @@ namespace tovrel {
 
 OverlayServices OverlayServices::standalone(SettingsStore& settings) {
     OverlayServices s;
-    s.charm = [](const CharmID& id) { return resolveCharm(id); };
+    s.charm = [](const CharmID& id) -> CharmRef {
+        if (const auto kind = id.kind()) return BuiltInCharms::charm(*kind);
+        return std::make_shared<const CircleCharm>();
+    };
     s.isImporting = [] { return false; };
     s.presentStudio = [](const Path&) { return false; };
     s.canShare = [] { return false; };
