@@ -87,6 +87,7 @@ private:
     DesktopSettings* desktop_;
     LibraryHooks libraryHooks_;
     SectionList* sectionList_ = nullptr;
+    QWidget* sidebar_ = nullptr;
     QWidget* detailHost_ = nullptr;
     QVBoxLayout* detailHostLayout_ = nullptr;
     QStackedWidget* pages_ = nullptr;
