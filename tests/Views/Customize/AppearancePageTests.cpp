@@ -120,12 +120,12 @@ TEST_F(AppearancePageTests, DraggingWritesEveryMovementAndTheEnd) {
     std::vector<double> seen;
     auto subscription = fixture.store.changed().subscribe([&] { seen.push_back(stored().overlay.ropeLength); });
     slider->setSliderDown(true); // what a press on the knob does
-    emit slider->sliderPressed();
+    Q_EMIT slider->sliderPressed();
     for (const int position : {slider->toSteps(1.0), slider->toSteps(1.1), slider->toSteps(1.2)}) slider->setSliderPosition(position);
     model->setRopeLength(0.8); // the menu, during the drag: the knob stays
     EXPECT_NEAR(slider->draft(), 1.2, 1e-3);
     slider->setSliderDown(false);
-    emit slider->sliderReleased();
+    Q_EMIT slider->sliderReleased();
     ASSERT_EQ(seen.size(), 5u);
     EXPECT_NEAR(seen[0], 1.0, 1e-3);
     EXPECT_NEAR(seen[2], 1.2, 1e-3);
