@@ -20,6 +20,15 @@ double RopeConfiguration::charmHeadroom() const {
     return Layout::tailFraction * totalLength() / 0.69;
 }
 
+int RopeConfiguration::stepsBeforeSleep() const {
+    constexpr double referenceFrame = 1.0 / 60;
+    const double steps = framesBeforeSleep * referenceFrame / fixedTimeStep;
+    // A whole number of steps within rounding (60 frames of 1/60 s are 240 steps of 1/240 s).
+    if (!(steps > 1)) return 1;
+    if (!(steps < 1e9)) return 1'000'000'000;
+    return static_cast<int>(std::ceil(steps - 1e-9));
+}
+
 RopeConfiguration RopeConfiguration::applying(RopeStyle style, RopeTimeProfile profile, RopeMotion motion) const {
     const RopeConfiguration& base = standard();
     const RopePhysicsProfile& look = physics(style);

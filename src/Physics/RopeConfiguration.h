@@ -25,7 +25,7 @@ struct RopeConfiguration {
     double maximumSpeed = 6000;                // node speed limit and throw cap, points per second
     double maximumReachRatio = 0.98;           // dragged node's reach, fraction of its distance along the rope
     double restSpeed = 4;                      // below this a node or bead is still, points per second
-    int framesBeforeSleep = 60;                // consecutive still frames before the rope sleeps
+    int framesBeforeSleep = 60;                // still frames of the 60 Hz reference rate before the rope sleeps
     double initialAngle = 0.38;                // swing of a freshly built chain, radians
     double throwScale = 1;                     // multiplies the pointer velocity recorded while dragging
     double charmUnit = 0;                      // length unit of charm radii, points; 0 = the total length
@@ -43,6 +43,9 @@ struct RopeConfiguration {
     double totalLength() const { return segmentCount * segmentLength; }
     double charmReference() const { return charmUnit > 0 ? charmUnit : totalLength(); }
     double charmHeadroom() const;
+    // Consecutive still fixed steps before the rope sleeps: `framesBeforeSleep` frames of the
+    // 60 Hz reference rate in simulated time, so the caller's frame rate does not matter.
+    int stepsBeforeSleep() const;
 
     // A copy tuned for a style, time of day and motion. Tuned fields derive from the standard
     // and the tables, so tunings never compound.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace tovrel {
 
@@ -90,7 +91,7 @@ void RopeSimulation::stop() {
 void RopeSimulation::wake() {
     const bool wasSleeping = isSleeping_;
     isSleeping_ = false;
-    stillFrames_ = 0;
+    stillSteps_ = 0;
     if (wasSleeping && onWake) onWake();
 }
 
@@ -110,9 +111,12 @@ void RopeSimulation::step(double deltaTime) {
         advance(h);
         accumulator_ -= h;
         ++count;
+        noteStillness();
     }
     lastStepCount_ = count;
-    updateSleepState();
+    // Sleep follows simulated time: a frame that ran no step changes nothing, and however the
+    // frames slice the steps, every step's motion counts.
+    if (count > 0 && stillSteps_ >= configuration_.stepsBeforeSleep()) isSleeping_ = true;
 }
 
 void RopeSimulation::advance(double h) {
@@ -149,26 +153,22 @@ void RopeSimulation::integrate(double h) {
 }
 
 bool RopeSimulation::movesFasterThan(double threshold) const {
+    const double limit = threshold > 0 ? threshold * threshold : 0;
     for (const RopePoint& p : points_) {
-        if (p.displacement().magnitude() > threshold) return true;
+        if (p.displacement().magnitudeSquared() > limit) return true;
     }
     for (const RopeBead& b : beads_) {
-        if (b.displacement().magnitude() > threshold) return true;
+        if (b.displacement().magnitudeSquared() > limit) return true;
     }
     return false;
 }
 
-void RopeSimulation::updateSleepState() {
-    if (dragIndex_ || introElapsed_) {
-        stillFrames_ = 0;
-        return;
+void RopeSimulation::noteStillness() {
+    if (dragIndex_ || introElapsed_ || movesFasterThan(configuration_.restSpeed * configuration_.fixedTimeStep)) {
+        stillSteps_ = 0;
+    } else if (stillSteps_ < std::numeric_limits<int>::max()) {
+        ++stillSteps_;
     }
-    if (movesFasterThan(configuration_.restSpeed * configuration_.fixedTimeStep)) {
-        stillFrames_ = 0;
-        return;
-    }
-    stillFrames_ += 1;
-    if (stillFrames_ >= configuration_.framesBeforeSleep) isSleeping_ = true;
 }
 
 // --- Impulses and masses

@@ -117,7 +117,8 @@ public:
     std::optional<int> liftNode() const { return liftNode_; }
     const std::vector<bool>& liftLinks() const { return liftLinks_; }
     RopePhysics ropePhysics() const { return ropePhysics_; }
-    int stillFrames() const { return stillFrames_; }
+    // Consecutive fixed steps in which nothing moved faster than the rest speed.
+    int stillSteps() const { return stillSteps_; }
     double accumulator() const { return accumulator_; }
     Point dragTarget() const { return dragTarget_; }
     Point dragVelocity() const { return dragVelocity_; }
@@ -193,7 +194,7 @@ private:
     void advance(double timeStep);
     void enforceAnchor();
     void integrate(double timeStep);
-    void updateSleepState();
+    void noteStillness();
     void retune();
     double startAngle() const;
     bool impulse(Point velocity, int index);
@@ -253,7 +254,7 @@ private:
     RopePhysics ropePhysics_ = RopePhysics::standard;
     std::vector<double> elasticLambdas_;
     std::vector<double> elasticSag_;
-    int stillFrames_ = 0;
+    int stillSteps_ = 0;
     double accumulator_ = 0;
     std::optional<int> dragIndex_;
     Point dragTarget_;

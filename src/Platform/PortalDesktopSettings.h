@@ -33,7 +33,7 @@ public:
 
     const DesktopSettingValues& values() const { return values_; }
 
-private slots:
+private Q_SLOTS:
     void onSettingChanged(const QString& nameSpace, const QString& key, const QDBusVariant& value);
 
 private:

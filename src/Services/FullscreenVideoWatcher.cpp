@@ -43,11 +43,16 @@ void FullscreenVideoWatcher::setActive(bool active) {
     changed_.notify();
 }
 
+bool FullscreenVideoWatcher::counts(const ScreenWindow& window, std::int64_t ownPid) {
+    if (window.pid != 0 && window.pid == ownPid) return false;
+    return window.type == ScreenWindowType::normal || window.type == ScreenWindowType::dialog;
+}
+
 bool FullscreenVideoWatcher::coversWholeScreen(const std::vector<ScreenWindow>& windows,
                                                const std::vector<Rect>& screens, std::int64_t ownPid,
                                                double tolerance) {
     for (const ScreenWindow& window : windows) {
-        if (window.pid == ownPid) continue;
+        if (!counts(window, ownPid)) continue;
         for (const Rect& screen : screens) {
             if (std::abs(window.frame.width - screen.width) <= tolerance &&
                 std::abs(window.frame.height - screen.height) <= tolerance) {
@@ -60,7 +65,7 @@ bool FullscreenVideoWatcher::coversWholeScreen(const std::vector<ScreenWindow>& 
 
 bool FullscreenVideoWatcher::isFullScreenSpace(const std::vector<ScreenWindow>& windows, std::int64_t ownPid) {
     for (const ScreenWindow& window : windows) {
-        if (window.pid != ownPid && window.isFullscreen) return true;
+        if (counts(window, ownPid) && window.isFullscreen) return true;
     }
     return false;
 }

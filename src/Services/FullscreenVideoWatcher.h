@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Models/ScreenWindow.h"
+#include "Platform/WindowList.h"
 #include "Utilities/ChangeSignal.h"
 #include "Utilities/Geometry.h"
 
@@ -31,7 +31,8 @@ public:
     static constexpr double tolerance = 2;    // points
 
     // `workspaceChanges` (optional) fires when the active window or the workspace changes;
-    // `ownPid` recognises this program's windows.
+    // `ownPid` recognises this program's windows. Windows, screens and the target share one
+    // coordinate system (the window list's: root coordinates, device pixels).
     FullscreenVideoWatcher(WindowsReader windows, HoldersReader holders, TargetReader target, ScreensReader screens,
                            ChangeSignal* workspaceChanges, std::int64_t ownPid);
     FullscreenVideoWatcher(const FullscreenVideoWatcher&) = delete;
@@ -49,7 +50,8 @@ public:
     void evaluate();
     bool isStarted() const { return started_; }
 
-    // The rules, pure.
+    // The rules, pure. Only ordinary windows and dialogs of other processes count.
+    static bool counts(const ScreenWindow& window, std::int64_t ownPid);
     static bool coversWholeScreen(const std::vector<ScreenWindow>& windows, const std::vector<Rect>& screens,
                                   std::int64_t ownPid, double tolerance);
     // Another program's window in the full-screen state.

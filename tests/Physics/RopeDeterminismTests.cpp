@@ -67,7 +67,7 @@ TEST(RopeDeterminismTests, FixedSceneEndsInTheRecordedState) {
     EXPECT_EQ(runFixedScene(RopePhysics::elastic), elastic);
     // Recorded once; a change here means the physics changed, on purpose or not.
     EXPECT_EQ(standard.hash, 2490281570372537690ull);
-    EXPECT_EQ(standard.sleepStep, 9816);
+    EXPECT_EQ(standard.sleepStep, 9820);
     EXPECT_EQ(elastic.hash, 8832196792456329656ull);
-    EXPECT_EQ(elastic.sleepStep, 8884);
+    EXPECT_EQ(elastic.sleepStep, 8888);
 }

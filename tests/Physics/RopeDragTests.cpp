@@ -250,13 +250,13 @@ TEST(RopeDragTests, NeverSleepsWhileHeldOrIntroducing) {
     ASSERT_TRUE(sim.beginDrag(node(sim, 20)));
     for (int i = 0; i < 600; ++i) sim.step(1.0 / 60);
     EXPECT_FALSE(sim.isSleeping());
-    EXPECT_EQ(sim.stillFrames(), 0);
+    EXPECT_EQ(sim.stillSteps(), 0);
     sim.endDrag();
     sim.beginIntro();
     for (int i = 0; i < 60; ++i) {
         sim.step(1.0 / 60);
         if (sim.introElapsed()) {
-            EXPECT_EQ(sim.stillFrames(), 0);
+            EXPECT_EQ(sim.stillSteps(), 0);
         }
     }
 }

@@ -91,34 +91,122 @@ TEST(RopeSimulationTests, NothingIsOwedWhileStopped) {
     EXPECT_EQ(sim.points(), before);
 }
 
-TEST(RopeSimulationTests, SleepsOnExactlyTheSixtiethStillFrame) {
+namespace {
+// A rope asleep at rest, woken, with node 5 pinned where it is and carrying a displacement of
+// `speed` along x for good: nothing moves it, so every step sees the same motion.
+RopeSimulation ropeWithAStaleNode(double speed) {
     RopeSimulation sim;
     sim.resetToHanging(); // straight down from (0, 0): every x is exactly 0
     sim.start();
-    // A node moving at exactly the rest speed counts as still.
-    sim.applyImpulse({sim.configuration().restSpeed, 0}, 5);
-    ASSERT_EQ(sim.points()[5].displacement().x, sim.configuration().restSpeed * sim.configuration().fixedTimeStep);
-    for (int frame = 1; frame <= 60; ++frame) {
-        sim.step(1e-9); // a frame too short for a fixed step
-        ASSERT_EQ(sim.lastStepCount(), 0);
-        EXPECT_EQ(sim.stillFrames(), frame);
-        EXPECT_EQ(sim.isSleeping(), frame == 60) << frame;
+    EXPECT_GT(framesUntilAsleep(sim), 0);
+    sim.wake();
+    RopePoint& node = Access::points(sim)[5];
+    node.inverseMass = 0;
+    node.previousPosition = node.position - Point{speed * sim.configuration().fixedTimeStep, 0};
+    return sim;
+}
+} // namespace
+
+TEST(RopeSimulationTests, SleepComesAfterOneSecondOfStillStepsHoweverFramesAreSliced) {
+    const double rest = RopeConfiguration::standard().restSpeed;
+    ASSERT_EQ(RopeConfiguration::standard().stepsBeforeSleep(), 240);
+    struct Case {
+        const char* name;
+        double speed;                 // of the pinned node, points per second
+        std::vector<double> pattern;  // frame durations, repeated
+        int stepsToSleep;             // −1: awake after 2000 steps
+    } cases[] = {
+        {"exactly the rest speed is still, 240 Hz", rest, {1.0 / 240}, 240},
+        {"60 Hz", rest, {1.0 / 60}, 240},
+        {"30 Hz", rest, {1.0 / 30}, 240},
+        {"1000 Hz", rest, {1.0 / 1000}, 240},
+        {"frames too short for a step count for nothing", rest, {1.0 / 240, 1e-9, 1e-9, 1e-9}, 240},
+        {"uneven frames", rest, {1.0 / 90, 1.0 / 37, 0.0007, 1.0 / 144}, 240},
+        {"faster than the rest speed keeps it awake", rest * 1.001, {1.0 / 60}, -1},
+        {"at 1000 Hz too", rest * 1.001, {1.0 / 1000}, -1},
+    };
+    // Frames only decide when the flag is looked at: the steps, and so the still steps, are
+    // the same whatever the slicing.
+    int reference = -1;
+    for (const auto& c : cases) {
+        RopeSimulation sim = ropeWithAStaleNode(c.speed);
+        ASSERT_EQ(sim.points()[5].displacement().x, c.speed * sim.configuration().fixedTimeStep) << c.name;
+        int steps = 0;
+        int stillBefore = 0;
+        int longestFrame = 0;
+        for (std::size_t frame = 0; !sim.isSleeping() && steps < 2000; ++frame) {
+            stillBefore = sim.stillSteps();
+            sim.step(c.pattern[frame % c.pattern.size()]);
+            steps += sim.lastStepCount();
+            longestFrame = std::max(longestFrame, sim.lastStepCount());
+            if (sim.lastStepCount() == 0) {
+                EXPECT_FALSE(sim.isSleeping()) << c.name;
+                EXPECT_EQ(sim.stillSteps(), stillBefore) << c.name;
+            }
+        }
+        if (c.stepsToSleep < 0) {
+            EXPECT_FALSE(sim.isSleeping()) << c.name;
+            EXPECT_EQ(sim.stillSteps(), 0) << c.name;
+            continue;
+        }
+        // Asleep on the frame that ran the 240th consecutive still step.
+        ASSERT_TRUE(sim.isSleeping()) << c.name;
+        EXPECT_LT(stillBefore, c.stepsToSleep) << c.name;
+        EXPECT_GE(sim.stillSteps(), c.stepsToSleep) << c.name;
+        if (reference < 0) reference = steps; // one step per frame
+        EXPECT_GE(steps, reference) << c.name;
+        EXPECT_LT(steps, reference + longestFrame) << c.name;
+        // Asleep, it owes nothing and ignores frames until woken.
+        const double owed = sim.accumulator();
+        sim.step(1.0);
+        EXPECT_EQ(sim.lastStepCount(), 0) << c.name;
+        EXPECT_EQ(sim.accumulator(), owed) << c.name;
     }
-    // Asleep, it owes nothing and ignores frames until woken.
-    const double owed = sim.accumulator();
-    sim.step(1.0);
-    EXPECT_EQ(sim.lastStepCount(), 0);
-    EXPECT_EQ(sim.accumulator(), owed);
 }
 
-TEST(RopeSimulationTests, AnythingFasterThanTheRestSpeedKeepsItAwake) {
-    RopeSimulation sim;
+TEST(RopeSimulationTests, ASwingSleepsNearItsRestAtEveryFrameRate) {
+    for (double hertz : {30.0, 60.0, 120.0, 144.0, 240.0, 1000.0}) {
+        RopeSimulation sim = fittedRope(); // swings from the start angle
+        ASSERT_GT(framesUntilAsleep(sim, 1 / hertz), 0) << hertz;
+        const double aside = std::abs(sim.points().back().position.x - sim.anchor().x);
+        EXPECT_LE(aside, 0.002 * sim.configuration().totalLength()) << hertz << " Hz";
+    }
+    // A frame that owes no step (a timer firing early) is no still frame: one step at a turning
+    // point, then any number of empty frames, leaves the rope awake and swinging.
+    RopeSimulation early = fittedRope();
+    early.step(1.0 / 240);
+    const int still = early.stillSteps();
+    for (int i = 0; i < 1000; ++i) early.step(1e-9);
+    EXPECT_FALSE(early.isSleeping());
+    EXPECT_EQ(early.stillSteps(), still);
+}
+
+TEST(RopeSimulationTests, AMovingBeadKeepsTheRopeAwake) {
+    RopeSimulation sim = fittedRope();
+    sim.setBeads({twoBeads()});
     sim.resetToHanging();
-    sim.start();
-    sim.applyImpulse({sim.configuration().restSpeed * 1.001, 0}, 5);
-    for (int frame = 0; frame < 100; ++frame) sim.step(1e-9);
-    EXPECT_EQ(sim.stillFrames(), 0);
-    EXPECT_FALSE(sim.isSleeping());
+    ASSERT_GT(framesUntilAsleep(sim), 0);
+    sim.wake();
+    // Every node pinned and still; only the top bead, set well above its home, slides back.
+    for (std::size_t i = 0; i < sim.points().size(); ++i) {
+        sim.setInverseMass(0, static_cast<int>(i));
+        Access::points(sim)[i].previousPosition = sim.points()[i].position;
+    }
+    RopeBead& bead = Access::beads(sim)[1];
+    bead.arc -= 40;
+    bead.position = bead.previousPosition = sim.curve().point(bead.arc);
+    const double threshold = sim.configuration().restSpeed * sim.configuration().fixedTimeStep;
+    int step = 0;
+    int lastMoving = 0;
+    while (!sim.isSleeping() && step < 4000) {
+        sim.step(1.0 / 240);
+        ++step;
+        for (const RopeBead& b : sim.beads()) {
+            if (b.displacement().magnitude() > threshold) lastMoving = step;
+        }
+    }
+    EXPECT_GT(lastMoving, 10);
+    EXPECT_EQ(step, lastMoving + 240);
 }
 
 TEST(RopeSimulationTests, WakeCallsOnWakeOnlyFromSleep) {
@@ -132,7 +220,7 @@ TEST(RopeSimulationTests, WakeCallsOnWakeOnlyFromSleep) {
     sim.wake();
     EXPECT_EQ(wakes, 1);
     EXPECT_FALSE(sim.isSleeping());
-    EXPECT_EQ(sim.stillFrames(), 0);
+    EXPECT_EQ(sim.stillSteps(), 0);
 }
 
 TEST(RopeSimulationTests, ImpulsesOnlyMoveFreeNodes) {

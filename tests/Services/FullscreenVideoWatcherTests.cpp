@@ -11,7 +11,15 @@ constexpr std::int64_t other = 77;
 const Rect left{0, 0, 1280, 800};
 const Rect right{1280, 0, 1920, 1080};
 
-ScreenWindow window(std::int64_t pid, Rect frame, bool fullscreen = false) { return {pid, frame, fullscreen}; }
+ScreenWindow window(std::int64_t pid, Rect frame, bool fullscreen = false,
+                    ScreenWindowType type = ScreenWindowType::normal) {
+    ScreenWindow w;
+    w.pid = pid;
+    w.frame = frame;
+    w.isFullscreen = fullscreen;
+    w.type = type;
+    return w;
+}
 
 TEST(FullscreenVideoWatcherTest, ImmersiveOnADisplay) {
     struct Case {
@@ -32,6 +40,9 @@ TEST(FullscreenVideoWatcherTest, ImmersiveOnADisplay) {
         {"full screen centred elsewhere, covering the other", {window(other, right)}, left, false},
         {"no window centred on the display", {}, left, false},
         {"a window without a process", {window(0, left, true)}, left, true},
+        {"a full-screen dialog", {window(other, left, true, ScreenWindowType::dialog)}, left, true},
+        {"a dock as large as the display", {window(other, left, false, ScreenWindowType::dock)}, left, false},
+        {"a full-screen splash", {window(other, left, true, ScreenWindowType::splash)}, left, false},
         {"any display: full screen on the right", {window(other, right, true)}, std::nullopt, true},
         {"any display: as large as the right", {window(other, {5, 5, 1920, 1080})}, std::nullopt, true},
     };
