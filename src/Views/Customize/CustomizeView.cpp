@@ -1,6 +1,9 @@
 #include "Views/Settings/SettingsViewModel.h" // first: before any Qt header
 #include "Views/Customize/CustomizeView.h"
 
+#include "Services/CharmImportCoordinator.h"
+#include "Services/CharmManager.h"
+
 #include "Utilities/RawValue.h"
 #include "Views/Customize/AppearancePage.h"
 #include "Views/Customize/CustomizeShortcuts.h"
@@ -42,10 +45,29 @@ QWidget* emptyPage(CustomizeSection section) {
     return page;
 }
 
+// The toolbar's import through the import coordinator, waiting for the charm manager.
+class CoordinatorImport final : public ImageImporting {
+public:
+    CoordinatorImport(CharmImportCoordinator& coordinator, CharmManager& manager) : coordinator_(coordinator), manager_(manager) {}
+    void importFromOpenPanel() override { coordinator_.importFromOpenPanel(); }
+    bool isImporting() const override { return manager_.isImporting(); }
+    ChangeSignal& importingChanged() override { return manager_.importingChanged(); }
+
+private:
+    CharmImportCoordinator& coordinator_;
+    CharmManager& manager_;
+};
+
+std::unique_ptr<ImageImporting> coordinatorImport(const CustomizeViewParts& parts) {
+    if (parts.importer || !parts.importCoordinator || !parts.charmManager) return nullptr;
+    return std::make_unique<CoordinatorImport>(*parts.importCoordinator, *parts.charmManager);
+}
+
 } // namespace
 
 CustomizeView::CustomizeView(CustomizeNavigation& navigation, CustomizeViewParts parts, QWidget* parent)
-    : QWidget(parent), navigation_(navigation), settings_(std::move(parts.settings)), importer_(parts.importer),
+    : QWidget(parent), navigation_(navigation), settings_(std::move(parts.settings)), coordinatorImport_(coordinatorImport(parts)),
+      importer_(parts.importer ? parts.importer : coordinatorImport_.get()),
       desktop_(parts.desktop) {
     setWindowTitle("Customize Tovrel");
     setAutoFillBackground(true);
