@@ -5,33 +5,53 @@
 #include "MenuBar/MenuBarViewModel.h"
 #include "Models/EntranceShowcase.h"
 #include "Platform/DesktopAudio.h"
+#include "Platform/KdeConnectSharing.h"
 #include "Platform/PortalDesktopSettings.h"
 #include "Platform/QtCharmDialogs.h"
 #include "Platform/Screens.h"
 #include "Platform/SteadyClock.h"
+#include "Platform/XdgAppFolders.h"
 #include "Services/AccessibilityPreferences.h"
+#include "Services/AirDropService.h"
 #include "Services/Analytics/TovrelAnalytics.h"
 #include "Services/AudioService.h"
 #include "Services/AutomaticTerminationGuard.h"
+#include "Services/CharmImageProcessor.h"
 #include "Services/CharmImportCoordinator.h"
 #include "Services/CharmLibrary.h"
 #include "Services/CharmManager.h"
 #include "Services/DesktopVideoWatch.h"
+#include "Services/DroppedItems.h"
 #include "Services/StudioHandoff.h"
 #include "Services/LaunchAtLoginReconciliation.h"
 #include "Services/SettingsStore.h"
+#include "Utilities/AppConstants.h"
 #include "Utilities/Logger.h"
 #include "Views/Customize/CustomizeView.h"
 #include "Views/Overlay/OverlayWindowController.h"
 #include "Views/Settings/SettingsViewModel.h"
 
+#include <QCursor>
 #include <QGuiApplication>
+#include <QMenu>
 #include <QPointer>
 #include <QScreen>
 
 namespace tovrel {
 
 namespace {
+
+// Several reachable devices: a small menu at the drop point picks one.
+std::optional<SharingDevice> chooseDevice(const std::vector<SharingDevice>& devices) {
+    QMenu menu;
+    for (std::size_t i = 0; i < devices.size(); ++i) {
+        QAction* action = menu.addAction(QString::fromStdString(devices[i].name).replace(QLatin1Char('&'), QStringLiteral("&&")));
+        action->setData(int(i));
+    }
+    const QAction* chosen = menu.exec(QCursor::pos());
+    if (!chosen) return std::nullopt;
+    return devices[std::size_t(chosen->data().toInt())];
+}
 
 template <class T, class Fallback> std::unique_ptr<T> orNull(std::unique_ptr<T> given) {
     return given ? std::move(given) : std::make_unique<Fallback>();
@@ -53,6 +73,7 @@ AppEnvironment::AppEnvironment(RootServices root, Parts parts)
     std::unique_ptr<AudioOutput> output = parts.audioOutput ? std::move(parts.audioOutput) : DesktopAudio::makeOutput(*clock_);
     audio_ = std::make_unique<AudioService>(settings, std::move(output), root_.resources, *clock_,
                                             [] { return DesktopAudio::screenFrames(); }, mainLoopDeferral());
+    sharing_ = parts.sharing ? std::move(parts.sharing) : std::make_unique<KdeConnectSharing>();
     // The studio: until it exists, a picture handed to it is logged.
     studio_ = std::make_unique<LoggingStudioHandoff>();
     dialogs_ = std::make_unique<QtCharmDialogs>();
@@ -75,6 +96,19 @@ AppEnvironment::AppEnvironment(RootServices root, Parts parts)
     OverlayServices services = OverlayServices::standalone(settings);
     services.charm = [this](const CharmID& id) { return charmManager_->charm(id); };
     services.isImporting = [this] { return charmManager_->isImporting(); };
+    services.presentStudio = [this](const std::filesystem::path& picture) { return importCoordinator_->presentStudio(picture); };
+    services.canShare = [this] { return AirDropService::canShare(*sharing_); };
+    services.isShareable = [](const std::filesystem::path& file) { return AirDropService::isSupported(file); };
+    services.share = [this](const std::vector<std::filesystem::path>& files) {
+        return AirDropService::send(files, *sharing_, chooseDevice);
+    };
+    services.isSupportedPicture = [](const std::filesystem::path& file) { return CharmImageProcessor::isSupported(file); };
+    const std::filesystem::path drops = DroppedItems::folder(XdgAppFolders(AppConstants::bundleIdentifier()));
+    services.resolveDrop = [drops](const QMimeData& data, std::function<void(std::vector<std::filesystem::path>)> done) {
+        DroppedItems::resolve(data, drops, std::move(done));
+    };
+    services.acceptedTypes.clear();
+    for (const QString& type : DroppedItems::acceptedTypes()) services.acceptedTypes.push_back(type.toStdString());
     services.use(*audio_);
     services.use(*accessibility_);
     if (parts.watchesDesktop) {

@@ -30,6 +30,7 @@ class ResourceFolder;
 class ScreenObserver;
 class SettingsStore;
 class SettingsViewModel;
+class SharingService;
 class StudioHandoff;
 
 // The composition root: builds every service of the program once, in a fixed order, hands each
@@ -59,6 +60,7 @@ public:
         std::unique_ptr<UpdateLaunching> updates;
         std::unique_ptr<DesktopSettings> desktopSettings; // none: the portal's
         std::unique_ptr<AudioOutput> audioOutput;         // none: the sound server's
+        std::unique_ptr<SharingService> sharing;          // none: KDE Connect's
         bool watchesDesktop = true; // false: no X window list, workspace events or inhibitors
     };
 
@@ -115,6 +117,7 @@ private:
     std::unique_ptr<DesktopSettings> desktopSettings_;
     std::unique_ptr<AccessibilityPreferences> accessibility_;
     std::unique_ptr<AudioService> audio_;
+    std::unique_ptr<SharingService> sharing_;
     std::unique_ptr<StudioHandoff> studio_;
     std::unique_ptr<CharmDialogs> dialogs_;
     std::unique_ptr<CharmImportCoordinator> importCoordinator_;

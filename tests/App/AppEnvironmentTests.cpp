@@ -1,6 +1,7 @@
 #include "App/AppEnvironment.h"
 #include "Platform/FixedResourceFolder.h"
 #include "Platform/MemoryDesktopSettings.h"
+#include "Platform/MemorySharingService.h"
 #include "Platform/MemoryUserDefaults.h"
 #include "Platform/Screens.h"
 #include "Services/CharmLibrary.h"
@@ -65,6 +66,7 @@ struct Program {
         parts.desktopSettings = std::make_unique<MemoryDesktopSettings>();
         parts.audioOutput = std::make_unique<NullAudioOutput>();
         parts.watchesDesktop = false;
+        parts.sharing = std::make_unique<MemorySharingService>();
         environment = std::make_unique<AppEnvironment>(
             AppEnvironment::RootServices{store, loginItem, screens, customStore, library, resources}, std::move(parts));
     }
