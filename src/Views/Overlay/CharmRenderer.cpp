@@ -213,6 +213,12 @@ std::optional<Rect> target(const std::optional<Rect>& region, const std::optiona
                 center.y + (region->minY() - fitting.midY()) * k, region->width * k, region->height * k};
 }
 
+std::optional<Rect> canvasRect(const CharmArtwork& artwork, Point center, double radius) {
+    if (!artwork.vector) return square(center, radius);
+    const Fit fit = bodyFit(artwork);
+    return target(fit.region, fit.frame, center, radius);
+}
+
 int rasterPixels(double length) {
     const double up = std::ceil(length);
     if (!(up >= 32)) return 32;
