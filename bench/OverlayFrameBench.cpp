@@ -43,6 +43,13 @@ RopeSimulation hungRope(bool swinging) {
     return sim;
 }
 
+// One set of charms for every frame, as the overlay keeps its charms while the rope moves.
+const std::vector<std::vector<CharmLayer>>& charmSlots() {
+    static const std::vector<std::vector<CharmLayer>> layers{
+        layerOf(beadedDrop()), layerOf(hookedCharm("hooked.svg", 4.2)), layerOf(medallion())};
+    return layers;
+}
+
 RopeScene sceneOf(const RopeSimulation& sim) {
     const OverlaySettings::Parameters shipped;
     RopeScene scene;
@@ -53,7 +60,7 @@ RopeScene sceneOf(const RopeSimulation& sim) {
     canvas.ropeStyleLayers = {{shipped.ropeStyle, 1}};
     canvas.glow = GlowLevel::strong;
     canvas.artworkUsage = ArtworkUsage::overlay;
-    canvas.charmSlots = {layerOf(beadedDrop()), layerOf(hookedCharm("hooked.svg", 4.2)), layerOf(medallion())};
+    canvas.charmSlots = charmSlots();
     return scene;
 }
 

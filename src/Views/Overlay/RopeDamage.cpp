@@ -74,8 +74,9 @@ QRectF RopeDamage::bounds(const RopeCanvasView& canvas, QSizeF size) {
                 out |= around(hook->ropeEnd(), 10 * w + kSpill);
             }
         }
-        // The knot ring sits on the axis, a fifth of the radius wide.
-        if (p.radius > 1) out |= around(p.center, (std::abs(p.knotInset) + 0.3) * p.radius + kSpill);
+        // The knot ring of a charm without a picture sits on its axis, a fifth of the radius wide.
+        const auto& layers = canvas.charmSlots[i];
+        if (p.radius > 1 && !layers.empty() && !layers.back().artwork.vector) out |= around(p.center, (std::abs(p.knotInset) + 0.3) * p.radius + kSpill);
     }
     for (const BeadPlacement& bead : snapshot.beads) {
         const double radius = std::max(bead.size.width, bead.size.height) / 2;
