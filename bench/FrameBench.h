@@ -13,6 +13,7 @@
 #include "Physics/RopeConfiguration.h"
 #include "Platform/SerialPainting.h"
 #include "QtBenchmarkMain.h"
+#include "Views/Overlay/DeviceImageCache.h"
 #include "Views/Overlay/RopeDamage.h"
 
 #include <QGuiApplication>
@@ -96,6 +97,8 @@ inline void paintFrames(benchmark::State& state, const std::vector<RopeScene>& f
     for (const RopeScene& scene : frames) render(scene);
     std::vector<double> wall, paint;
     std::size_t next = 0;
+    const DeviceImageCache& images = DeviceImageCache::shared();
+    const std::uint64_t hits = images.hits(), misses = images.misses();
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         render(frames[next]);
@@ -107,6 +110,10 @@ inline void paintFrames(benchmark::State& state, const std::vector<RopeScene>& f
     state.counters["wall_p99_us"] = percentile(wall, 99);
     state.counters["cpu_median_us"] = percentile(paint, 50);
     state.counters["cpu_p99_us"] = percentile(paint, 99);
+    // How often a turned or scaled image was blitted from the cache, and what the cache holds.
+    const double served = static_cast<double>(images.hits() - hits), made = static_cast<double>(images.misses() - misses);
+    state.counters["image_hits_pct"] = served + made > 0 ? 100 * served / (served + made) : 100;
+    state.counters["image_cache_MB"] = static_cast<double>(images.bytes()) / (1 << 20);
 }
 
 // One still scene of the test scenes, hung in the top left of the panel.

@@ -159,7 +159,7 @@ void drawBlurred(QPainter& painter, const QRectF& into, const QImage& image) {
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform, stretched);
     painter.setRenderHint(QPainter::Antialiasing, false); // a blur's border is clear
-    DeviceImageCache::shared().draw(painter, into, image);
+    DeviceImageCache::shared().draw(painter, into, image, DeviceImageCache::kBlurTolerance);
     painter.restore();
 }
 

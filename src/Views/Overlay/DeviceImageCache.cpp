@@ -39,7 +39,7 @@ DeviceImageCache& DeviceImageCache::shared() {
     return cache;
 }
 
-void DeviceImageCache::draw(QPainter& painter, const QRectF& into, const QImage& image) {
+void DeviceImageCache::draw(QPainter& painter, const QRectF& into, const QImage& image, double tolerance) {
     const auto direct = [&] { painter.drawImage(into, image); };
     if (image.isNull() || !(into.width() > 0) || !(into.height() > 0)) return direct();
     // The device's own scale and offset under the painter's world transform.
@@ -62,8 +62,9 @@ void DeviceImageCache::draw(QPainter& painter, const QRectF& into, const QImage&
 
     Key key;
     key.source = image.cacheKey();
-    key.angle = static_cast<int>(std::lround(pose->degrees / kAngleStep));
-    if (key.angle * kAngleStep >= 180) key.angle -= static_cast<int>(std::lround(360 / kAngleStep));
+    const double degrees = pose->degrees;
+    int angle = static_cast<int>(std::lround(degrees / kAngleStep));
+    if (angle * kAngleStep >= 180) angle -= static_cast<int>(std::lround(360 / kAngleStep));
     key.scaleX = millionths(pose->scaleX);
     key.scaleY = millionths(pose->scaleY);
     key.phases = std::max(1, static_cast<int>(std::lround(1 / (kPositionStep * base.m11()))));
@@ -85,22 +86,30 @@ void DeviceImageCache::draw(QPainter& painter, const QRectF& into, const QImage&
     bool found = false;
     {
         std::lock_guard guard(lock_);
+        // The kept turn nearest the asked one, when it is near enough.
+        auto best = entries_.end();
+        double nearest = tolerance;
         for (auto it = entries_.begin(); it != entries_.end(); ++it) {
-            if (it->key == key && it->source.cacheKey() == key.source) {
-                entries_.splice(entries_.begin(), entries_, it);
-                made = it->made;
-                left = it->left;
-                top = it->top;
-                found = true;
-                ++hits_;
-                break;
+            if (!(it->key == key) || it->source.cacheKey() != key.source) continue;
+            const double off = std::abs(std::remainder(it->angle * kAngleStep - degrees, 360.0));
+            if (off <= nearest) {
+                nearest = off;
+                best = it;
             }
+        }
+        if (best != entries_.end()) {
+            entries_.splice(entries_.begin(), entries_, best);
+            made = best->made;
+            left = best->left;
+            top = best->top;
+            found = true;
+            ++hits_;
         }
     }
     if (!found) {
         // The image turned by the rounded angle about its centre, which lands at the phase.
         QTransform turn;
-        turn.rotate(key.angle * kAngleStep);
+        turn.rotate(angle * kAngleStep);
         const QTransform local = QTransform::fromTranslate(-w / 2, -h / 2) *
                                  QTransform::fromScale(pose->scaleX, pose->scaleY) * turn *
                                  QTransform::fromTranslate(static_cast<double>(key.phaseX) / key.phases,
@@ -125,7 +134,7 @@ void DeviceImageCache::draw(QPainter& painter, const QRectF& into, const QImage&
         made.setDevicePixelRatio(base.m11());
         std::lock_guard guard(lock_);
         ++misses_;
-        entries_.push_front({key, image, made, left, top});
+        entries_.push_front({key, angle, image, made, left, top});
         bytes_ += static_cast<std::size_t>(made.sizeInBytes());
         while (bytes_ > kByteLimit && entries_.size() > 1) {
             bytes_ -= static_cast<std::size_t>(entries_.back().made.sizeInBytes());

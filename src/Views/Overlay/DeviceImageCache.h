@@ -15,15 +15,19 @@ namespace tovrel {
 // device's pixels, so that a frame blits them instead of resampling them. Qt's turned and scaled
 // image draws were about half of a frame; a blit costs a tenth of one.
 //
-// The turn is rounded to whole degrees and the position to half a point (whole pixels at 2x,
-// half pixels at 1x), steps a swinging charm does not show. The images are kept most recently
-// used first within `kByteLimit` bytes. Source images are told apart by their cache key while
-// an entry holds a copy of the image, so no other image can take the key while it lives.
-// Safe from any thread.
+// A draw is served by a kept image turned within `tolerance` of the asked turn (a degree for
+// pictures, more for a blur, which shows no edge); a new one is made at the asked turn rounded to
+// a quarter degree. Positions are rounded to half a point (whole pixels at 2x, half pixels at
+// 1x). A swinging charm turns less than a degree between most frames, so the steps do not show
+// and most draws are served. The images are kept most recently used first within `kByteLimit`
+// bytes. Source images are told apart by their cache key while an entry holds a copy of the
+// image, so no other image can take the key while it lives. Safe from any thread.
 class DeviceImageCache {
 public:
-    static constexpr double kAngleStep = 1.0;    // degrees
-    static constexpr double kPositionStep = 0.5; // points
+    static constexpr double kAngleStep = 0.25;      // degrees, of the kept turns
+    static constexpr double kPictureTolerance = 1;  // degrees
+    static constexpr double kBlurTolerance = 2;     // degrees
+    static constexpr double kPositionStep = 0.5;    // points
     static constexpr std::size_t kByteLimit = std::size_t{16} << 20;
     // Larger transformed images are drawn directly rather than kept.
     static constexpr int kLargestSide = 2048;
@@ -32,8 +36,8 @@ public:
 
     // Draws `image` into `into` (user coordinates) as `painter.drawImage(into, image)` would with
     // the painter's transform, opacity, composition mode, clip and its antialiasing and smooth
-    // transform hints, with the turn and position rounded as above.
-    void draw(QPainter& painter, const QRectF& into, const QImage& image);
+    // transform hints, with the turn (within `tolerance` degrees) and position rounded as above.
+    void draw(QPainter& painter, const QRectF& into, const QImage& image, double tolerance = kPictureTolerance);
 
     std::size_t bytes() const;
     std::size_t count() const;
@@ -45,7 +49,6 @@ public:
 private:
     struct Key {
         std::int64_t source = 0; // the image's cache key
-        int angle = 0;           // in steps
         std::int64_t scaleX = 0; // millionths of a device pixel per image pixel
         std::int64_t scaleY = 0;
         int phaseX = 0; // of `phases` per device pixel
@@ -57,6 +60,7 @@ private:
     };
     struct Entry {
         Key key;
+        int angle = 0; // in steps
         QImage source; // keeps the key's image alive
         QImage made;   // in device pixels
         int left = 0;  // device pixels from the centre's pixel to the made image's top left

@@ -90,26 +90,31 @@ TEST(DeviceImageCacheTest, OnTheGridItDrawsWhatThePainterDraws) {
     }
 }
 
-// Off the grid the turn and the position are rounded: the result is the painter's drawing at the
-// rounded pose, and unlike the drawing a whole step away.
-TEST(DeviceImageCacheTest, OffTheGridTheTurnAndPositionAreRounded) {
+// A kept turn serves every draw within a degree of it; beyond, a new image is made at the asked
+// turn (to a quarter degree). Positions are rounded to half a point.
+TEST(DeviceImageCacheTest, KeptTurnsServeNearbyTurnsAndPositionsAreRounded) {
+    DeviceImageCache::shared().clear();
     const QImage image = picture();
     const auto over = QPainter::CompositionMode_SourceOver;
     struct Row {
         Pose asked;
-        Pose rounded;
-        Pose stepAway;
+        Pose drawnAs;   // what the painter would have drawn for it
+        Pose notDrawn;  // the asked pose, drawn by the painter: unlike when served by a kept turn
     };
+    // In order: each row finds what the rows before it kept.
     const Row rows[] = {
-        {{20.3, {60, 50}, 1, over}, {20, {60, 50}, 1, over}, {21, {60, 50}, 1, over}},
-        {{-7.6, {60, 50}, 1, over}, {-8, {60, 50}, 1, over}, {-7, {60, 50}, 1, over}},
+        {{20, {60, 50}, 1, over}, {20, {60, 50}, 1, over}, {21, {60, 50}, 1, over}},
+        {{20.8, {60, 50}, 1, over}, {20, {60, 50}, 1, over}, {20.8, {60, 50}, 1, over}},
+        {{19.1, {60, 50}, 1, over}, {20, {60, 50}, 1, over}, {19.1, {60, 50}, 1, over}},
+        {{21.2, {60, 50}, 1, over}, {21.25, {60, 50}, 1, over}, {20, {60, 50}, 1, over}},
+        {{-7.6, {60, 50}, 1, over}, {-7.5, {60, 50}, 1, over}, {-8.6, {60, 50}, 1, over}},
         {{15, {60.2, 50}, 1, over}, {15, {60, 50}, 1, over}, {15, {60.5, 50}, 1, over}},
         {{15, {60, 50.4}, 1, over}, {15, {60, 50.5}, 1, over}, {15, {60, 50}, 1, over}},
     };
     for (const Row& row : rows) {
         const QImage cached = drawnAt(row.asked, 2, true, image);
-        EXPECT_LE(largestDifference(cached, drawnAt(row.rounded, 2, false, image)), 3) << row.asked.degrees;
-        EXPECT_GT(largestDifference(cached, drawnAt(row.stepAway, 2, false, image)), 20) << row.asked.degrees;
+        EXPECT_LE(largestDifference(cached, drawnAt(row.drawnAs, 2, false, image)), 3) << row.asked.degrees;
+        EXPECT_GT(largestDifference(cached, drawnAt(row.notDrawn, 2, false, image)), 20) << row.asked.degrees;
     }
 }
 
