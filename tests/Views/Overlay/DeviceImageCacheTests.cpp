@@ -59,17 +59,6 @@ QImage drawnAt(const Pose& pose, double scale, bool cached, const QImage& image)
     return canvas;
 }
 
-int largestDifference(const QImage& a, const QImage& b) {
-    int largest = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-            largest = std::max({largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
-                                std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
-        }
-    return largest;
-}
-
 // On the grid of whole degrees and half points the cache draws what Qt draws, within rounding
 // (the picture is turned onto a clear buffer first, then blended).
 TEST(DeviceImageCacheTest, OnTheGridItDrawsWhatThePainterDraws) {
@@ -84,7 +73,7 @@ TEST(DeviceImageCacheTest, OnTheGridItDrawsWhatThePainterDraws) {
     };
     for (const double scale : {1.0, 2.0}) {
         for (const Pose& pose : poses) {
-            const int d = largestDifference(drawnAt(pose, scale, true, image), drawnAt(pose, scale, false, image));
+            const int d = largestChannelDifference(drawnAt(pose, scale, true, image), drawnAt(pose, scale, false, image));
             EXPECT_LE(d, 3) << pose.degrees << " degrees at " << scale << "x";
         }
     }
@@ -113,8 +102,8 @@ TEST(DeviceImageCacheTest, KeptTurnsServeNearbyTurnsAndPositionsAreRounded) {
     };
     for (const Row& row : rows) {
         const QImage cached = drawnAt(row.asked, 2, true, image);
-        EXPECT_LE(largestDifference(cached, drawnAt(row.drawnAs, 2, false, image)), 3) << row.asked.degrees;
-        EXPECT_GT(largestDifference(cached, drawnAt(row.notDrawn, 2, false, image)), 20) << row.asked.degrees;
+        EXPECT_LE(largestChannelDifference(cached, drawnAt(row.drawnAs, 2, false, image)), 3) << row.asked.degrees;
+        EXPECT_GT(largestChannelDifference(cached, drawnAt(row.notDrawn, 2, false, image)), 20) << row.asked.degrees;
     }
 }
 
