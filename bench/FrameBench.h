@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <functional>
 #include <ctime>
 #include <vector>
 
@@ -57,6 +58,14 @@ inline double threadCpuMicros() {
     return t.tv_sec * 1e6 + t.tv_nsec / 1e3;
 }
 
+// Every timed frame is painted inside this function, so an instruction count can be limited to
+// the timed frames (valgrind --tool=callgrind --collect-atstart=no
+// --toggle-collect='tovrel::bench::measuredFrame*'); the calls it counts are the frames.
+[[gnu::noinline]] inline void measuredFrame(const std::function<void()>& paint) {
+    paint();
+    benchmark::ClobberMemory();
+}
+
 inline double percentile(std::vector<double> values, int percent) {
     if (values.empty()) return 0;
     std::sort(values.begin(), values.end());
@@ -75,8 +84,8 @@ inline void paintFrames(benchmark::State& state, const std::vector<RopeScene>& f
     target.fill(Qt::transparent);
     RopeDamage damage;
     double cpu = 0;
-    const auto render = [&](const RopeScene& scene) {
-        SerialPainting::run([&] {
+    const auto render = [&](const RopeScene& scene, bool timed) {
+        const std::function<void()> paint = [&] {
             const double start = threadCpuMicros();
             QPainter painter(&target);
             if (repaint == Repaint::whole) {
@@ -92,16 +101,17 @@ inline void paintFrames(benchmark::State& state, const std::vector<RopeScene>& f
             part(scene, painter, panel);
             painter.end();
             cpu = threadCpuMicros() - start;
-        });
+        };
+        SerialPainting::run([&] { timed ? measuredFrame(paint) : paint(); });
     };
-    for (const RopeScene& scene : frames) render(scene);
+    for (const RopeScene& scene : frames) render(scene, false);
     std::vector<double> wall, paint;
     std::size_t next = 0;
     const DeviceImageCache& images = DeviceImageCache::shared();
     const std::uint64_t hits = images.hits(), misses = images.misses();
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        render(frames[next]);
+        render(frames[next], true);
         wall.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
         paint.push_back(cpu);
         next = (next + 1) % frames.size();

@@ -92,7 +92,7 @@ struct Profile {
 };
 
 // A premultiplied ARGB32 colour scaled by `factor` (0–255), two channels at a time, rounded.
-std::uint32_t scaled(std::uint32_t colour, std::uint32_t factor) {
+[[gnu::always_inline]] inline std::uint32_t scaled(std::uint32_t colour, std::uint32_t factor) {
     const auto pair = [factor](std::uint32_t channels) {
         std::uint32_t t = channels * factor + 0x00800080u;
         return ((t + ((t >> 8) & 0x00ff00ffu)) >> 8) & 0x00ff00ffu;
@@ -132,7 +132,7 @@ public:
         gradient_ = true;
     }
 
-    std::uint32_t at(double x, double y) const {
+    [[gnu::always_inline]] std::uint32_t at(double x, double y) const {
         if (!gradient_) return solid_;
         const double t = std::clamp((x - ox_) * gx_ + (y - oy_) * gy_, 0.0, 1.0);
         return table_[static_cast<std::size_t>(t * 255 + 0.5)];
@@ -146,7 +146,7 @@ private:
 };
 
 // Source-over of a premultiplied colour at a coverage of 0–1.
-void blend(std::uint32_t& pixel, std::uint32_t colour, double coverage) {
+[[gnu::always_inline]] inline void blend(std::uint32_t& pixel, std::uint32_t colour, double coverage) {
     const std::uint32_t source = scaled(colour, static_cast<std::uint32_t>(coverage * 255 + 0.5));
     pixel = source + scaled(pixel, 255 - (source >> 24));
 }

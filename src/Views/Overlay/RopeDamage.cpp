@@ -76,7 +76,8 @@ QRectF RopeDamage::bounds(const RopeCanvasView& canvas, QSizeF size) {
         }
         // The knot ring of a charm without a picture sits on its axis, a fifth of the radius wide.
         const auto& layers = canvas.charmSlots[i];
-        if (p.radius > 1 && !layers.empty() && !layers.back().artwork.vector) out |= around(p.center, (std::abs(p.knotInset) + 0.3) * p.radius + kSpill);
+        if (p.radius > 1 && !layers.empty() && !layers.back().artwork.vector)
+            out |= around(p.center, (std::abs(p.knotInset) + 0.3) * p.radius + kSpill);
     }
     for (const BeadPlacement& bead : snapshot.beads) {
         const double radius = std::max(bead.size.width, bead.size.height) / 2;
