@@ -134,6 +134,8 @@ inline void frame(benchmark::State& state, RopeScene (*make)(), FramePart part =
 // The arguments of a frame benchmark: 1x and 2x, whole and damaged repaints.
 inline void scalesAndRepaints(benchmark::internal::Benchmark* b) {
     b->ArgNames({"scale", "damaged"});
+    // The calling thread only waits for the painting one: run for a stretch of wall time.
+    b->UseRealTime();
     for (const int scale : {1, 2})
         for (const int damaged : {0, 1}) b->Args({scale, damaged});
     b->Unit(benchmark::kMicrosecond);

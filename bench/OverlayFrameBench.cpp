@@ -100,7 +100,7 @@ void clearOnly(benchmark::State& state) {
 
 BENCHMARK(still)->Apply(scalesAndRepaints);
 BENCHMARK(swinging)->Apply(scalesAndRepaints);
-BENCHMARK(clearOnly)->ArgNames({"scale"})->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(clearOnly)->ArgNames({"scale"})->Arg(1)->Arg(2)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
     return runFrameBenchmarks(argc, argv);
