@@ -1,10 +1,14 @@
 #include "Views/Settings/SettingsViewModel.h" // first: before any Qt header
 #include "Views/Customize/CustomizeView.h"
 
+#include "Services/CharmImportCoordinator.h"
+#include "Services/CharmManager.h"
+
 #include "Utilities/RawValue.h"
 #include "Views/Customize/AppearancePage.h"
 #include "Views/Customize/CustomizeShortcuts.h"
 #include "Views/Customize/CustomizeTheme.h"
+#include "Views/Customize/Hairline.h"
 #include "Views/Customize/SectionList.h"
 #include "Views/Customize/StyleMotion.h"
 #include "Views/Customize/SymbolIcon.h"
@@ -41,23 +45,32 @@ QWidget* emptyPage(CustomizeSection section) {
     return page;
 }
 
-// A vertical hairline between the columns.
-QFrame* separator() {
-    auto* line = new QFrame;
-    line->setFrameShape(QFrame::VLine);
-    line->setFixedWidth(1);
-    line->setStyleSheet("color: palette(mid);");
-    return line;
+// The toolbar's import through the import coordinator, waiting for the charm manager.
+class CoordinatorImport final : public ImageImporting {
+public:
+    CoordinatorImport(CharmImportCoordinator& coordinator, CharmManager& manager) : coordinator_(coordinator), manager_(manager) {}
+    void importFromOpenPanel() override { coordinator_.importFromOpenPanel(); }
+    bool isImporting() const override { return manager_.isImporting(); }
+    ChangeSignal& importingChanged() override { return manager_.importingChanged(); }
+
+private:
+    CharmImportCoordinator& coordinator_;
+    CharmManager& manager_;
+};
+
+std::unique_ptr<ImageImporting> coordinatorImport(const CustomizeViewParts& parts) {
+    if (parts.importer || !parts.importCoordinator || !parts.charmManager) return nullptr;
+    return std::make_unique<CoordinatorImport>(*parts.importCoordinator, *parts.charmManager);
 }
 
 } // namespace
 
 CustomizeView::CustomizeView(CustomizeNavigation& navigation, CustomizeViewParts parts, QWidget* parent)
-    : QWidget(parent), navigation_(navigation), settings_(std::move(parts.settings)), importer_(parts.importer),
+    : QWidget(parent), navigation_(navigation), settings_(std::move(parts.settings)), coordinatorImport_(coordinatorImport(parts)),
+      importer_(parts.importer ? parts.importer : coordinatorImport_.get()),
       desktop_(parts.desktop) {
     setWindowTitle("Customize Tovrel");
     setAutoFillBackground(true);
-    applyDesktop();
 
     auto* root = new QHBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
@@ -65,12 +78,10 @@ CustomizeView::CustomizeView(CustomizeNavigation& navigation, CustomizeViewParts
 
     // Sidebar: the section list, then the Library's detail panel while the Library is shown.
     auto* sidebar = new QWidget;
+    sidebar_ = sidebar;
     sidebar->setObjectName("CustomizeSidebar");
     sidebar->setFixedWidth(sidebarWidth);
     sidebar->setAutoFillBackground(true);
-    QPalette sidebarPalette = sidebar->palette();
-    sidebarPalette.setColor(QPalette::Window, sidebarPalette.color(QPalette::Window).darker(CustomizeTheme::isDark(sidebarPalette) ? 115 : 104));
-    sidebar->setPalette(sidebarPalette);
     auto* sidebarLayout = new QVBoxLayout(sidebar);
     sidebarLayout->setContentsMargins(0, 0, 0, 0);
     sidebarLayout->setSpacing(0);
@@ -85,7 +96,7 @@ CustomizeView::CustomizeView(CustomizeNavigation& navigation, CustomizeViewParts
     detailHost_->setGraphicsEffect(fade);
     sidebarLayout->addWidget(detailHost_, 1);
     root->addWidget(sidebar);
-    root->addWidget(separator());
+    root->addWidget(new Hairline(Qt::Vertical));
 
     // Detail column: the toolbar row over the chosen page.
     auto* detail = new QWidget;
@@ -111,11 +122,7 @@ CustomizeView::CustomizeView(CustomizeNavigation& navigation, CustomizeViewParts
     });
     toolbarItems_->addWidget(importButton_);
     detailLayout->addWidget(toolbar);
-    auto* rule = new QFrame;
-    rule->setFrameShape(QFrame::HLine);
-    rule->setFixedHeight(1);
-    rule->setStyleSheet("color: palette(midlight);");
-    detailLayout->addWidget(rule);
+    detailLayout->addWidget(new Hairline(Qt::Horizontal));
 
     pages_ = new QStackedWidget;
     for (const CustomizeSection section : allCases<CustomizeSection>()) {
@@ -133,6 +140,7 @@ CustomizeView::CustomizeView(CustomizeNavigation& navigation, CustomizeViewParts
     root->addWidget(detail, 1);
 
     shortcuts_ = new CustomizeShortcuts(this, navigation_, *settings_);
+    applyDesktop();
 
     sectionSubscription_ = navigation_.sectionChanged().subscribe([this] { showSection(); });
     routeSubscription_ = navigation_.libraryRouteChanged().subscribe([this] { followRoute(); });
@@ -211,7 +219,13 @@ void CustomizeView::applyDesktop() {
     if (desktop_) StyleMotion::setSystemReducesMotion(desktop_->reducesMotion());
     const ColorScheme scheme = desktop_ ? desktop_->colorScheme() : ColorScheme::noPreference;
     applyingPalette_ = true;
-    setPalette(CustomizeTheme::palette(scheme, QApplication::palette()));
+    const QPalette palette = CustomizeTheme::palette(scheme, QApplication::palette());
+    setPalette(palette);
+    // The sidebar a shade apart from the page.
+    QPalette sidebar = palette;
+    const QColor window = palette.color(QPalette::Window);
+    sidebar.setColor(QPalette::Window, CustomizeTheme::isDark(palette) ? window.lighter(118) : window.darker(104));
+    sidebar_->setPalette(sidebar);
     applyingPalette_ = false;
 }
 

@@ -21,6 +21,8 @@ class QVBoxLayout;
 namespace tovrel {
 
 class AppearancePage;
+class CharmImportCoordinator;
+class CharmManager;
 class SettingsViewModel; // forward only, see AppearancePage.h
 class CustomizeShortcuts;
 class SectionList;
@@ -30,6 +32,9 @@ struct CustomizeViewParts {
     std::unique_ptr<SettingsViewModel> settings; // shared by the Appearance and About pages
     ImageImporting* importer = nullptr;          // the toolbar's import; none disables it
     DesktopSettings* desktop = nullptr;          // light or dark, and the system's reduced motion
+    // Or the import coordinator and the charm manager whose isImporting the button waits for.
+    CharmImportCoordinator* importCoordinator = nullptr;
+    CharmManager* charmManager = nullptr;
 };
 
 // The Customize window's content: the section list on the left, the chosen page on the right,
@@ -83,10 +88,12 @@ private:
 
     CustomizeNavigation& navigation_;
     std::unique_ptr<SettingsViewModel> settings_;
+    std::unique_ptr<ImageImporting> coordinatorImport_;
     ImageImporting* importer_;
     DesktopSettings* desktop_;
     LibraryHooks libraryHooks_;
     SectionList* sectionList_ = nullptr;
+    QWidget* sidebar_ = nullptr;
     QWidget* detailHost_ = nullptr;
     QVBoxLayout* detailHostLayout_ = nullptr;
     QStackedWidget* pages_ = nullptr;
