@@ -134,8 +134,9 @@ TEST_F(CustomizeViewTests, WindowFitsTheAvailableArea) {
     };
     const Case cases[] = {
         {QRect(0, 0, 1920, 1048), QMargins(1, 24, 1, 1), QSize(1020, 748)},
-        {QRect(0, 32, 1366, 736), QMargins(1, 24, 1, 1), QSize(1020, 711)}, // a laptop with a 32 px panel
-        {QRect(0, 0, 1000, 700), QMargins(0, 0, 0, 0), QSize(1000, 700)},
+        {QRect(0, 32, 1366, 736), QMargins(1, 24, 1, 1), QSize(1020, 699)}, // a laptop with a 32 px panel
+        {QRect(0, 0, 1000, 700), QMargins(0, 0, 0, 0), QSize(988, 688)},
+        {QRect(0, 0, 1032, 760), QMargins(0, 0, 0, 0), QSize(1020, 748)},
     };
     for (const Case& c : cases) EXPECT_EQ(CustomizeView::fittedSize(c.available, c.frame), c.size);
 }
