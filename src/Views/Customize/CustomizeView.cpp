@@ -116,7 +116,6 @@ CustomizeView::CustomizeView(CustomizeNavigation& navigation, CustomizeViewParts
     importButton_ = new QToolButton;
     importButton_->setText("Import Image…");
     importButton_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    importButton_->setIcon(symbolIcon("square.and.arrow.down", CustomizeTheme::primary(palette())));
     importButton_->setToolTip("Import a PNG, JPEG or WebP as a charm");
     importButton_->setAccessibleName("Import Image…");
     importButton_->setAutoRaise(true);
@@ -143,7 +142,7 @@ CustomizeView::CustomizeView(CustomizeNavigation& navigation, CustomizeViewParts
     root->addWidget(detail, 1);
 
     shortcuts_ = new CustomizeShortcuts(this, navigation_, *settings_);
-    applyDesktop();
+    applyDesktop(); // once the sidebar and the toolbar exist
 
     sectionSubscription_ = navigation_.sectionChanged().subscribe([this] { showSection(); });
     routeSubscription_ = navigation_.libraryRouteChanged().subscribe([this] { followRoute(); });
@@ -229,6 +228,7 @@ void CustomizeView::applyDesktop() {
     const QColor window = palette.color(QPalette::Window);
     sidebar.setColor(QPalette::Window, CustomizeTheme::isDark(palette) ? window.lighter(118) : window.darker(104));
     sidebar_->setPalette(sidebar);
+    importButton_->setIcon(symbolIcon("square.and.arrow.down", CustomizeTheme::primary(palette)));
     applyingPalette_ = false;
 }
 
