@@ -6,6 +6,7 @@
 #include "Models/Charms/CircleCharm.h"
 #include "Services/FullscreenVideoWatcher.h"
 #include "Services/SettingsStore.h"
+#include "Utilities/Logger.h"
 
 #include <QUrl>
 #include <algorithm>
@@ -21,7 +22,11 @@ OverlayServices OverlayServices::standalone(SettingsStore& settings) {
         return std::make_shared<const CircleCharm>();
     };
     s.isImporting = [] { return false; };
-    s.presentStudio = [](const Path&) { return false; };
+    // No studio yet: the picture is noted and the drop reported as not handed on.
+    s.presentStudio = [](const Path& path) {
+        Logger::overlay().notice("Dropped picture for the studio: " + path.filename().string());
+        return false;
+    };
     s.canShare = [] { return false; };
     s.isShareable = [](const Path& path) { return std::filesystem::exists(path); };
     s.share = [](const std::vector<Path>&) { return false; };
