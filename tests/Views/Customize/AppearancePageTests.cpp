@@ -213,3 +213,20 @@ TEST_F(AppearancePageTests, NameIsCommittedCleanedOrRestored) {
     EXPECT_EQ(field->text(), "Mira");
     EXPECT_EQ(stored().displayName, "Mira");
 }
+
+TEST_F(AppearancePageTests, TabVisitsEveryControlTopToBottom) {
+    QWidget* start = named<QPushButton>("Reset to Default");
+    QStringList order;
+    QWidget* w = start;
+    do {
+        if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(page.get()) && w != page.get() &&
+            page->isAncestorOf(w))
+            order << w->accessibleName();
+        w = w->nextInFocusChain();
+    } while (w != start);
+    const QStringList expected{"Reset to Default", "Horizontal position", "Vertical position", "Reset position", "Size",
+                               "Opacity", "Glow", "Rope length", "Rope type", "Mouse interaction", "Show Tovrel", "Window",
+                               "Launch at login", "Auto-hide during full-screen video", "Play sound effects", "Volume",
+                               "Motion", "Startup animation", "Drag files onto charms to share with KDE Connect", "Your name"};
+    EXPECT_EQ(order, expected);
+}
