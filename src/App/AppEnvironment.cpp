@@ -10,22 +10,17 @@
 #include "Platform/QtCharmDialogs.h"
 #include "Platform/Screens.h"
 #include "Platform/SteadyClock.h"
-#include "Platform/XdgAppFolders.h"
 #include "Services/AccessibilityPreferences.h"
-#include "Services/AirDropService.h"
 #include "Services/Analytics/TovrelAnalytics.h"
 #include "Services/AudioService.h"
 #include "Services/AutomaticTerminationGuard.h"
-#include "Services/CharmImageProcessor.h"
 #include "Services/CharmImportCoordinator.h"
 #include "Services/CharmLibrary.h"
 #include "Services/CharmManager.h"
 #include "Services/DesktopVideoWatch.h"
-#include "Services/DroppedItems.h"
 #include "Services/StudioHandoff.h"
 #include "Services/LaunchAtLoginReconciliation.h"
 #include "Services/SettingsStore.h"
-#include "Utilities/AppConstants.h"
 #include "Utilities/Logger.h"
 #include "Views/Customize/CustomizeView.h"
 #include "Views/Overlay/OverlayWindowController.h"
@@ -94,21 +89,9 @@ AppEnvironment::AppEnvironment(RootServices root, Parts parts)
     process_ = std::make_unique<NoAutomaticTermination>();
     terminationGuard_ = std::make_unique<AutomaticTerminationGuard>(*process_);
     OverlayServices services = OverlayServices::standalone(settings);
-    services.charm = [this](const CharmID& id) { return charmManager_->charm(id); };
-    services.isImporting = [this] { return charmManager_->isImporting(); };
-    services.presentStudio = [this](const std::filesystem::path& picture) { return importCoordinator_->presentStudio(picture); };
-    services.canShare = [this] { return AirDropService::canShare(*sharing_); };
-    services.isShareable = [](const std::filesystem::path& file) { return AirDropService::isSupported(file); };
-    services.share = [this](const std::vector<std::filesystem::path>& files) {
-        return AirDropService::send(files, *sharing_, chooseDevice);
-    };
-    services.isSupportedPicture = [](const std::filesystem::path& file) { return CharmImageProcessor::isSupported(file); };
-    const std::filesystem::path drops = DroppedItems::folder(XdgAppFolders(AppConstants::bundleIdentifier()));
-    services.resolveDrop = [drops](const QMimeData& data, std::function<void(std::vector<std::filesystem::path>)> done) {
-        DroppedItems::resolve(data, drops, std::move(done));
-    };
-    services.acceptedTypes.clear();
-    for (const QString& type : DroppedItems::acceptedTypes()) services.acceptedTypes.push_back(type.toStdString());
+    services.use(*charmManager_);
+    services.use(*importCoordinator_);
+    services.use(*sharing_, chooseDevice);
     services.use(*audio_);
     services.use(*accessibility_);
     if (parts.watchesDesktop) {

@@ -3,6 +3,7 @@
 #include "Platform/SerialPainting.h"
 #include "Views/Overlay/OverlayShape.h"
 #include "Views/Overlay/RopeCanvasView.h"
+#include "Views/Overlay/RopeDamage.h"
 
 #include <QBackingStore>
 #include <QContextMenuEvent>
@@ -24,7 +25,7 @@ OverlayRootView::OverlayRootView(OverlayViewModel& viewModel, OverlayServices& s
     setAttribute(Qt::WA_NoSystemBackground);
     setAcceptDrops(true);
     setMouseTracking(false);
-    subscription_ = viewModel_.changed().subscribe([this] { update(); });
+    subscription_ = viewModel_.changed().subscribe([this] { repaintChanges(); });
 }
 
 double OverlayRootView::now() {
@@ -42,11 +43,11 @@ bool OverlayRootView::hitsCharm(QPointF point) const {
 void OverlayRootView::setTracksDrawnShape(bool tracks) {
     tracksShape_ = tracks;
     shape_.clear();
+    damage_.reset();
     update();
 }
 
-void OverlayRootView::paintEvent(QPaintEvent* event) {
-    ++paintCount_;
+RopeCanvasView OverlayRootView::canvas() const {
     RopeCanvasView canvas;
     canvas.snapshot = viewModel_.snapshot();
     canvas.charmSlots = viewModel_.charmSlots();
@@ -59,6 +60,28 @@ void OverlayRootView::paintEvent(QPaintEvent* event) {
     canvas.airDropLabel = viewModel_.airDropLabel();
     canvas.importSpinnerAngle = viewModel_.importSpinnerAngle();
     canvas.artworkUsage = ArtworkUsage::overlay;
+    return canvas;
+}
+
+void OverlayRootView::repaintChanges() {
+    // Only where the rope was in the last frame and is in this one; the whole view while the
+    // drawn shape is tracked, which needs every pixel.
+    if (tracksShape_) {
+        update();
+        return;
+    }
+    const QSizeF size(width(), height());
+    update(damage_.advance(RopeDamage::bounds(canvas(), size), size));
+}
+
+void OverlayRootView::resizeEvent(QResizeEvent* event) {
+    damage_.reset();
+    QWidget::resizeEvent(event);
+}
+
+void OverlayRootView::paintEvent(QPaintEvent* event) {
+    ++paintCount_;
+    const RopeCanvasView canvas = this->canvas();
     const QSizeF size(width(), height());
     const double opacity = viewModel_.opacity();
     const auto draw = [&](QPainter& painter) {
