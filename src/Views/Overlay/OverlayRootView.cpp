@@ -172,9 +172,7 @@ void OverlayRootView::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 bool OverlayRootView::accepts(const QMimeData& data) const {
-    for (const std::string& type : services_.acceptedTypes)
-        if (data.hasFormat(QString::fromStdString(type))) return true;
-    return false;
+    return services_.acceptsDrop(data.formats());
 }
 
 void OverlayRootView::dragEnterEvent(QDragEnterEvent* event) {

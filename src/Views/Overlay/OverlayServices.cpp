@@ -55,6 +55,19 @@ OverlayServices OverlayServices::standalone(SettingsStore& settings) {
     return s;
 }
 
+bool OverlayServices::acceptsDrop(const QStringList& formats) const {
+    for (const std::string& type : acceptedTypes) {
+        const QString accepted = QString::fromStdString(type);
+        for (const QString& format : formats) {
+            if (accepted.endsWith(QLatin1String("/*"))
+                    ? format.startsWith(accepted.left(accepted.size() - 1), Qt::CaseInsensitive)
+                    : format.compare(accepted, Qt::CaseInsensitive) == 0)
+                return true;
+        }
+    }
+    return false;
+}
+
 void OverlayServices::use(CharmManager& charms) {
     charm = [&charms](const CharmID& id) { return charms.charm(id); };
     isImporting = [&charms] { return charms.isImporting(); };

@@ -65,6 +65,10 @@ struct OverlayServices {
 
     static OverlayServices standalone(SettingsStore& settings);
 
+    // Whether a drop offering `formats` carries one of `acceptedTypes` ("image/*" takes every
+    // image type).
+    bool acceptsDrop(const QStringList& formats) const;
+
     // The callbacks of one service, filled from it (each service outlives the overlay).
     void use(CharmManager& charms);
     void use(CharmImportCoordinator& importCoordinator);

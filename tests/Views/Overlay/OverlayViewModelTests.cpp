@@ -190,3 +190,25 @@ TEST(OverlayViewModelTests, AThrowSoundsTheGrabbedCharmAboveFiveHundredPointsPer
     ASSERT_EQ(f.played.size(), 1u);
     EXPECT_EQ(f.played[0].first, CharmSound::wood); // the held top charm, not the bottom one
 }
+
+TEST(OverlayServicesTests, DropsAreTakenByTheirContentTypesWithWildcards) {
+    MemoryUserDefaults defaults;
+    SettingsStore store(defaults);
+    const OverlayServices services = OverlayServices::standalone(store);
+    struct Case {
+        QStringList formats;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {{"text/uri-list"}, true},
+        {{"image/png"}, true},       // image/*
+        {{"video/mp4"}, true},       // video/*
+        {{"application/pdf"}, true},
+        {{"text/plain"}, false},     // text is never taken
+        {{"text/html", "image/jpeg"}, true},
+        {{"imagery/png"}, false},
+        {{}, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(services.acceptsDrop(c.formats), c.accepted) << c.formats.join(',').toStdString();
+}
