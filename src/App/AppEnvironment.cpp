@@ -12,6 +12,7 @@
 #include "Platform/SteadyClock.h"
 #include "Services/AccessibilityPreferences.h"
 #include "Services/Analytics/TovrelAnalytics.h"
+#include "Services/ArtworkMemory.h"
 #include "Services/AudioService.h"
 #include "Services/AutomaticTerminationGuard.h"
 #include "Services/CharmImportCoordinator.h"
@@ -230,6 +231,9 @@ std::unique_ptr<QWidget> AppEnvironment::makeCustomizeContent(CustomizeNavigatio
     return std::make_unique<CustomizeView>(navigation, std::move(parts));
 }
 
-void AppEnvironment::reclaimArtwork() {}
+// The studio's finished work joins in once the studio exists.
+void AppEnvironment::reclaimArtwork() {
+    ArtworkMemory(*charmManager_, root_.customCharmStore).reclaim();
+}
 
 } // namespace tovrel
