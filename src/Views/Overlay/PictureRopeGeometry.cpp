@@ -66,6 +66,33 @@ std::optional<double> AlphaRows::centroid(int from, int to) const {
     return sum / total;
 }
 
+std::optional<std::pair<int, int>> AlphaRows::runAround(int row, double centre, double reach) const {
+    if (row < 0 || row >= height) return std::nullopt;
+    const std::uint8_t* line = alpha.data() + static_cast<std::size_t>(row) * width;
+    int nearest = -1;
+    double best = reach;
+    for (int x = 0; x < width; ++x) {
+        const double d = std::abs(x + 0.5 - centre);
+        if (line[x] > 0 && d <= best) nearest = x, best = d;
+    }
+    if (nearest < 0) return std::nullopt;
+    int first = nearest, end = nearest + 1;
+    while (first > 0 && line[first - 1] > 0) --first;
+    while (end < width && line[end] > 0) ++end;
+    return std::pair{first, end};
+}
+
+int PictureRopeGeometry::gapBelowFigure(const std::vector<std::uint8_t>& column) {
+    // Ink counts from a quarter opacity, so an antialiased fringe is not taken for a gap.
+    const auto inked = [&](std::size_t i) { return column[i] >= 64; };
+    std::size_t i = column.size();
+    while (i > 0 && inked(i - 1)) --i; // a rope drawn up into the box from its bottom
+    while (i > 0 && !inked(i - 1)) --i;
+    // A gap deeper than a third of the box is a hole in the figure, not a gap under it.
+    const std::size_t gap = column.size() - i;
+    return i == 0 || 3 * gap > column.size() ? 0 : static_cast<int>(gap);
+}
+
 bool RopeLine::fit(const std::vector<Sample>& samples) {
     if (samples.empty()) return false;
     double mx = 0, my = 0;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace tovrel {
@@ -34,7 +35,15 @@ struct AlphaRows {
 
     // Alpha-weighted mean x of the rows [from, to) (pixels under 31 ignored); none without ink.
     std::optional<double> centroid(int from, int to) const;
+    // The columns [first, end) of the unbroken run of ink in `row` that holds the column nearest
+    // `centre` within `reach`; none when no ink is that close.
+    std::optional<std::pair<int, int>> runAround(int row, double centre, double reach) const;
 };
+
+// How far above a figure's box bottom its own ink ends, in rows of a one-column image of the box
+// on its axis (top down): a drawn rope that reaches the bottom is not the figure. 0 without ink
+// or when the gap is deeper than a third of the box.
+int gapBelowFigure(const std::vector<std::uint8_t>& column);
 
 // One (middle row, rope centre) sample of a slice, in band pixels.
 struct Sample {

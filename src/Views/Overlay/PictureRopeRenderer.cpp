@@ -46,22 +46,34 @@ std::optional<PictureRopeRenderer::Strip> makeStrip(const PicturePart& part) {
     if (!raster) return std::nullopt;
     const std::optional<PictureRopeGeometry::AlphaRows> alpha = alphaRows(*raster);
     if (!alpha) return std::nullopt;
-    const QImage drawable = raster->convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QImage drawable = raster->convertToFormat(QImage::Format_ARGB32_Premultiplied);
 
-    PictureRopeRenderer::Strip strip;
+    const std::vector<PictureRopeGeometry::Slice> slices = PictureRopeGeometry::slices(H);
     std::vector<PictureRopeGeometry::Sample> samples;
-    for (const PictureRopeGeometry::Slice& slice : PictureRopeGeometry::slices(H)) {
+    for (const PictureRopeGeometry::Slice& slice : slices) {
         if (const std::optional<double> c = alpha->centroid(slice.firstRasterRow, slice.endRasterRow)) {
             samples.push_back({slice.top + slice.height / 2, *c / 2});
         }
+    }
+    const PictureRopeGeometry::RopeLine line(samples);
+    // Only the rope itself is laid along the cord: ink of a neighbouring figure that reaches into
+    // the band beside the rope would otherwise travel with it as stray specks.
+    for (int y = 0; y < drawable.height(); ++y) {
+        const std::optional<double> c = line.centre((y + 0.5) / 2);
+        const auto run = c ? alpha->runAround(y, 2 * *c, 2 * 4.0) : std::nullopt;
+        auto* row = reinterpret_cast<QRgb*>(drawable.scanLine(y));
+        for (int x = 0; x < drawable.width(); ++x) {
+            if (!run || x < run->first || x >= run->second) row[x] = 0;
+        }
+    }
+
+    PictureRopeRenderer::Strip strip;
+    for (const PictureRopeGeometry::Slice& slice : slices) {
         const QImage crop =
             drawable.copy(0, slice.firstRasterRow, drawable.width(), slice.endRasterRow - slice.firstRasterRow);
         if (crop.isNull()) continue;
-        strip.bands.push_back({crop, slice.top, slice.height, static_cast<double>(W), W / 2.0});
-    }
-    const PictureRopeGeometry::RopeLine line(samples);
-    for (PictureRopeRenderer::Band& band : strip.bands) {
-        if (const std::optional<double> c = line.centre(band.top + band.height / 2)) band.centre = *c;
+        const double middle = slice.top + slice.height / 2;
+        strip.bands.push_back({crop, slice.top, slice.height, static_cast<double>(W), line.centre(middle).value_or(W / 2.0)});
     }
     strip.length = H;
     strip.plainLower = (rope.plainTop - rope.top) * S;
@@ -81,6 +93,25 @@ void place(const PictureRopeRenderer::Band& band, double s, double k, const Pict
     painter.restore();
 }
 
+// How many picture pixels above its box's bottom the figure of `part` ends on its axis.
+double gapBelow(const PicturePart& part) {
+    static std::map<StripKey, double> cache;
+    if (!part.vector()) return 0;
+    const Rect& r = part.region();
+    const StripKey key{part.vector()->serial(), r.minY(), r.maxY(), r.minX(), r.maxX()};
+    if (const auto found = cache.find(key); found != cache.end()) return found->second;
+    const double S = std::max(part.artworkSize().width, part.artworkSize().height);
+    const int H = std::max(static_cast<int>(std::round(r.height * S)), 1);
+    // One pixel of the axis wide, at twice the picture's density.
+    const std::optional<QImage> raster = part.vector()->raster(
+        Rect{r.midX() - 0.25 / S, r.minY(), 0.5 / S, r.height}, 1, 2 * H, false, std::nullopt, ArtworkUsage::overlay);
+    double gap = 0;
+    if (raster) {
+        if (const auto rows = alphaRows(*raster)) gap = PictureRopeGeometry::gapBelowFigure(rows->alpha) / 2.0;
+    }
+    return cache.emplace(key, gap).first->second;
+}
+
 } // namespace
 
 const PictureRopeRenderer::Strip* PictureRopeRenderer::strip(const PicturePart& part) {
@@ -94,12 +125,26 @@ const PictureRopeRenderer::Strip* PictureRopeRenderer::strip(const PicturePart& 
     return &cache.emplace(key, std::move(*made)).first->second;
 }
 
-void PictureRopeRenderer::draw(const PicturePart& part, const Path& path, double k, double opacity,
-                               QPainter& painter) {
-    const double L = path.length();
-    if (path.points.empty() || !(L > 0.5) || !(k > 0) || !(opacity > 0.001)) return;
+void PictureRopeRenderer::draw(const PicturePart& part, const Path& cord, double k, double opacity,
+                               QPainter& painter, const PicturePart* above) {
+    if (cord.points.empty() || !(cord.length() > 0.5) || !(k > 0) || !(opacity > 0.001)) return;
     const Strip* found = strip(part);
     if (!found) return;
+    // Below another figure the cord starts at that figure's box, which may end below its ink on
+    // the axis (between a star's lower points): the rope is led on up to meet the figure, and the
+    // charm erases what runs under its ink.
+    Path path = cord;
+    if (const double lead = above ? gapBelow(*above) * k : 0; lead > 0 && cord.points.size() >= 2) {
+        const Point start = cord.points.front(), next = cord.point(std::min(cord.length(), 1.0));
+        const Point towards = next - start;
+        const double d = std::hypot(towards.x, towards.y);
+        if (d > 0) {
+            std::vector<Point> points{start - towards * ((lead + 1) / d)};
+            points.insert(points.end(), cord.points.begin(), cord.points.end());
+            path = Path(points);
+        }
+    }
+    const double L = path.length();
     painter.save();
     painter.setOpacity(painter.opacity() * opacity);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);

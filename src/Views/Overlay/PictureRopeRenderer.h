@@ -36,7 +36,9 @@ struct Strip {
 const Strip* strip(const PicturePart& part);
 
 // Draws the strip so that its bottom meets the path's end; `scale` is points per picture pixel.
-void draw(const PicturePart& part, const Path& path, double scale, double opacity, QPainter& painter);
+// `above` is the figure the path starts from, when it starts from one.
+void draw(const PicturePart& part, const Path& path, double scale, double opacity, QPainter& painter,
+          const PicturePart* above = nullptr);
 
 } // namespace PictureRopeRenderer
 

@@ -35,12 +35,12 @@ const std::array<RopeAppearance, 9>& table() {
                                                 {1.00, 1.00, 1.00});
         return std::array<RopeAppearance, 9>{{
             {thread, 0.046, 1.5, {T::Twist{1.5, 0.2}}, 0, std::nullopt},
-            {leather, 0.058, 1.7, {T::Braid{2.3, 0.26}}, 0, leather},
+            {leather, 0.07, 2.2, {T::Strap{0.2}}, 0, leather},
             {goldChain, 0.088, 2.2, {T::Links{2.05, 0.62}}, 0, std::nullopt},
             {silverChain, 0.082, 2.1, {T::Links{1.95, 0.6}}, 0, silverChain},
             {neon, 0.04, 1.4, {T::Smooth{}}, 1.0, neon},
             {spider, 0.038, 1.55, {T::Web{1.55, 0.28}}, 0.26, spider},
-            {midnight, 0.068, 1.9, {T::Braid{2.1, 0.24}}, 0, midnight},
+            {midnight, 0.068, 1.9, {T::Braid{2.1, 0.24}}, 0, midnight, 0.8},
             {temple, 0.052, 1.6, {T::Twist{1.15, 0.26}}, 0, temple},
             {silverCord, 0.054, 1.7, {T::Twist{1.35, 0.22}}, 0, silverCord},
         }};
@@ -61,7 +61,8 @@ RopeAppearance RopeAppearance::interpolate(const RopeAppearance& from, const Rop
             mix(from.minimumWidth, to.minimumWidth),
             to.texture,
             mix(from.glowStrength, to.glowStrength),
-            to.beadTint};
+            to.beadTint,
+            mix(from.edgeStrength, to.edgeStrength)};
 }
 
 } // namespace tovrel

@@ -34,8 +34,13 @@ struct RopeTexture {
     struct Smooth {
         friend constexpr bool operator==(const Smooth&, const Smooth&) = default;
     };
+    // A flat thong: dark cut edges `edge` of the width wide on both sides, a flat sheen between.
+    struct Strap {
+        double edge;
+        friend constexpr bool operator==(const Strap&, const Strap&) = default;
+    };
 
-    std::variant<Twist, Braid, Links, Web, Smooth> value;
+    std::variant<Twist, Braid, Links, Web, Smooth, Strap> value;
 
     friend constexpr bool operator==(const RopeTexture&, const RopeTexture&) = default;
 };
@@ -48,10 +53,11 @@ struct RopeAppearance {
     RopeTexture texture;
     double glowStrength = 0; // 0…1; above 0.001 the cord glows and its highlight becomes a core line
     std::optional<CharmPalette> beadTint; // palette the beads take from the rope
+    double edgeStrength = 0; // 0…1: a rim of the light colour round the body, for a dark cord on a dark desktop
 
     friend constexpr bool operator==(const RopeAppearance&, const RopeAppearance&) = default;
 
-    // Palette, widths and glow blended; texture and bead tint are always `to`'s.
+    // Palette, widths, glow and edge blended; texture and bead tint are always `to`'s.
     static RopeAppearance interpolate(const RopeAppearance& from, const RopeAppearance& to, double progress);
 };
 

@@ -178,12 +178,13 @@ void RopeCanvasView::drawPictureRopes(QPainter& painter) const {
         const CharmLayer& front = *frontLayer(slot);
         const double R = p.radius * front.scale;
         points.push_back(attachment(p, front.scale, FigureEnd::top));
-        if (i > 0 && pictureRope(slot - 1)) {
+        const PicturePart* above = i > 0 ? pictureRope(slot - 1) : nullptr;
+        if (above) {
             points.front() =
                 attachment(snapshot.charms[i - 1], frontLayer(slot - 1)->scale, FigureEnd::bottom);
         }
         PictureRopeRenderer::draw(*part, PictureRopeRenderer::Path(points), R / part->halfPixels(),
-                                  front.opacity, painter);
+                                  front.opacity, painter, above);
     }
 }
 

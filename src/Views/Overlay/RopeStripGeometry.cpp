@@ -93,7 +93,8 @@ std::optional<RopeStripGeometry::EndLink> RopeStripGeometry::endLink(const RGBAB
     }
     if (!B) return std::nullopt;
     const double top = M + 1;
-    return EndLink{*B - 0.3 * (*B - top), top, static_cast<double>(*B),
+    // Over a third of the link below the hook point: it hangs through the eye, not on its rim.
+    return EndLink{*B - 0.36 * (*B - top), top, static_cast<double>(*B),
                    std::max(c - left, right - c) - 0.5};
 }
 

@@ -82,6 +82,8 @@ void paint(QPainter& painter, const QPainterPath& path, const Strokes& strokes) 
     for (const CordRaster::Stroke& s : strokes) strokeWithPainter(painter, path, s);
 }
 
+void addBody(Strokes& out, const Cord& cord, const RopeAppearance& appearance);
+
 // What the texture painters are handed.
 struct TextureRun {
     const Cord& cord;
@@ -122,6 +124,16 @@ void addWeb(Strokes& out, const TextureRun& r) {
     addDashed(out, {}, colour(r.palette.deep, 0.55 * a), 0.86 * w, {0.1 * P, 0.9 * P, 0.25 * P});
 }
 
+void addStrap(Strokes& out, const TextureRun& r, const RopeAppearance& look, double edge) {
+    const double w = r.cord.width, a = r.opacity;
+    // The body again, narrower, over a dark full-width pass: the two cut edges stay dark on any
+    // heading, and nothing repeats along the length as a twisted thread's marks do.
+    addRound(out, colour(r.palette.deep, 0.8 * a), w);
+    addBody(out, r.cord, look);
+    out.back().width = (1 - 2 * edge) * w;
+    addRound(out, colour(r.palette.light, 0.3 * a), std::max(0.16 * w, 0.5), {-0.08 * w, -0.08 * w});
+}
+
 void addTexture(Strokes& out, const Cord& cord, const RopeAppearance& look, double opacity) {
     const double w = cord.width;
     TextureRun run{cord, look.palette, opacity};
@@ -132,13 +144,14 @@ void addTexture(Strokes& out, const Cord& cord, const RopeAppearance& look, doub
                 run.pitch = t.pitch * w;
                 run.thickness = t.thickness;
                 addLinks(out, run);
-            } else if constexpr (!std::is_same_v<K, RopeTexture::Smooth>) {
+            } else if constexpr (!std::is_same_v<K, RopeTexture::Smooth> && !std::is_same_v<K, RopeTexture::Strap>) {
                 run.pitch = t.pitch * w;
                 run.across = t.offset * w;
                 if constexpr (std::is_same_v<K, RopeTexture::Twist>) addTwist(out, run);
                 if constexpr (std::is_same_v<K, RopeTexture::Braid>) addBraid(out, run);
                 if constexpr (std::is_same_v<K, RopeTexture::Web>) addWeb(out, run);
             }
+            if constexpr (std::is_same_v<K, RopeTexture::Strap>) addStrap(out, run, look, t.edge);
         },
         look.texture.value);
 }
@@ -167,6 +180,14 @@ void addBody(Strokes& out, const Cord& cord, const RopeAppearance& appearance) {
                                        colour(appearance.palette.secondary, 0.55),
                                        colour(appearance.palette.primary, appearance.palette.primary.alpha)};
     addRound(out, CordRaster::Fill{shading.end, shading}, cord.width);
+}
+
+// A lighter rim round the body, so a cord darker than the desktop still shows its outline.
+void addEdge(Strokes& out, const Cord& cord, const RopeAppearance& appearance) {
+    const double e = appearance.edgeStrength;
+    if (!(e > 0.001)) return;
+    const double w = cord.width;
+    addRound(out, colour(appearance.palette.light, 0.85 * e), w + 2 * std::max(0.14 * w, 0.6));
 }
 
 void addHighlight(Strokes& out, const Cord& cord, const RopeAppearance& appearance) {
@@ -204,7 +225,9 @@ void RopeStyleRenderer::drawCord(const Cord& cord, QPainter& painter, const Rope
         look.palette = own.palette;
         look.texture = own.texture;
         look.glowStrength = own.glowStrength;
+        look.edgeStrength = own.edgeStrength;
         const std::size_t first = strokes.size();
+        addEdge(strokes, cord, look);
         addBody(strokes, cord, look);
         if (cord.width > 1.4) addTexture(strokes, cord, look, 1);
         addHighlight(strokes, cord, look);

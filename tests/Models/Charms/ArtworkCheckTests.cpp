@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QXmlStreamReader>
 #include <QtGlobal>
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -134,6 +135,62 @@ TEST_P(ArtworkCheck, LoadsAndRendersWithoutWarnings) {
     ASSERT_TRUE(bitmap);
     EXPECT_EQ(bitmap->alpha(0, 0), 0);
     EXPECT_EQ(bitmap->alpha(bitmap->width - 1, 0), 0);
+}
+
+// Everything drawn lies inside the viewBox. The renderer clips at the canvas, so a drawing that
+// reaches beyond it shows cut flat there: the file is drawn again on a canvas widened by a margin
+// on every side, and the margin must stay empty.
+TEST_P(ArtworkCheck, DrawsNothingOutsideItsViewBox) {
+    const CharmKind kind = GetParam();
+    const SVGCharm& charm = svgCharm(kind);
+    ASSERT_TRUE(charm.vector());
+    const std::filesystem::path file = charm.vector()->source().path;
+    const Canvas canvas = canvasOf(file);
+    const int w = canvas.width.toInt(), h = canvas.height.toInt();
+    ASSERT_GT(w, 0);
+    ASSERT_GT(h, 0);
+    const int m = std::max(w, h) / 4;
+
+    std::ifstream in(file, std::ios::binary);
+    std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const auto widen = [&](const std::string& from, const std::string& to) {
+        const auto at = text.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        ASSERT_LT(at, text.find('>')) << from << " outside the root element";
+        text.replace(at, from.size(), to);
+    };
+    widen("viewBox=\"" + canvas.viewBox.toStdString() + "\"",
+          "viewBox=\"" + std::to_string(-m) + " " + std::to_string(-m) + " " + std::to_string(w + 2 * m) + " " +
+              std::to_string(h + 2 * m) + "\"");
+    widen("width=\"" + canvas.width.toStdString() + "\"", "width=\"" + std::to_string(w + 2 * m) + "\"");
+    widen("height=\"" + canvas.height.toStdString() + "\"", "height=\"" + std::to_string(h + 2 * m) + "\"");
+    const auto widened = std::filesystem::path(testing::TempDir()) / ("widened-" + std::string(rawValue(kind)) + ".svg");
+    std::ofstream(widened, std::ios::binary) << text;
+
+    const VectorImage picture(VectorImage::Source::file(widened));
+    const auto content = picture.unitContentRect();
+    ASSERT_TRUE(content);
+    // The widened canvas's longer side at 600 pixels.
+    const double scale = 600.0 / (std::max(w, h) + 2 * m);
+    const int width = static_cast<int>(std::lround((w + 2 * m) * scale));
+    const int height = static_cast<int>(std::lround((h + 2 * m) * scale));
+    const auto image = picture.raster(*content, width, height, false, std::nullopt, ArtworkUsage::interface);
+    std::filesystem::remove(widened);
+    ASSERT_TRUE(image);
+    const auto bitmap = RGBABitmapImage::bitmap(*image);
+    ASSERT_TRUE(bitmap);
+    // The canvas in pixels, one pixel wider on each side for its antialiased edge.
+    const double left = m * scale - 1, top = m * scale - 1;
+    const double right = (m + w) * scale + 1, bottom = (m + h) * scale + 1;
+    int outside = 0, firstX = -1, firstY = -1;
+    for (int y = 0; y < bitmap->height; ++y)
+        for (int x = 0; x < bitmap->width; ++x) {
+            if (x + 0.5 >= left && x + 0.5 <= right && y + 0.5 >= top && y + 0.5 <= bottom) continue;
+            if (bitmap->alpha(x, y) <= 16) continue;
+            if (outside++ == 0) firstX = x, firstY = y;
+        }
+    EXPECT_EQ(outside, 0) << "ink beyond the viewBox, first at (" << std::lround(firstX / scale - m) << ", "
+                          << std::lround(firstY / scale - m) << ") of the " << w << " × " << h << " canvas";
 }
 
 TEST_P(ArtworkCheck, SplitsAsItsRowSays) {

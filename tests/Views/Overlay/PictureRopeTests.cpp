@@ -54,6 +54,43 @@ TEST(PictureRopeGeometryTest, CentroidIgnoresFaintPixels) {
     EXPECT_FALSE((AlphaRows{2, 1, {10, 20}}.centroid(0, 1)));
 }
 
+TEST(PictureRopeGeometryTest, RunAroundTheCentreStopsAtTheFirstClearPixel) {
+    //                 0  1  2   3   4  5  6  7   8
+    const AlphaRows row{9, 1, {0, 9, 0, 80, 200, 90, 0, 0, 50}};
+    struct Case {
+        double centre, reach;
+        std::optional<std::pair<int, int>> run;
+    };
+    for (const Case& c : {Case{4.5, 2, std::pair{3, 6}}, Case{6.9, 2, std::pair{3, 6}}, Case{8.2, 2, std::pair{8, 9}},
+                          Case{7.1, 0.5, std::nullopt}, Case{1.2, 1, std::pair{1, 2}}}) {
+        EXPECT_EQ(row.runAround(0, c.centre, c.reach), c.run) << c.centre;
+    }
+    EXPECT_FALSE(row.runAround(1, 4.5, 2));
+}
+
+TEST(PictureRopeGeometryTest, GapBelowFigureSkipsARopeRisingFromTheBottom) {
+    const auto column = [](std::initializer_list<std::pair<int, std::uint8_t>> runs) {
+        std::vector<std::uint8_t> out;
+        for (const auto& [count, alpha] : runs) out.insert(out.end(), count, alpha);
+        return out;
+    };
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> column;
+        int gap;
+    };
+    const std::vector<Case> cases{
+        {"figure on the bottom", column({{10, 0}, {30, 255}}), 0},
+        {"figure above a clear strip", column({{10, 0}, {24, 255}, {6, 0}}), 6},
+        {"rope stub under a gap", column({{10, 0}, {20, 255}, {6, 0}, {4, 255}}), 10},
+        {"faint fringe is no ink", column({{10, 0}, {20, 255}, {3, 40}, {7, 0}}), 10},
+        {"nothing but the rope", column({{30, 0}, {10, 255}}), 0},
+        {"empty", column({{40, 0}}), 0},
+        {"a hole deeper than a third", column({{4, 255}, {30, 0}, {6, 255}}), 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(gapBelowFigure(c.column), c.gap) << c.what;
+}
+
 namespace {
 
 // A picture part whose rope band is the upper half of the fixture's drawn rope.
@@ -80,6 +117,63 @@ TEST(PictureRopeRendererTest, StripIsSlicedAndCentredOnTheDrawnRope) {
     EXPECT_DOUBLE_EQ(strip->plainLower, 40);
     EXPECT_DOUBLE_EQ(strip->plainUpper, 174);
     EXPECT_EQ(PictureRopeRenderer::strip(part), strip); // kept
+}
+
+namespace {
+
+// The two figures of the render fixture: a star, and a moon whose rope band begins at the star's
+// lower points. The 120 × 480 picture sits 180 pixels in from the unit square's left.
+struct StarAndMoon {
+    std::shared_ptr<VectorImage> picture =
+        std::make_shared<VectorImage>(VectorImage::Source::file(dataPath("render/picture.svg")));
+    static double unit(double pixels) { return pixels / 480; }
+    CharmMetrics metrics = [] {
+        CharmMetrics m;
+        m.knotInset = 1;
+        return m;
+    }();
+    PicturePart star{std::make_shared<CircleCharm>(), picture, Rect{unit(200), unit(150), unit(80), unit(76)},
+                     PictureRope{0, unit(150), unit(216), unit(264), unit(2), unit(140)}, metrics, 40, Size{120, 480}};
+    PicturePart moon{std::make_shared<CircleCharm>(), picture, Rect{unit(214), unit(298), unit(62), unit(80)},
+                     PictureRope{unit(226), unit(298), unit(216), unit(264), unit(230), unit(290)}, metrics, 40,
+                     Size{120, 480}};
+};
+
+} // namespace
+
+TEST(PictureRopeRendererTest, StripCarriesTheRopeButNotTheFigureBesideIt) {
+    const StarAndMoon fixture;
+    const PictureRopeRenderer::Strip* strip = PictureRopeRenderer::strip(fixture.moon);
+    ASSERT_NE(strip, nullptr);
+    // The star's lower points reach into the band's top rows, 24 pixels either side of the rope;
+    // the rope with its wrapping bead is 12 pixels wide.
+    int stray = 0;
+    for (const PictureRopeRenderer::Band& band : strip->bands) {
+        for (int y = 0; y < band.image.height(); ++y)
+            for (int x = 0; x < band.image.width(); ++x)
+                if (qAlpha(band.image.pixel(x, y)) > 0 && std::abs((x + 0.5) / 2 - band.centre) > 10) ++stray;
+    }
+    EXPECT_EQ(stray, 0);
+}
+
+TEST(PictureRopeRendererTest, RopeBelowAFigureRisesToMeetItsInk) {
+    const StarAndMoon fixture;
+    // One point per picture pixel; the cord starts at the star's box bottom, 17 pixels below the
+    // notch between its lower points, and ends at the moon's top.
+    const std::vector<Point> line{{60, 226}, {60, 298}};
+    const auto drawn = [&](const PicturePart* above) {
+        QImage image = blankCanvas(120, 320);
+        paint(image, [&](QPainter& p) {
+            PictureRopeRenderer::draw(fixture.moon, PictureRopeRenderer::Path(line), 1, 1, p, above);
+        });
+        return image;
+    };
+    const QImage led = drawn(&fixture.star), plain = drawn(nullptr);
+    for (double y = 211; y < 224; y += 2) {
+        EXPECT_GT(maxAlphaNear(led, {60, y}, 0.5), 200) << y;
+        EXPECT_EQ(maxAlphaNear(plain, {60, y}, 0.5), 0) << y;
+    }
+    EXPECT_EQ(maxAlphaNear(led, {60, 198}, 0.5), 0) << "the rope runs on far into the star";
 }
 
 TEST(PictureRopeRendererTest, LongPathRepeatsThePlainRopeUpToItsStart) {

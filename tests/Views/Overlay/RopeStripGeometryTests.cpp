@@ -47,7 +47,7 @@ TEST(RopeStripGeometryTest, EndLinkFoundOnlyWhenTheOpenMiddleStartsInTheUpperHal
     // row after the first repeat's rails.
     EXPECT_EQ(upper->linkTop, 18);
     EXPECT_EQ(upper->linkBottom, 48);
-    EXPECT_DOUBLE_EQ(upper->eyeRow, 48 - 0.3 * (48 - 18));
+    EXPECT_DOUBLE_EQ(upper->eyeRow, 48 - 0.36 * (48 - 18));
     EXPECT_DOUBLE_EQ(upper->halfWidth, 1.5);
 
     EXPECT_FALSE(endLink(singleLink(25), 10));

@@ -37,7 +37,7 @@ TEST(RopeAppearanceTest, InterpolateClampsProgressAndTakesTextureFromTarget) {
     EXPECT_NEAR(above.widthScale, b.widthScale, 1e-12);
     EXPECT_NEAR(above.glowStrength, b.glowStrength, 1e-12);
     const RopeAppearance half = RopeAppearance::interpolate(a, b, 0.5);
-    EXPECT_DOUBLE_EQ(half.minimumWidth, 1.4 + (1.7 - 1.4) * 0.5);
+    EXPECT_DOUBLE_EQ(half.minimumWidth, 1.4 + (2.2 - 1.4) * 0.5);
     EXPECT_DOUBLE_EQ(half.palette.primary.red, 0.29 + (0.36 - 0.29) * 0.5);
 }
 
