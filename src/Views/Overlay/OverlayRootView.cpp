@@ -4,12 +4,14 @@
 #include "Views/Overlay/OverlayShape.h"
 #include "Views/Overlay/RopeCanvasView.h"
 
+#include <QBackingStore>
 #include <QContextMenuEvent>
 #include <QDragEnterEvent>
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPaintEvent>
 #include <chrono>
 #include <cmath>
 
@@ -43,14 +45,8 @@ void OverlayRootView::setTracksDrawnShape(bool tracks) {
     update();
 }
 
-void OverlayRootView::paintEvent(QPaintEvent*) {
+void OverlayRootView::paintEvent(QPaintEvent* event) {
     ++paintCount_;
-    const double ratio = devicePixelRatioF();
-    const QSize pixels(static_cast<int>(std::ceil(width() * ratio)), static_cast<int>(std::ceil(height() * ratio)));
-    if (frame_.size() != pixels) {
-        frame_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-        frame_.setDevicePixelRatio(ratio);
-    }
     RopeCanvasView canvas;
     canvas.snapshot = viewModel_.snapshot();
     canvas.charmSlots = viewModel_.charmSlots();
@@ -64,12 +60,40 @@ void OverlayRootView::paintEvent(QPaintEvent*) {
     canvas.importSpinnerAngle = viewModel_.importSpinnerAngle();
     canvas.artworkUsage = ArtworkUsage::overlay;
     const QSizeF size(width(), height());
+    const double opacity = viewModel_.opacity();
+    const auto draw = [&](QPainter& painter) {
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setOpacity(opacity);
+        canvas.draw(painter, size);
+    };
+
+    // The window's backing store is an image the compositor's copy is made from: the frame is
+    // painted straight into it (already cleared, as the window is translucent), off the main
+    // thread while the main thread waits, with no copy of its own.
+    QBackingStore* store = window()->backingStore();
+    auto* image = store ? dynamic_cast<QImage*>(store->paintDevice()) : nullptr;
+    const QPoint offset = mapTo(window(), QPoint(0, 0));
+    if (image && !tracksShape_) {
+        const QRegion region = event->region();
+        SerialPainting::run([&] {
+            QPainter painter(image);
+            painter.translate(offset);
+            painter.setClipRegion(region);
+            draw(painter);
+        });
+        return;
+    }
+
+    const double ratio = devicePixelRatioF();
+    const QSize pixels(static_cast<int>(std::ceil(width() * ratio)), static_cast<int>(std::ceil(height() * ratio)));
+    if (frame_.size() != pixels) {
+        frame_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        frame_.setDevicePixelRatio(ratio);
+    }
     SerialPainting::run([&] {
         frame_.fill(Qt::transparent);
         QPainter painter(&frame_);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setOpacity(viewModel_.opacity());
-        canvas.draw(painter, size);
+        draw(painter);
     });
     QPainter painter(this);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
