@@ -1,6 +1,7 @@
 // A plain X11 window of its own process for the full-screen video tests:
 //   tovrel_fullscreen_window X Y WIDTH HEIGHT
-// maps a window there (with _NET_WM_PID) and prints "ready"; then reads commands on stdin:
+// maps a window there (with _NET_WM_PID) and prints "ready" once the window manager has it;
+// then reads commands on stdin:
 // "fullscreen" and "normal" ask the window manager to change its full-screen state.
 #include <xcb/xcb.h>
 
@@ -65,6 +66,27 @@ int main(int argc, char** argv) {
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 32, 18, hints);
     xcb_map_window(c, window);
     xcb_flush(c);
+    // Ready once the window manager has taken the window into a frame of its own. A manager
+    // still starting may miss the first map, so map again until it answers.
+    bool managed = false;
+    for (int attempt = 0; attempt < 40 && !managed; ++attempt) {
+        pollfd x{xcb_get_file_descriptor(c), POLLIN, 0};
+        if (poll(&x, 1, 500) == 0) {
+            xcb_unmap_window(c, window);
+            xcb_map_window(c, window);
+            xcb_flush(c);
+            continue;
+        }
+        while (xcb_generic_event_t* event = xcb_poll_for_event(c)) {
+            if ((event->response_type & 0x7F) == XCB_REPARENT_NOTIFY) managed = true;
+            std::free(event);
+        }
+        if (xcb_connection_has_error(c)) return 1;
+    }
+    if (!managed) {
+        std::fprintf(stderr, "tovrel_fullscreen_window: the window manager never took the window\n");
+        return 1;
+    }
     std::printf("ready %u\n", window);
     std::fflush(stdout);
 
