@@ -115,6 +115,8 @@ public:
     Source(const Fill& fill, const Target& target, double opacity) {
         if (!fill.gradient) {
             solid_ = premultiplied(fill.colour, opacity);
+            opaque_ = premultiplied(QColor::fromRgbF(fill.colour.redF(), fill.colour.greenF(), fill.colour.blueF()), 1);
+            alpha_ = std::clamp(fill.colour.alphaF() * opacity, 0.0, 1.0);
             return;
         }
         const Gradient& g = *fill.gradient;
@@ -138,9 +140,16 @@ public:
         return table_[static_cast<std::size_t>(t * 255 + 0.5)];
     }
 
+    // One colour (no gradient) as its opaque premultiplied pixel and its alpha, 0–1.
+    bool solid() const { return !gradient_; }
+    std::uint32_t opaque() const { return opaque_; }
+    double alpha() const { return alpha_; }
+
 private:
     bool gradient_ = false;
     std::uint32_t solid_ = 0;
+    std::uint32_t opaque_ = 0;
+    double alpha_ = 0;
     std::array<std::uint32_t, 256> table_{};
     double ox_ = 0, oy_ = 0, gx_ = 0, gy_ = 0;
 };
@@ -294,6 +303,20 @@ public:
         }
         if (first > last) return;
         coverage_.assign(static_cast<std::size_t>(width), 0.0);
+        // Where each run of round strokes of one colour along one line ends: such a run (the
+        // glow's three strokes) is blended once per pixel, with the alpha the strokes give
+        // together, 1 − Π(1 − αᵢ), which is what blending them one after another gives.
+        std::vector<std::size_t> runs(strokes_.size());
+        for (std::size_t i = 0; i < strokes_.size(); i = runs[i]) {
+            std::size_t j = i + 1;
+            const Stroke& s = strokes_[i];
+            if (s.line >= 0 && s.source.solid()) {
+                while (j < strokes_.size() && strokes_[j].line == s.line && strokes_[j].source.solid() &&
+                       strokes_[j].source.opaque() == s.source.opaque())
+                    ++j;
+            }
+            runs[i] = j;
+        }
         uchar* bits = image.bits();
         const qsizetype stride = image.bytesPerLine();
         for (int y = first; y <= last; ++y) {
@@ -302,10 +325,15 @@ public:
                 if (!l.pieces.empty()) measure(l, y, cy, width);
             }
             auto* row = reinterpret_cast<std::uint32_t*>(bits + stride * y);
-            for (Stroke& s : strokes_) {
+            for (std::size_t i = 0; i < strokes_.size(); i = runs[i]) {
+                Stroke& s = strokes_[i];
                 if (s.line >= 0) {
                     const Line& l = lines_[static_cast<std::size_t>(s.line)];
                     if (l.pieces.empty() || l.left > l.right) continue;
+                    if (runs[i] > i + 1) {
+                        drawRun(i, runs[i], l, row);
+                        continue;
+                    }
                     for (int x = l.left; x <= l.right; ++x) {
                         const double c = s.profile(l.distance[static_cast<std::size_t>(x)]);
                         if (c > 0) blend(row[x], s.source.at(x + 0.5, cy), c);
@@ -354,6 +382,17 @@ private:
             });
             l.left = std::min(l.left, span->x0);
             l.right = std::max(l.right, span->x1);
+        }
+    }
+
+    // Strokes [first, end) of one colour along line `l`, blended once per pixel.
+    void drawRun(std::size_t first, std::size_t end, const Line& l, std::uint32_t* row) const {
+        const std::uint32_t colour = strokes_[first].source.opaque();
+        for (int x = l.left; x <= l.right; ++x) {
+            const double d = l.distance[static_cast<std::size_t>(x)];
+            double clear = 1;
+            for (std::size_t k = first; k < end; ++k) clear *= 1 - strokes_[k].profile(d) * strokes_[k].source.alpha();
+            if (clear < 1) blend(row[x], colour, 1 - clear);
         }
     }
 

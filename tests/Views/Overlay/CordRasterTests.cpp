@@ -252,7 +252,8 @@ bool anyInk(const QImage& image) {
     return false;
 }
 
-// The one sweep gives every pixel what the strokes drawn one after another give it.
+// The one sweep gives every pixel what the strokes drawn one after another give it: within two
+// levels, as a run of one colour's strokes (the glow) is blended, and so rounded, once.
 TEST(CordRasterTest, OneSweepDrawsWhatTheStrokesDrawOneByOne) {
     const std::vector<CordRaster::Stroke> strokes = cordStrokes();
     for (const double scale : {1.0, 2.0}) {
@@ -276,7 +277,7 @@ TEST(CordRasterTest, OneSweepDrawsWhatTheStrokesDrawOneByOne) {
                     p.restore();
                 }
             });
-            EXPECT_LE(largestChannelDifference(together, apart), 1) << scale << "x at " << opacity;
+            EXPECT_LE(largestChannelDifference(together, apart), 2) << scale << "x at " << opacity;
             EXPECT_TRUE(anyInk(together));
         }
     }
