@@ -81,6 +81,12 @@ double HookConnector::top() const {
     return cap ? cap->minY() : ring.minY();
 }
 
+double HookConnector::barTop(const Rect& body) const {
+    // The inverse of `rise`'s definition above.
+    const double s = body.width > body.height ? body.width : body.height;
+    return rise - 0.08 * s + top();
+}
+
 Point HookConnector::ropeEnd() const {
     if (cap) return {cap->midX(), cap->minY() + cap->height * 0.2};
     return {ring.midX(), ring.minY() + ring.height * 0.195 * 0.5};

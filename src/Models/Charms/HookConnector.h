@@ -33,6 +33,8 @@ struct HookConnector {
     double top() const;
     // Where the rope ends on the connector.
     Point ropeEnd() const;
+    // The top of the hook's bar above the eye; `body` is the one the connector was built with.
+    double barTop(const Rect& body) const;
 };
 
 } // namespace tovrel

@@ -1,5 +1,6 @@
 #include "Views/Overlay/CharmView.h"
 
+#include "Models/Charms/PictureParts.h"
 #include "Views/Overlay/CharmRenderer.h"
 
 #include <QPainter>
@@ -33,6 +34,17 @@ void CharmView::paint(QPainter& painter, const Charm& charm, QSizeF size, double
     painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
     DrawingContext context{painter, dark, ArtworkUsage::interface};
     const Circle c = circle(size, inset);
+    // A picture of several figures is many times taller than wide: whole, it shrinks to a thread
+    // in a grid cell, so it shows its lowest figure, as that figure hangs on the rope.
+    if (charm.hangsByOwnCord()) {
+        // A non-owning reference: the parts live only for this drawing.
+        const auto parts = PictureParts::parts(CharmRef(CharmRef(), &charm));
+        if (!parts.empty()) {
+            const PicturePart& lowest = parts.back();
+            CharmRenderer::draw(lowest.artwork(), lowest.palette(), context, c.center, c.radius, 1, 0, true);
+            return;
+        }
+    }
     CharmRenderer::draw(charm, context, c.center, c.radius, 1);
 }
 

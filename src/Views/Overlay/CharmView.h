@@ -10,7 +10,8 @@
 namespace tovrel {
 
 // One charm on its own, as the Library, the studio and the other windows show it: the whole
-// picture, upright, in a circle of `inset` × half the view's shorter side.
+// picture (a picture of several figures: its lowest figure), upright, in a circle of `inset` ×
+// half the view's shorter side.
 class CharmView : public QWidget {
 public:
     explicit CharmView(CharmRef charm, double inset = 0.84, QWidget* parent = nullptr);

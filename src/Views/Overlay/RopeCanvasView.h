@@ -106,6 +106,10 @@ struct RopeCanvasView {
     void drawGlow(QPainter& painter, double canvasHeight) const;
     void drawCharms(QPainter& painter, double canvasHeight) const;
     void drawHookConnectors(QPainter& painter, double canvasHeight) const;
+    // A chain's end link for one charm layer: the rows from the hook's bar down, which pass
+    // behind the bar, before the charm (`behind`); the rows above the bar after it.
+    void drawEndLink(QPainter& painter, const HookConnectorRenderer::Layout& layout, const CharmLayer& layer,
+                     RopeStyle style, double opacity, bool behind) const;
     void drawKnot(QPainter& painter) const;
     void drawActivity(QPainter& painter) const;
     void drawAirDropFeedback(QPainter& painter, QSizeF size) const;

@@ -52,6 +52,8 @@ void RopeCanvasView::drawCharms(QPainter& painter, double canvasHeight) const {
                     if (style.opacity > 0.001 && metal)
                         HookConnectorRenderer::drawBack(*layout, *metal, style.opacity * layer.opacity,
                                                         painter);
+                    else if (style.opacity > 0.001 && isChain(style.style))
+                        drawEndLink(painter, *layout, layer, style.style, style.opacity * layer.opacity, true);
                 }
             }
             // Bitmap and silhouette charms are always drawn upright.

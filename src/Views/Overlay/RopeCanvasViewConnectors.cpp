@@ -29,14 +29,31 @@ void RopeCanvasView::drawHookConnectors(QPainter& painter, double canvasHeight) 
                 if (!(style.opacity > 0.001)) continue;
                 const double opacity = style.opacity * layer.opacity;
                 if (isChain(style.style)) {
-                    RopeSurface::drawEndLink(style.style, layout->ropeEnd(), layout->ropeDirection(), cordWidth(), opacity,
-                                             painter);
+                    drawEndLink(painter, *layout, layer, style.style, opacity, false);
                 } else if (const auto metal = HookConnectorRenderer::finish(style.style); metal && opacity > 0.001) {
                     HookConnectorRenderer::drawFront(*layout, *metal, opacity, painter);
                 }
             }
         }
     }
+}
+
+void RopeCanvasView::drawEndLink(QPainter& painter, const HookConnectorRenderer::Layout& layout,
+                                 const CharmLayer& layer, RopeStyle style, double opacity, bool behind) const {
+    const auto hooked = hookedConnector(layer.charm.get());
+    if (!hooked) return;
+    // How deep the bar above the eye is on the canvas: the link crosses it behind the charm.
+    const HookConnector& c = layout.connector;
+    const QTransform h = layout.hardware();
+    const QPointF bar = h.map(QPointF(c.centreX, c.eyeTop)) - h.map(QPointF(c.centreX, c.barTop(hooked->body)));
+    const double depth = std::hypot(bar.x(), bar.y());
+    const double split = -std::max(depth, 0.0);
+    RopeSurface::LinkSpan span;
+    if (behind)
+        span.from = split;
+    else
+        span.to = split;
+    RopeSurface::drawEndLink(style, layout.ropeEnd(), layout.ropeDirection(), cordWidth(), opacity, painter, span);
 }
 
 void RopeCanvasView::drawKnot(QPainter& painter) const {

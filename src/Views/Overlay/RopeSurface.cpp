@@ -6,6 +6,7 @@
 #include <QImageReader>
 #include <QPainter>
 #include <QPainterPath>
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <string>
@@ -128,7 +129,7 @@ void RopeSurface::draw(const Cord& cord, RopeStyle style, double opacity, QPaint
 }
 
 void RopeSurface::drawEndLink(RopeStyle style, Point ropeEnd, double ropeDirection, double width, double opacity,
-                              QPainter& painter) {
+                              QPainter& painter, LinkSpan span) {
     if (!(opacity > 0.001) || !(width > 0.3)) return;
     const Tile* found = tile(style);
     if (!found || !found->link) return;
@@ -138,6 +139,8 @@ void RopeSurface::drawEndLink(RopeStyle style, Point ropeEnd, double ropeDirecti
     const double top = (link.linkTop - 2 - link.eyeRow) * k;
     const double bottom = (link.linkBottom - link.eyeRow) * k;
     if (!(hw > 0) || !(bottom > top)) return;
+    const double shownTop = std::max(top - hw, span.from), shownBottom = std::min(bottom, span.to);
+    if (!(shownBottom > shownTop)) return;
 
     painter.save();
     painter.setOpacity(painter.opacity() * opacity);
@@ -150,7 +153,9 @@ void RopeSurface::drawEndLink(RopeStyle style, Point ropeEnd, double ropeDirecti
     square.addRect(QRectF(-hw, top, 2 * hw, bottom - top));
     QPainterPath rounded;
     rounded.addRoundedRect(QRectF(-hw, top - hw, 2 * hw, bottom - top + hw), hw, hw);
-    painter.setClipPath(square.intersected(rounded));
+    QPainterPath shown;
+    shown.addRect(QRectF(-hw, shownTop, 2 * hw, shownBottom - shownTop));
+    painter.setClipPath(square.intersected(rounded).intersected(shown));
     // Only the rows the clip lets through: from the link's top to its bottom.
     const double firstRow = link.linkTop - 2;
     const QRectF source(0, firstRow, found->width, link.linkBottom - firstRow);

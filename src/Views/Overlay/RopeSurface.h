@@ -7,6 +7,7 @@
 #include <QImage>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <map>
 #include <optional>
 #include <vector>
@@ -58,9 +59,16 @@ std::optional<Tile> make(const QImage& picture, bool chain);
 // Lays the style's strip along the cord, piece by straight piece.
 void draw(const Cord& cord, RopeStyle style, double opacity, QPainter& painter);
 
+// The stretch of an end link between two distances along its axis from the rope end (negative
+// above it), so the rows that pass behind a charm's bar can be drawn before the charm.
+struct LinkSpan {
+    double from = -std::numeric_limits<double>::infinity();
+    double to = std::numeric_limits<double>::infinity();
+};
+
 // A chain's last link hooked in at `ropeEnd`, its local y axis turned to `ropeDirection`.
 void drawEndLink(RopeStyle style, Point ropeEnd, double ropeDirection, double width, double opacity,
-                 QPainter& painter);
+                 QPainter& painter, LinkSpan span = {});
 
 // The path's subpaths as point lists; control points are ignored.
 std::vector<std::vector<Point>> stretches(const QPainterPath& path);

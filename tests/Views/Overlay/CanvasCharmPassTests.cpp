@@ -274,10 +274,17 @@ TEST(CanvasCharmPassTests, ChainStylesDrawNoRingBehindTheCharm) {
     plain.snapshot.charms[0].angle =
         kDown + (hooked.hang(0, hooked.snapshot.charms[0], hooked.charmSlots[0][0], 300).rotation);
     plain.ropeStyleLayers = hooked.ropeStyleLayers;
-    // Under a chain the hook is not tilted either, since the ring sits on the hook's line.
+    // Under a chain the hook is not tilted either, since the ring sits on the hook's line. Only
+    // the end link's rows behind the hook's bar come before the charm.
     const QImage chained = pass(200, 300, [&](QPainter& p) { hooked.drawCharms(p, 300); });
+    const auto layout = hooked.hookConnector(0, hooked.snapshot.charms[0], hooked.charmSlots[0][0], 300);
+    ASSERT_TRUE(layout);
+    const QImage linkThenPlain = pass(200, 300, [&](QPainter& p) {
+        hooked.drawEndLink(p, *layout, hooked.charmSlots[0][0], RopeStyle::goldChain, 1, true);
+        plain.drawCharms(p, 300);
+    });
+    EXPECT_EQ(chained, linkThenPlain);
     const QImage without = pass(200, 300, [&](QPainter& p) { plain.drawCharms(p, 300); });
-    EXPECT_EQ(chained, without);
     hooked.ropeStyleLayers = {{RopeStyle::thread, 1}};
     EXPECT_NE(pass(200, 300, [&](QPainter& p) { hooked.drawCharms(p, 300); }), without);
 }

@@ -1,10 +1,12 @@
 #include "Views/Overlay/CharmDrawingSupport.h"
 #include "Views/Overlay/CharmRenderer.h"
 #include "Views/Overlay/CharmView.h"
+#include "Models/Charms/BuiltInCharms.h"
 #include "Models/Charms/CircleCharm.h"
 #include "Views/Overlay/GlowCache.h"
 #include "Views/Overlay/PaintLayer.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace tovrel {
@@ -195,6 +197,29 @@ TEST(CharmRendererTests, CharmViewDrawsTheWholeCharmInItsInsetCircle) {
     EXPECT_EQ(alphaAt(image, {50, 30}), 255);
     EXPECT_LT(alphaAt(image, {50 + 28, 30}), 60); // only the soft shadow beyond the rim
     EXPECT_EQ(alphaAt(image, {3, 30}), 0);
+}
+
+// The two-figure picture is five times taller than wide; drawn whole into a grid cell it would
+// be a strip a few pixels wide. The view shows its lowest figure filling the circle instead.
+TEST(CharmRendererTests, CharmViewShowsAPictureOfSeveralFiguresByItsLowestFigure) {
+    const auto charm = BuiltInCharms::charm(CharmKind::spiderDuo);
+    ASSERT_TRUE(charm && charm->hangsByOwnCord());
+    for (const int side : {48, 96}) {
+        SCOPED_TRACE(side);
+        QImage image = blankCanvas(side, side);
+        QPainter painter(&image);
+        CharmView::paint(painter, *charm, QSizeF(side, side), 0.78, false);
+        painter.end();
+        int minX = side, maxX = -1;
+        for (int y = 0; y < side; ++y)
+            for (int x = 0; x < side; ++x)
+                if (qAlpha(image.pixel(x, y)) > 128) {
+                    minX = std::min(minX, x);
+                    maxX = std::max(maxX, x);
+                }
+        EXPECT_GT(maxX - minX, side / 2) << "the figure does not fill the cell's width";
+        EXPECT_GT(qAlpha(image.pixel(side / 2, side / 2)), 200) << "nothing at the centre";
+    }
 }
 
 } // namespace

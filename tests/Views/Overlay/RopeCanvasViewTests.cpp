@@ -166,8 +166,15 @@ TEST(RopeCanvasViewTest, ChainStretchesStopAnEndLinkShortOfTheirOwnCharmsHook) {
         paint(cord, [&](QPainter& p) {
             canvas.drawCord(route.path, route.starts, canvas.snapshot.charmCenter(), p);
         });
+        // The end link's rows across the hook's bar are drawn before the charm, the rest after.
         QImage links = blankCanvas(180, 340, 2);
-        paint(links, [&](QPainter& p) { canvas.drawHookConnectors(p, 340); });
+        paint(links, [&](QPainter& p) {
+            for (const int slot : {0, 2})
+                if (const auto layout =
+                        canvas.hookConnector(slot, canvas.snapshot.charms[slot], canvas.charmSlots[slot][0], 340))
+                    canvas.drawEndLink(p, *layout, canvas.charmSlots[slot][0], style, 1, true);
+            canvas.drawHookConnectors(p, 340);
+        });
 
         for (const int slot : {0, 2}) {
             SCOPED_TRACE(slot);

@@ -3,8 +3,11 @@
 #include "DrawingTestSupport.h"
 #include "support/TestSupport.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
+#include <limits>
 #include <numbers>
+#include <string>
 
 using namespace tovrel;
 using namespace tovrel::test;
@@ -100,6 +103,37 @@ TEST(RopeSurfaceTest, ThinOrInvisibleCordsDrawNothing) {
         paint(image, [&](QPainter& p) { RopeSurface::draw(cord, RopeStyle::goldChain, opacity, p); });
         EXPECT_EQ(farthestInk(image, {{20, 0}, {20, 100}}), 0) << width;
         EXPECT_EQ(alphaAt(image, {20, 50}), 0);
+    }
+}
+
+// A span draws only its own rows along the link's axis, so the rows behind a charm's bar and
+// the rows in front of it can be drawn in two passes.
+TEST(RopeSurfaceTest, EndLinkSpanDrawsOnlyItsRows) {
+    const RopeSurface::Tile* tile = RopeSurface::tile(RopeStyle::goldChain);
+    ASSERT_TRUE(tile && tile->link);
+    const double k = 6 / tile->ropeWidth;
+    const double above = (tile->link->eyeRow - tile->link->linkTop) * k;
+    const double below = (tile->link->linkBottom - tile->link->eyeRow) * k;
+    ASSERT_GT(above, 4);
+    ASSERT_GT(below, 2);
+    struct Case {
+        double from, to;
+        bool inkAbove, inkBelow; // at 3/4 of the link above the rope end, and just below it
+    };
+    const double inf = std::numeric_limits<double>::infinity();
+    for (const Case& c : {Case{-inf, -above / 2, true, false}, Case{-above / 2, inf, false, true},
+                          Case{-inf, inf, true, true}, Case{1, 0, false, false}}) {
+        SCOPED_TRACE(std::to_string(c.from) + " .. " + std::to_string(c.to));
+        QImage image = blankCanvas(60, 60, 2);
+        paint(image, [&](QPainter& p) {
+            RopeSurface::drawEndLink(RopeStyle::goldChain, {30, 30}, std::numbers::pi / 2, 6, 1, p, {c.from, c.to});
+        });
+        EXPECT_EQ(alphaAt(image, {30, 30 - 0.75 * above}) > 100, c.inkAbove);
+        EXPECT_EQ(alphaAt(image, {30, 30 + 0.5 * below}) > 100, c.inkBelow);
+        // Nothing on the far side of the span's ends (a pixel of antialiasing allowed).
+        if (std::isfinite(c.to) && c.to < 0) {
+            EXPECT_EQ(alphaAt(image, {30, 30 + c.to + 1.5}), 0);
+        }
     }
 }
 
