@@ -26,7 +26,8 @@ bench: setup
 	@$(MAKE) --no-print-directory build BUILD=build-bench CMAKE_FLAGS="-G Ninja -DCMAKE_BUILD_TYPE=Release -DTOVREL_WERROR=ON -DTOVREL_BENCH=ON -DTOVREL_TESTS=OFF"
 	@for b in build-bench/bench/bench_*; do [ -f "$$b" ] && [ -x "$$b" ] || continue; QT_QPA_PLATFORM=offscreen "$$b" || exit 1; done
 
-fuzz: setup
+fuzz:
+	@scripts/setup fuzz
 	@$(MAKE) --no-print-directory build BUILD=build-fuzz CMAKE_FLAGS="-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DTOVREL_WERROR=OFF -DTOVREL_FUZZ=ON -DTOVREL_TESTS=OFF"
 
 clean:

@@ -6,7 +6,10 @@
 #include "Models/Charms/MeasuredAnchors.h"
 #include "Models/Charms/SVGArtworkSource.h"
 #include "Models/Charms/SVGCharm.h"
-#include "Services/CharmResolver.h"
+#include "Platform/MemoryUserDefaults.h"
+#include "Services/CharmManager.h"
+#include "Services/CustomCharmStore.h"
+#include "Services/SettingsStore.h"
 #include "Utilities/VectorImage.h"
 
 #include "QtBenchmarkMain.h"
@@ -44,13 +47,17 @@ void buildCatalogueCharms(benchmark::State& state) {
 }
 BENCHMARK(buildCatalogueCharms)->Unit(benchmark::kMicrosecond);
 
-// Identity to charm for every kind, through the process-wide list.
+// Identity to charm for every kind, through the charm manager and the process-wide list.
 void resolveAllWarm(benchmark::State& state) {
     const auto ids = allIdentities();
     BuiltInCharms::all();
+    MemoryUserDefaults defaults;
+    SettingsStore settings(defaults);
+    CustomCharmStore store(std::filesystem::temp_directory_path() / "tovrel-bench-no-charms");
+    CharmManager manager(settings, store);
     for (auto _ : state)
         for (const CharmID& id : ids)
-            benchmark::DoNotOptimize(resolveCharm(id));
+            benchmark::DoNotOptimize(manager.charm(id));
     state.counters["charms"] = static_cast<double>(ids.size());
 }
 BENCHMARK(resolveAllWarm)->Unit(benchmark::kMicrosecond);

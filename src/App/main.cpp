@@ -1,10 +1,19 @@
-#include "App/TrayPlaceholder.h"
+#include "App/AppDelegate.h"
+#include "Platform/InstanceServer.h"
+#include "Platform/SingleInstance.h"
 #include "Platform/TerminationSignals.h"
+#include "Platform/XdgAppFolders.h"
+#include "Utilities/AppConstants.h"
+#include "Utilities/Logger.h"
 
 #include <QApplication>
+#include <QTimer>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <optional>
 #include <string_view>
+#include <sys/stat.h>
 #include <xcb/xcb.h>
 
 namespace {
@@ -35,13 +44,52 @@ bool desktopIsThere() {
     return false;
 }
 
+// $XDG_RUNTIME_DIR; without it, a private folder in the program's cache folder.
+std::optional<std::filesystem::path> runtimeFolder(const std::string& identifier) {
+    const std::filesystem::path runtime(variable("XDG_RUNTIME_DIR"));
+    if (runtime.is_absolute()) return runtime;
+    const std::filesystem::path fallback = tovrel::XdgAppFolders(identifier).cache() / "runtime";
+    std::error_code error;
+    std::filesystem::create_directories(fallback, error);
+    if (error || ::chmod(fallback.c_str(), 0700) != 0) return std::nullopt;
+    return fallback;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    using namespace tovrel;
+    // One program per user, decided before anything else is opened.
+    const std::string identifier = AppConstants::bundleIdentifier();
+    std::optional<std::filesystem::path> socket;
+    if (const auto folder = runtimeFolder(identifier)) socket = SingleInstance::socketPath(*folder, identifier);
+    std::optional<SingleInstance> instance;
+    if (socket) {
+        instance.emplace(SingleInstance::claim(*socket));
+        if (instance->role() == SingleInstance::Role::secondary) return 0;
+        if (instance->role() == SingleInstance::Role::alone)
+            Logger::app().error("Running without the single-instance socket: " + instance->failure());
+    } else {
+        Logger::app().error("Running without the single-instance socket: no usable runtime folder.");
+    }
+
     if (!desktopIsThere()) return 1;
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
-    tovrel::TerminationSignals termination([](int) { QCoreApplication::quit(); });
-    tovrel::TrayPlaceholder tray;
+    TerminationSignals termination([](int) { QCoreApplication::quit(); });
+
+    const std::vector<std::string> arguments(argv, argv + argc);
+    AppDelegate delegate;
+    std::unique_ptr<InstanceServer> server;
+    if (instance && instance->role() == SingleInstance::Role::primary)
+        server = std::make_unique<InstanceServer>(instance->takeListeningSocket(), *socket,
+                                                  [&delegate] { delegate.applicationShouldHandleReopen(); });
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, [&] {
+        // Down first, so a start that comes meanwhile is told to reopen rather than reading
+        // settings this run is still writing.
+        delegate.applicationWillTerminate();
+        if (server) server->close();
+    });
+    QTimer::singleShot(0, &app, [&] { delegate.applicationDidFinishLaunching(arguments); });
     return app.exec();
 }

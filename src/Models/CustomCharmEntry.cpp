@@ -27,13 +27,14 @@ bool endsWithPNG(std::string_view name) {
 } // namespace
 
 bool CustomCharmEntry::isValidImageFileName(std::string_view name) {
-    if (name.empty() || name.size() > kMaximumFileNameBytes) return false;
+    if (name.size() > kMaximumFileNameBytes) return false;
     if (name == "." || name == "..") return false;
     if (name.find('/') != std::string_view::npos) return false;
     for (std::size_t i = 0; i < name.size(); ++i) {
         if (isControl(name, i)) return false;
     }
-    return endsWithPNG(name);
+    // ".png" alone has no stem: a hidden file, not a picture's name.
+    return name.size() > 4 && endsWithPNG(name);
 }
 
 Json CustomCharmEntry::toJson() const {

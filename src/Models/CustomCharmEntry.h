@@ -22,7 +22,7 @@ struct CustomCharmEntry {
 
     friend bool operator==(const CustomCharmEntry&, const CustomCharmEntry&) = default;
 
-    // A name the store may open or delete inside its own folder: one path component, not "."
+    // A name the store may open or delete inside its own folder: one path component with a stem, not "."
     // or "..", no control characters, at most 255 bytes, ending in ".png" in any letter case.
     static bool isValidImageFileName(std::string_view name);
 

@@ -12,7 +12,7 @@ namespace sj = settingsjson;
 ShowcaseRope ShowcaseRope::of(const OverlaySettings& overlay) {
     ShowcaseRope rope;
     for (const RopeCharm& slot : overlay.stack.storedSlots()) {
-        rope.slots.push_back(slot.charm().storageValue());
+        rope.slotIDs.push_back(slot.charm().storageValue());
         rope.sizes.push_back(slot.size());
     }
     rope.count = overlay.stack.count();
@@ -21,8 +21,8 @@ ShowcaseRope ShowcaseRope::of(const OverlaySettings& overlay) {
 }
 
 std::optional<std::pair<CharmStack, RopeStyle>> ShowcaseRope::restored() const {
-    const std::vector<CharmID> ids = sj::charmIDs(slots);
-    if (ids.size() != slots.size() || sizes.size() != slots.size() || slots.empty()) return std::nullopt;
+    const std::vector<CharmID> ids = sj::charmIDs(slotIDs);
+    if (ids.size() != slotIDs.size() || sizes.size() != slotIDs.size() || slotIDs.empty()) return std::nullopt;
     const auto style = fromRawValue<RopeStyle>(ropeStyle);
     if (!style) return std::nullopt;
     std::vector<RopeCharm> places;
@@ -33,7 +33,7 @@ std::optional<std::pair<CharmStack, RopeStyle>> ShowcaseRope::restored() const {
 
 ShowcaseRope ShowcaseRope::decode(const Json& object) {
     ShowcaseRope rope;
-    rope.slots = sj::requiredStrings(object, "slots");
+    rope.slotIDs = sj::requiredStrings(object, "slots");
     rope.sizes = sj::requiredNumbers(object, "sizes");
     rope.count = sj::requiredInteger(object, "count");
     rope.ropeStyle = json::requireString(object, "ropeStyle");
@@ -42,7 +42,7 @@ ShowcaseRope ShowcaseRope::decode(const Json& object) {
 
 Json ShowcaseRope::encode() const {
     Json object = Json::object();
-    object["slots"] = slots;
+    object["slots"] = slotIDs;
     Json sizeArray = Json::array();
     for (double size : sizes) sizeArray.push_back(sj::finite(size, "sizes"));
     object["sizes"] = std::move(sizeArray);

@@ -19,7 +19,7 @@ struct OverlaySettings;
 
 // A rope's stack and style as a lent look keeps them: identities and the style as strings.
 struct ShowcaseRope {
-    std::vector<std::string> slots; // storage values of all three stored slots
+    std::vector<std::string> slotIDs; // storage values of all three stored slots ("slots"; not `slots`, a Qt macro)
     std::vector<double> sizes;      // the same slots' sizes
     std::int64_t count = 1;         // shown slots
     std::string ropeStyle;          // the style's case name

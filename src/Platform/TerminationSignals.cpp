@@ -14,6 +14,7 @@ namespace {
 int sockets[2] = {-1, -1};
 struct sigaction previousInterrupt {};
 struct sigaction previousTerminate {};
+struct sigaction previousHangUp {};
 
 extern "C" void forwardSignal(int signal) {
     const int saved = errno;
@@ -39,11 +40,13 @@ TerminationSignals::TerminationSignals(std::function<void(int)> onSignal, QObjec
     action.sa_flags = SA_RESTART;
     ::sigaction(SIGINT, &action, &previousInterrupt);
     ::sigaction(SIGTERM, &action, &previousTerminate);
+    ::sigaction(SIGHUP, &action, &previousHangUp);
 }
 
 TerminationSignals::~TerminationSignals() {
     ::sigaction(SIGINT, &previousInterrupt, nullptr);
     ::sigaction(SIGTERM, &previousTerminate, nullptr);
+    ::sigaction(SIGHUP, &previousHangUp, nullptr);
     delete notifier_;
     ::close(sockets[0]);
     ::close(sockets[1]);

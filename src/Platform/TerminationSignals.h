@@ -7,7 +7,7 @@ class QSocketNotifier;
 
 namespace tovrel {
 
-// Turns SIGINT and SIGTERM into a call on the thread of the event loop: the handler only writes
+// Turns SIGINT, SIGTERM and SIGHUP (the session ending) into a call on the thread of the event loop: the handler only writes
 // the signal's number to a socket that the loop watches. One instance at a time.
 class TerminationSignals : public QObject {
     Q_OBJECT

@@ -39,7 +39,8 @@ const Json& buildInformation() {
     static const Json table = {
         {kBundleIdentifierKey, buildinfo::bundleIdentifier}, {kShortVersionKey, buildinfo::shortVersion},
         {kBuildNumberKey, buildinfo::buildNumber},           {kCopyrightKey, buildinfo::copyright},
-        {kRegistryURLKey, buildinfo::registryURL},
+        {kRegistryURLKey, buildinfo::registryURL},           {kCreatorProfileKey, buildinfo::creatorProfileURL},
+        {kCreatorHandleKey, buildinfo::creatorHandle},       {kCreatorSupportKey, buildinfo::creatorSupportEmail},
     };
     return table;
 }
@@ -65,5 +66,11 @@ std::string url(const Json& information) {
     return valueOr(information, kRegistryURLKey, "");
 }
 } // namespace Registry
+
+namespace Creator {
+std::string profileURL(const Json& information) { return valueOr(information, kCreatorProfileKey, ""); }
+std::string handle(const Json& information) { return valueOr(information, kCreatorHandleKey, ""); }
+std::string supportEmail(const Json& information) { return valueOr(information, kCreatorSupportKey, ""); }
+} // namespace Creator
 
 } // namespace tovrel::AppConstants

@@ -16,6 +16,9 @@ inline constexpr const char* kShortVersionKey = "CFBundleShortVersionString";
 inline constexpr const char* kBuildNumberKey = "CFBundleVersion";
 inline constexpr const char* kCopyrightKey = "NSHumanReadableCopyright";
 inline constexpr const char* kRegistryURLKey = "TovrelRegistryURL";
+inline constexpr const char* kCreatorProfileKey = "TovrelCreatorProfileURL";
+inline constexpr const char* kCreatorHandleKey = "TovrelCreatorHandle";
+inline constexpr const char* kCreatorSupportKey = "TovrelCreatorSupportEmail";
 
 // The table the build generated, as a JSON object of the keys above.
 const Json& buildInformation();
@@ -29,5 +32,12 @@ namespace Registry {
 // The registry endpoint; the empty string means the registry is not configured.
 std::string url(const Json& information = buildInformation());
 } // namespace Registry
+
+// The creator card's contacts; the empty string means the build names none.
+namespace Creator {
+std::string profileURL(const Json& information = buildInformation());
+std::string handle(const Json& information = buildInformation());
+std::string supportEmail(const Json& information = buildInformation());
+} // namespace Creator
 
 } // namespace tovrel::AppConstants

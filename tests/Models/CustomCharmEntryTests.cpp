@@ -77,6 +77,8 @@ TEST(CustomCharmEntryTests, ImageFileNameMustBeABarePNGName) {
         {"line\nbreak.png", false},
         {std::string("nul\0.png", 8), false},
         {"tab\t.png", false},
+        {".png", false}, // no stem
+        {".PNG", false},
         {"del\x7f.png", false},
         {"c1\xc2\x85.png", false},
     };

@@ -199,9 +199,9 @@ TEST(EntranceShowcaseTests, RopesThatCannotBeRebuiltAreNotGivenBack) {
     const Case cases[] = {
         {"style", [](ShowcaseRope& r) { r.ropeStyle = "hemp"; }},
         {"sizes", [](ShowcaseRope& r) { r.sizes.pop_back(); }},
-        {"slot", [](ShowcaseRope& r) { r.slots[1] = "nothing"; }},
+        {"slot", [](ShowcaseRope& r) { r.slotIDs[1] = "nothing"; }},
         {"empty", [](ShowcaseRope& r) {
-             r.slots.clear();
+             r.slotIDs.clear();
              r.sizes.clear();
          }},
     };

@@ -1,0 +1,243 @@
+#include "App/AppEnvironment.h"
+
+#include "App/LaunchCounter.h"
+#include "MenuBar/MenuBarCharmChoice.h"
+#include "MenuBar/MenuBarViewModel.h"
+#include "Models/EntranceShowcase.h"
+#include "Platform/IdleInhibitors.h"
+#include "Platform/PortalDesktopSettings.h"
+#include "Platform/PulseAudioOutput.h"
+#include "Platform/Screens.h"
+#include "Platform/SteadyClock.h"
+#include "Platform/X11WindowList.h"
+#include "Platform/X11WorkspaceEvents.h"
+#include "Services/AccessibilityPreferences.h"
+#include "Services/Analytics/TovrelAnalytics.h"
+#include "Services/AudioService.h"
+#include "Services/AutomaticTerminationGuard.h"
+#include "Services/CharmLibrary.h"
+#include "Services/CharmManager.h"
+#include "Services/FullscreenVideoWatcher.h"
+#include "Services/LaunchAtLoginReconciliation.h"
+#include "Services/SettingsStore.h"
+#include "Utilities/Logger.h"
+#include "Views/Customize/CustomizeView.h"
+#include "Views/Overlay/OverlayWindowController.h"
+#include "Views/Settings/SettingsViewModel.h"
+
+#include <QGuiApplication>
+#include <QPointer>
+#include <QScreen>
+#include <unistd.h>
+
+namespace tovrel {
+
+namespace {
+
+template <class T, class Fallback> std::unique_ptr<T> orNull(std::unique_ptr<T> given) {
+    return given ? std::move(given) : std::make_unique<Fallback>();
+}
+
+std::vector<Rect> screenFrames() {
+    std::vector<Rect> frames;
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        const QRect g = screen->geometry();
+        frames.push_back({double(g.x()), double(g.y()), double(g.width()), double(g.height())});
+    }
+    return frames;
+}
+
+// The screens in the window list's coordinates (root, device pixels).
+std::vector<Rect> displayBounds() {
+    std::vector<Rect> bounds;
+    for (const QScreen* screen : QGuiApplication::screens()) bounds.push_back(Screens::displayBounds(*screen));
+    return bounds;
+}
+
+} // namespace
+
+AppEnvironment::AppEnvironment(RootServices root) : AppEnvironment(root, Parts{}) {}
+
+AppEnvironment::AppEnvironment(RootServices root, Parts parts)
+    : root_(root), clock_(std::make_unique<SteadyClock>()) {
+    SettingsStore& settings = root_.settingsStore;
+    // Analytics first, installed process-wide before anything else logs.
+    analytics_ = parts.analytics ? parts.analytics : std::make_shared<NoOpUserAnalytics>();
+    TovrelAnalytics::use(analytics_);
+    charmManager_ = std::make_unique<CharmManager>(settings, root_.customCharmStore);
+    desktopSettings_ = parts.desktopSettings ? std::move(parts.desktopSettings) : std::make_unique<PortalDesktopSettings>();
+    accessibility_ = std::make_unique<AccessibilityPreferences>(&settings, *desktopSettings_);
+    const std::int64_t pid = ::getpid();
+    // The output's quiet test runs on its own thread, so it gets no window list of the main one.
+    std::unique_ptr<AudioOutput> output =
+        parts.audioOutput ? std::move(parts.audioOutput)
+                          : std::make_unique<PulseAudioOutput>([] { return std::vector<ScreenWindow>{}; }, pid, *clock_);
+    audio_ = std::make_unique<AudioService>(settings, std::move(output), root_.resources, *clock_,
+                                            [] { return screenFrames(); }, mainLoopDeferral());
+    customizeWindow_ = std::make_unique<CustomizeWindowController>();
+    registry_ = orNull<RegistrySyncing, NoRegistrySync>(std::move(parts.registry));
+    followPrompt_ = orNull<PromptOffering, NoFollowPrompt>(std::move(parts.followPrompt));
+    welcome_ = orNull<WelcomeWindowing, NoWelcome>(std::move(parts.welcome));
+    updates_ = orNull<UpdateLaunching, NoUpdates>(std::move(parts.updates));
+    notifications_ = orNull<NotificationsRunning, NoNotifications>(std::move(parts.notifications));
+
+    charmChoice_ = std::make_unique<CharmManagerChoice>(*charmManager_);
+    menuBarViewModel_ = std::make_unique<MenuBarViewModel>(
+        settings, *charmChoice_, [this](CustomizeSection section) { customizeWindow_->present(section); },
+        [] { return Screens::identities(); }, &root_.screenObserver.changes());
+
+    // The overlay, last, with the full-screen video watcher over the desktop's window list.
+    process_ = std::make_unique<NoAutomaticTermination>();
+    terminationGuard_ = std::make_unique<AutomaticTerminationGuard>(*process_);
+    OverlayServices services = OverlayServices::standalone(settings);
+    services.charm = [this](const CharmID& id) { return charmManager_->charm(id); };
+    services.isImporting = [this] { return charmManager_->isImporting(); };
+    services.use(*audio_);
+    services.use(*accessibility_);
+    if (parts.watchesDesktop) {
+        windowList_ = std::make_unique<X11WindowList>();
+        workspaceEvents_ = std::make_unique<X11WorkspaceEvents>();
+        idleInhibitors_ = std::make_unique<IdleInhibitors>(QDBusConnection::sessionBus(), QDBusConnection::systemBus(), pid);
+        videoWatcher_ = std::make_unique<FullscreenVideoWatcher>(
+            [this] { return windowList_->windows(); }, [this] { return idleInhibitors_->holders(); },
+            [&settings]() -> std::optional<Rect> {
+                const QScreen* screen = Screens::chosen(settings.settings().overlay.displayID);
+                if (!screen) return std::nullopt;
+                return Screens::displayBounds(*screen);
+            },
+            [] { return displayBounds(); }, &workspaceEvents_->changes(), pid);
+        services.use(*videoWatcher_);
+    }
+    overlayController_ = std::make_unique<OverlayWindowController>(settings, root_.screenObserver, std::move(services),
+                                                                   *terminationGuard_);
+    // Last: the Customize window may reach everything above.
+    customizeWindow_->setHost(this);
+}
+
+AppEnvironment::~AppEnvironment() {
+    customizeWindow_->setHost(nullptr);
+    overlayController_.reset();
+    audio_->shutdown();
+}
+
+std::vector<ChangeSignal*> AppEnvironment::menuBarDependencies() {
+    std::vector<ChangeSignal*> signals = charmManager_->observedSignals();
+    signals.push_back(&menuBarViewModel_->changed());
+    return signals;
+}
+
+void AppEnvironment::bootstrap(bool launchedAsLoginItem) {
+    if (isBootstrapped_) return;
+    isBootstrapped_ = true;
+    const bool afterUpdate = updates_->consumeRelaunch();
+    const bool silently = updates_->consumeSilentRelaunch() && afterUpdate;
+    showcaseStep();
+    LaunchAtLoginReconciliation::reconcile(root_.settingsStore, root_.launchAtLogin);
+    accessibility_->start();
+    if (!afterUpdate) LaunchCounter::count(root_.settingsStore);
+    registry_->start();
+    startNotifications();
+    const bool reported = updates_->reportInstalledUpdate();
+    using LaunchType = AnalyticsEvent::LaunchType;
+    const LaunchType type = afterUpdate || reported ? LaunchType::update
+                            : launchedAsLoginItem   ? LaunchType::login
+                                                    : LaunchType::manual;
+    analytics_->log(AnalyticsEvent::appLaunch(type));
+    overlayController_->start();
+    if (!root_.settingsStore.settings().milestones.entranceIntroCompleted)
+        root_.settingsStore.update([](AppSettings& settings) { EntranceIntroduction::complete(settings); });
+    openWhatIsDue(afterUpdate, silently, launchedAsLoginItem);
+    Logger::app().diagnostic([] { return "Bootstrap finished."; });
+}
+
+void AppEnvironment::shutdown() {
+    if (isShutDown_) return;
+    isShutDown_ = true;
+    stopNotifications();
+    overlayController_->stop(); // writes the counted swings
+    audio_->stop();
+    accessibility_->stop();
+    Logger::app().diagnostic([] { return "Shutdown finished."; });
+}
+
+void AppEnvironment::showcaseStep() {
+    bool givenBack = false;
+    bool lent = false;
+    root_.settingsStore.update([&](AppSettings& settings) {
+        givenBack = EntranceIntroduction::advance(settings);
+        lent = EntranceIntroduction::apply(settings);
+    });
+    if (lent) Logger::app().info("The shipped charm is lent for two launches to introduce the entrance.");
+    if (givenBack) Logger::app().info("The look lent for the introduction is given back.");
+}
+
+void AppEnvironment::startNotifications() {
+    // The overlay's context menu is read when its panel is made, so this precedes its start.
+    overlayController_->notificationHooks().charmMenu = CharmMenuActions{
+        [this] { customizeWindow_->present(CustomizeSection::library); },
+        [this] { root_.settingsStore.update([](AppSettings& settings) { settings.overlay.isEnabled = false; }); },
+    };
+    notifications_->start();
+}
+
+void AppEnvironment::stopNotifications() {
+    notifications_->stop();
+}
+
+void AppEnvironment::openWhatIsDue(bool afterUpdate, bool silently, bool launchedAsLoginItem) {
+    if (silently) return;
+    if (updates_->showWhatIsNewIfDue()) return;
+    if (afterUpdate) return;
+    welcome_->offerIfDue();
+    if (!welcome_->isShowing()) followPrompt_->offerIfDue();
+    if (LaunchIntent::destination(welcome_->isShowing(), launchedAsLoginItem) == RelaunchDestination::library)
+        customizeWindow_->present(CustomizeSection::library);
+}
+
+std::unique_ptr<SettingsViewModel> AppEnvironment::makeSettingsViewModel() {
+    const CharmLibrary& library = root_.charmLibrary;
+    return std::make_unique<SettingsViewModel>(SettingsViewModel::Collaborators{
+        .settingsStore = root_.settingsStore,
+        .launchAtLogin = root_.launchAtLogin,
+        .selection = [this] { return charmManager_->selection(); },
+        .current = [this] { return charmManager_->current(); },
+        .catalogueEntry = [&library](CharmKind kind) -> std::optional<CharmFactText> {
+            const auto entry = library.entry(kind);
+            if (!entry) return std::nullopt;
+            return CharmFactText{entry->name, entry->region, entry->description};
+        },
+        .updateManager = nullptr,
+        .showWelcome = [this] { welcome_->showAgain(); },
+    });
+}
+
+bool AppEnvironment::isWelcomeShowing() const {
+    return welcome_->isShowing();
+}
+
+void AppEnvironment::bringWelcomeForward() {
+    welcome_->bringForward();
+}
+
+void AppEnvironment::showLibrary() {
+    customizeWindow_->present(CustomizeSection::library);
+}
+
+bool AppEnvironment::isWelcomeAwaitingName() const {
+    return welcome_->isAwaitingName();
+}
+
+void AppEnvironment::saveSwings() {
+    overlayController_->saveSwings();
+}
+
+std::unique_ptr<QWidget> AppEnvironment::makeCustomizeContent(CustomizeNavigation& navigation) {
+    CustomizeViewParts parts;
+    parts.settings = makeSettingsViewModel();
+    parts.desktop = desktopSettings_.get();
+    return std::make_unique<CustomizeView>(navigation, std::move(parts));
+}
+
+void AppEnvironment::reclaimArtwork() {}
+
+} // namespace tovrel

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "Utilities/Geometry.h"
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace tovrel {
+
+// What the overlay panel needs of the X server that Qt does not expose, over Qt's own
+// connection. Every call does nothing (or answers none) when the program does not run on X11.
+// Geometry in device pixels.
+namespace X11Overlay {
+
+struct IntRect {
+    int x = 0, y = 0, width = 0, height = 0;
+    friend bool operator==(const IntRect&, const IntRect&) = default;
+};
+
+struct Pointer {
+    Point root;                // root coordinates, device pixels
+    bool buttonsDown = false;  // any mouse button held
+};
+
+bool isAvailable();
+
+// The pointer and the button state, one round trip.
+std::optional<Pointer> queryPointer();
+
+// The part of the window that takes pointer input (window coordinates); empty lets every
+// click through. Never `setMask`, which would clip the drawing too.
+void setInputRegion(std::uint32_t window, const std::vector<IntRect>& rectangles);
+
+// The window's visible shape; none gives it back its whole rectangle.
+void setBoundingShape(std::uint32_t window, const std::optional<std::vector<IntRect>>& rectangles);
+
+// A compositing manager owns _NET_WM_CM_S<screen>, so translucent windows blend.
+bool hasCompositor();
+
+// The window manager states of the overlay, sent again once the window is mapped: kept above
+// or below the others, on every workspace, out of the task bar and the pager.
+void setPanelStates(std::uint32_t window, bool above, bool below);
+
+} // namespace X11Overlay
+
+} // namespace tovrel

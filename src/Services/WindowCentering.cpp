@@ -1,0 +1,139 @@
+#include "Services/WindowCentering.h"
+
+#include "Services/WindowPlacement.h"
+
+#include <QCursor>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QLayout>
+#include <QPointer>
+#include <QScreen>
+#include <QTimer>
+#include <QWidget>
+#include <set>
+
+namespace tovrel {
+
+namespace {
+
+constexpr int watchMilliseconds = 5000;
+
+// Follows one window's first resize after it was placed; deletes itself after that resize or at
+// its deadline, whichever comes first. A child of the window, so it never outlives it.
+class FirstResizeWatch final : public QObject {
+public:
+    FirstResizeWatch(QWidget* window, QPoint placed, QRect area)
+        : QObject(window), window_(window), placed_(placed), area_(area), frame_(window->frameGeometry().size()) {
+        window->installEventFilter(this);
+        QTimer::singleShot(watchMilliseconds, this, [this] { end(); });
+    }
+
+    ~FirstResizeWatch() override { live().erase(this); }
+
+    static void start(QWidget* window, QPoint placed, QRect area) {
+        // A newer placement replaces an older watch of the same window.
+        if (FirstResizeWatch* old = of(window)) old->end();
+        live().insert(new FirstResizeWatch(window, placed, area));
+    }
+
+    // The live watch of `window`, if any.
+    static FirstResizeWatch* of(const QWidget* window) {
+        for (FirstResizeWatch* watch : live())
+            if (watch->window_ == window) return watch;
+        return nullptr;
+    }
+
+    void notePlaced(QPoint placed) {
+        placed_ = placed;
+        frame_ = window_->frameGeometry().size();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != window_ || ended_) return false;
+        if (event->type() == QEvent::Resize) {
+            placeAgain();
+            end();
+        } else if (event->type() == QEvent::Move && window_->frameGeometry().size() != frame_) {
+            // The window manager's frame arrived after mapping: the same rule for the frame's size.
+            placeAgain();
+        }
+        return false;
+    }
+
+private:
+    void placeAgain() {
+        const QPoint at = window_->frameGeometry().topLeft();
+        if (!WindowPlacement::isStillAt({double(at.x()), double(at.y())}, {double(placed_.x()), double(placed_.y())})) return;
+        const QPoint placed = WindowCentering::origin(window_->frameGeometry().size(), area_);
+        if (placed != at) window_->move(placed);
+        notePlaced(placed);
+    }
+
+    void end() {
+        if (ended_) return;
+        ended_ = true;
+        live().erase(this);
+        if (window_) window_->removeEventFilter(this);
+        deleteLater();
+    }
+
+    static std::set<FirstResizeWatch*>& live() {
+        static std::set<FirstResizeWatch*> watches;
+        return watches;
+    }
+
+    QPointer<QWidget> window_;
+    QPoint placed_;
+    QRect area_;
+    QSize frame_;
+    bool ended_ = false;
+};
+
+void sizeToContent(QWidget* window) {
+    window->ensurePolished();
+    if (window->layout()) window->layout()->activate();
+    const bool sized = window->testAttribute(Qt::WA_Resized) && window->width() > 1 && window->height() > 1;
+    if (sized) return;
+    const QSize fitting = window->sizeHint();
+    if (fitting.width() >= 1 && fitting.height() >= 1) window->resize(fitting);
+}
+
+} // namespace
+
+QPoint WindowCentering::origin(QSize size, const QRect& area) {
+    const Point point = WindowPlacement::origin({double(size.width()), double(size.height())},
+                                                {double(area.x()), double(area.y()), double(area.width()), double(area.height())});
+    return {int(point.x), int(point.y)};
+}
+
+QScreen* WindowCentering::screenUnderPointer() {
+    const QPoint pointer = QCursor::pos();
+    for (QScreen* screen : QGuiApplication::screens())
+        if (screen->geometry().contains(pointer)) return screen;
+    return QGuiApplication::primaryScreen();
+}
+
+void WindowCentering::center(QWidget* window) {
+    sizeToContent(window);
+    QScreen* screen = screenUnderPointer();
+    if (!screen) return;
+    const QRect area = screen->availableGeometry();
+    const QPoint placed = origin(window->frameGeometry().size(), area);
+    window->move(placed);
+    FirstResizeWatch::start(window, placed, area);
+}
+
+void WindowCentering::recenterAfterShowing(QWidget* window) {
+    QScreen* screen = screenUnderPointer();
+    if (!screen) return;
+    const QPoint placed = origin(window->frameGeometry().size(), screen->availableGeometry());
+    window->move(placed);
+    if (FirstResizeWatch* watch = FirstResizeWatch::of(window)) watch->notePlaced(placed);
+}
+
+void WindowCentering::centerIfOpening(QWidget* window) {
+    if (!window->isVisible() && !window->isMinimized()) center(window);
+}
+
+} // namespace tovrel

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "Utilities/Geometry.h"
+
+namespace tovrel::WindowPlacement {
+
+// Where a window of `size` opens in `area` (a screen's available area, y down): centred, but
+// never left of the area's left edge nor above its top edge, so a window larger than the area
+// keeps its title bar reachable. Whole points, halves away from zero.
+Point origin(Size size, const Rect& area);
+
+// A window still stands where it was placed, within what a window manager's frame adjustment
+// moves it by (one or two pixels of rounding).
+bool isStillAt(Point current, Point placed);
+
+} // namespace tovrel::WindowPlacement

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "Utilities/ChangeSignal.h"
+
+#include <QScrollArea>
+#include <functional>
+#include <vector>
+
+class QLabel;
+class QLineEdit;
+class QMessageBox;
+class QPushButton;
+
+namespace tovrel {
+
+// Forward only: headers that Qt's meta-object compiler reads keep the settings records out,
+// whose members are named like Qt's keywords.
+class SettingsViewModel;
+class LabeledSlider;
+class SegmentedPicker;
+class ToggleSwitch;
+
+// The Appearance section: every look and behaviour setting in titled groups, each control bound
+// to one property of the settings view model. Changes made elsewhere show at once.
+class AppearancePage : public QScrollArea {
+    Q_OBJECT
+public:
+    static constexpr int columnWidth = 620, padding = 26; // points
+
+    explicit AppearancePage(SettingsViewModel& viewModel, QWidget* parent = nullptr);
+    ~AppearancePage() override;
+
+    // The privacy details sheet, when its view exists (the installation panels land later).
+    void setPrivacyDetails(std::function<QWidget*()> makeSheet);
+
+    // The open reset confirmation, if any.
+    QMessageBox* resetConfirmation() const { return resetConfirmation_; }
+    QLineEdit* nameField() const { return nameField_; }
+
+    // Reads every control from the settings again.
+    void refresh();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    QWidget* resetBar();
+    QWidget* charmAndRope();
+    QWidget* behaviour();
+    QWidget* soundAndMotion();
+    QWidget* startupAnimation();
+    QWidget* sharing();
+    QWidget* aboutYou();
+    QWidget* privacy();
+    void confirmReset();
+    void commitName();
+    void showPrivacyDetails();
+
+    SettingsViewModel& viewModel_;
+    std::vector<std::function<void()>> refreshers_;
+    QWidget* startupDivider_ = nullptr;
+    QWidget* startupGroup_ = nullptr;
+    LabeledSlider* volume_ = nullptr;
+    QLabel* loginWarning_ = nullptr;
+    QLineEdit* nameField_ = nullptr;
+    QPushButton* privacyButton_ = nullptr;
+    QMessageBox* resetConfirmation_ = nullptr;
+    std::function<QWidget*()> makePrivacySheet_;
+    ChangeSignal::Subscription subscription_;
+};
+
+} // namespace tovrel

@@ -1,0 +1,118 @@
+#include "Views/Customize/SymbolIcon.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+#include <cmath>
+
+namespace tovrel {
+
+namespace {
+
+const char* themeName(std::string_view symbol) {
+    if (symbol == "square.and.arrow.down") return "document-import";
+    if (symbol == "info.circle") return "help-about";
+    if (symbol == "exclamationmark.triangle.fill") return "dialog-warning";
+    return nullptr;
+}
+
+// Drawn on a 16-point grid.
+void draw(QPainter& p, std::string_view symbol) {
+    QPen pen(p.pen());
+    pen.setWidthF(1.4);
+    pen.setCapStyle(Qt::RoundCap);
+    pen.setJoinStyle(Qt::RoundJoin);
+    p.setPen(pen);
+    p.setBrush(Qt::NoBrush);
+    if (symbol == "square.grid.2x2") {
+        for (int i = 0; i < 4; ++i) p.drawRoundedRect(QRectF(2 + (i % 2) * 6.5, 2 + (i / 2) * 6.5, 5, 5), 1.3, 1.3);
+    } else if (symbol == "wand.and.sparkles") {
+        p.drawLine(QPointF(3, 13), QPointF(10, 6));
+        p.drawLine(QPointF(11.5, 1.8), QPointF(11.5, 4.6));
+        p.drawLine(QPointF(10.1, 3.2), QPointF(12.9, 3.2));
+        p.drawLine(QPointF(13.5, 7.5), QPointF(13.5, 9.5));
+        p.drawLine(QPointF(12.5, 8.5), QPointF(14.5, 8.5));
+        p.drawLine(QPointF(5.5, 2.5), QPointF(5.5, 4.5));
+        p.drawLine(QPointF(4.5, 3.5), QPointF(6.5, 3.5));
+    } else if (symbol == "paintbrush") {
+        QPainterPath handle;
+        handle.moveTo(13.5, 2.5);
+        handle.lineTo(7.5, 9.5);
+        p.drawPath(handle);
+        QPainterPath bristles;
+        bristles.moveTo(7.2, 9.2);
+        bristles.cubicTo(4.5, 8.8, 3.6, 11, 3.4, 13.6);
+        bristles.cubicTo(6, 13.4, 8, 12.4, 7.2, 9.2);
+        p.setBrush(p.pen().color());
+        p.drawPath(bristles);
+    } else if (symbol == "info.circle") {
+        p.drawEllipse(QRectF(1.8, 1.8, 12.4, 12.4));
+        p.drawLine(QPointF(8, 7.2), QPointF(8, 11.4));
+        p.setBrush(p.pen().color());
+        p.drawEllipse(QPointF(8, 4.9), 0.9, 0.9);
+    } else if (symbol == "square.and.arrow.down") {
+        QPainterPath box;
+        box.moveTo(5, 6);
+        box.lineTo(3, 6);
+        box.lineTo(3, 14);
+        box.lineTo(13, 14);
+        box.lineTo(13, 6);
+        box.lineTo(11, 6);
+        p.drawPath(box);
+        p.drawLine(QPointF(8, 1.5), QPointF(8, 10));
+        p.drawLine(QPointF(5.2, 7.4), QPointF(8, 10.2));
+        p.drawLine(QPointF(10.8, 7.4), QPointF(8, 10.2));
+    } else if (symbol == "exclamationmark.triangle.fill") {
+        QPainterPath triangle;
+        triangle.moveTo(8, 1.8);
+        triangle.lineTo(14.8, 14);
+        triangle.lineTo(1.2, 14);
+        triangle.closeSubpath();
+        p.setBrush(p.pen().color());
+        p.drawPath(triangle);
+        p.setPen(QPen(Qt::white, 1.6, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(8, 6), QPointF(8, 9.6));
+        p.drawPoint(QPointF(8, 12));
+    } else if (symbol == "camera") {
+        p.drawRoundedRect(QRectF(1.8, 4.5, 12.4, 9), 2, 2);
+        p.drawEllipse(QPointF(8, 9), 2.6, 2.6);
+        p.drawLine(QPointF(5.5, 4.5), QPointF(6.5, 2.6));
+        p.drawLine(QPointF(6.5, 2.6), QPointF(9.5, 2.6));
+        p.drawLine(QPointF(9.5, 2.6), QPointF(10.5, 4.5));
+    } else if (symbol == "ladybug") {
+        p.drawEllipse(QRectF(3, 4.5, 10, 10));
+        p.drawLine(QPointF(8, 4.5), QPointF(8, 14.5));
+        p.drawArc(QRectF(5.5, 1.8, 5, 5), 0, 180 * 16);
+    } else if (symbol == "lightbulb") {
+        QPainterPath bulb;
+        bulb.moveTo(6, 11);
+        bulb.cubicTo(6, 9, 3.5, 8, 3.5, 5.5);
+        bulb.cubicTo(3.5, 3, 5.6, 1.5, 8, 1.5);
+        bulb.cubicTo(10.4, 1.5, 12.5, 3, 12.5, 5.5);
+        bulb.cubicTo(12.5, 8, 10, 9, 10, 11);
+        bulb.closeSubpath();
+        p.drawPath(bulb);
+        p.drawLine(QPointF(6.3, 13.4), QPointF(9.7, 13.4));
+    }
+}
+
+} // namespace
+
+QIcon symbolIcon(std::string_view symbolName, const QColor& color) {
+    if (const char* name = themeName(symbolName); name && QIcon::hasThemeIcon(name)) return QIcon::fromTheme(name);
+    QIcon icon;
+    for (const int scale : {1, 2}) {
+        QPixmap pixmap(16 * scale, 16 * scale);
+        pixmap.setDevicePixelRatio(scale);
+        pixmap.fill(Qt::transparent);
+        QPainter p(&pixmap);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(color);
+        draw(p, symbolName);
+        p.end();
+        icon.addPixmap(pixmap);
+    }
+    return icon;
+}
+
+} // namespace tovrel

@@ -1,0 +1,170 @@
+#include "Views/Overlay/OverlayRootView.h"
+
+#include "Platform/SerialPainting.h"
+#include "Views/Overlay/OverlayShape.h"
+#include "Views/Overlay/RopeCanvasView.h"
+
+#include <QContextMenuEvent>
+#include <QDragEnterEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <chrono>
+#include <cmath>
+
+namespace tovrel {
+
+OverlayRootView::OverlayRootView(OverlayViewModel& viewModel, OverlayServices& services,
+                                 std::optional<CharmMenuActions> menu, QWidget* parent)
+    : QWidget(parent), viewModel_(viewModel), services_(services), menu_(std::move(menu)) {
+    setAttribute(Qt::WA_TranslucentBackground);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setAcceptDrops(true);
+    setMouseTracking(false);
+    subscription_ = viewModel_.changed().subscribe([this] { update(); });
+}
+
+double OverlayRootView::now() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+bool OverlayRootView::hitsCharm(QPointF point) const {
+    for (const OverlayPointer::Disc& disc : viewModel_.grabDiscs()) {
+        if (!(disc.radius > 0)) continue;
+        if (Point{point.x(), point.y()}.distance(disc.center) <= disc.radius) return true;
+    }
+    return false;
+}
+
+void OverlayRootView::setTracksDrawnShape(bool tracks) {
+    tracksShape_ = tracks;
+    shape_.clear();
+    update();
+}
+
+void OverlayRootView::paintEvent(QPaintEvent*) {
+    ++paintCount_;
+    const double ratio = devicePixelRatioF();
+    const QSize pixels(static_cast<int>(std::ceil(width() * ratio)), static_cast<int>(std::ceil(height() * ratio)));
+    if (frame_.size() != pixels) {
+        frame_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        frame_.setDevicePixelRatio(ratio);
+    }
+    RopeCanvasView canvas;
+    canvas.snapshot = viewModel_.snapshot();
+    canvas.charmSlots = viewModel_.charmSlots();
+    canvas.ropeAppearance = viewModel_.styleTransition().appearance();
+    canvas.ropeStyleLayers = viewModel_.styleTransition().layers();
+    canvas.glow = viewModel_.glow();
+    canvas.isDropTargeted = viewModel_.isDropTargeted();
+    canvas.isAirDropTargeted = viewModel_.isAirDropTargeted();
+    canvas.airDropTargetSlot = viewModel_.airDropTargetSlot();
+    canvas.airDropLabel = viewModel_.airDropLabel();
+    canvas.importSpinnerAngle = viewModel_.importSpinnerAngle();
+    canvas.artworkUsage = ArtworkUsage::overlay;
+    const QSizeF size(width(), height());
+    SerialPainting::run([&] {
+        frame_.fill(Qt::transparent);
+        QPainter painter(&frame_);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setOpacity(viewModel_.opacity());
+        canvas.draw(painter, size);
+    });
+    QPainter painter(this);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(QPointF(0, 0), frame_);
+    if (tracksShape_) {
+        std::vector<X11Overlay::IntRect> shape = drawnRectangles(frame_);
+        if (shape != shape_) {
+            shape_ = std::move(shape);
+            if (onDrawnShape) onDrawnShape(shape_);
+        }
+    }
+}
+
+void OverlayRootView::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton || !hitsCharm(event->position())) {
+        event->ignore();
+        return;
+    }
+    dragging_ = true;
+    tracker_.reset();
+    tracker_.add(now(), {event->position().x(), event->position().y()});
+    viewModel_.dragChanged({event->position().x(), event->position().y()}, {});
+    event->accept();
+}
+
+void OverlayRootView::mouseMoveEvent(QMouseEvent* event) {
+    if (!dragging_) return;
+    const Point location{event->position().x(), event->position().y()};
+    tracker_.add(now(), location);
+    viewModel_.dragChanged(location, tracker_.velocity());
+}
+
+void OverlayRootView::mouseReleaseEvent(QMouseEvent* event) {
+    if (!dragging_ || event->button() != Qt::LeftButton) return;
+    dragging_ = false;
+    const Point location{event->position().x(), event->position().y()};
+    tracker_.add(now(), location);
+    viewModel_.dragEnded(location, tracker_.velocity());
+    tracker_.reset();
+}
+
+void OverlayRootView::contextMenuEvent(QContextMenuEvent* event) {
+    if (!menu_ || !hitsCharm(event->pos())) return;
+    QMenu menu(this);
+    const CharmMenuActions actions = *menu_;
+    menu.addAction(QString::fromUtf8(kLibraryTitle), [actions] {
+        if (actions.openLibrary) actions.openLibrary();
+    });
+    menu.addAction(QString::fromUtf8(kHideTitle), [actions] {
+        if (actions.hideCharm) actions.hideCharm();
+    });
+    menu.exec(event->globalPos());
+}
+
+bool OverlayRootView::accepts(const QMimeData& data) const {
+    for (const std::string& type : services_.acceptedTypes)
+        if (data.hasFormat(QString::fromStdString(type))) return true;
+    return false;
+}
+
+void OverlayRootView::dragEnterEvent(QDragEnterEvent* event) {
+    if (!accepts(*event->mimeData()) || !hitsCharm(event->position())) {
+        event->ignore();
+        return;
+    }
+    viewModel_.setDropTargeted(true);
+    event->acceptProposedAction();
+}
+
+void OverlayRootView::dragMoveEvent(QDragMoveEvent* event) {
+    const bool over = accepts(*event->mimeData()) && hitsCharm(event->position());
+    viewModel_.setDropTargeted(over);
+    if (over) {
+        event->acceptProposedAction();
+    } else {
+        event->ignore();
+    }
+}
+
+void OverlayRootView::dragLeaveEvent(QDragLeaveEvent*) {
+    viewModel_.setDropTargeted(false);
+}
+
+void OverlayRootView::dropEvent(QDropEvent* event) {
+    if (!accepts(*event->mimeData()) || !hitsCharm(event->position())) {
+        viewModel_.setDropTargeted(false);
+        event->ignore();
+        return;
+    }
+    const Point location{event->position().x(), event->position().y()};
+    OverlayViewModel& viewModel = viewModel_;
+    event->acceptProposedAction();
+    services_.resolveDrop(*event->mimeData(), [&viewModel, location](std::vector<std::filesystem::path> files) {
+        viewModel.handleDrop(files, location);
+    });
+}
+
+} // namespace tovrel

@@ -1,0 +1,141 @@
+#include "CustomizeTestSupport.h"
+#include "Views/Customize/CustomizeView.h"
+
+#include <QApplication>
+#include <QShortcut>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+using namespace tovrel;
+
+namespace {
+
+class CustomizeViewTests : public ::testing::Test {
+public:
+    test::SettingsFixture fixture;
+    test::FakeImporter importer;
+    MemoryDesktopSettings desktop;
+    CustomizeNavigation navigation;
+    std::unique_ptr<CustomizeView> view;
+
+    void SetUp() override { make(); }
+
+    void make() {
+        view.reset();
+        view = std::make_unique<CustomizeView>(navigation, CustomizeViewParts{fixture.makeViewModel(), &importer, &desktop});
+        view->show();
+        view->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+    }
+
+    void press(QKeySequence sequence) {
+        QTest::keySequence(view.get(), sequence);
+        QApplication::processEvents();
+    }
+};
+
+} // namespace
+
+TEST_F(CustomizeViewTests, SectionShortcutsSwitchThePage) {
+    struct Case {
+        QKeySequence keys;
+        CustomizeSection section;
+    };
+    const Case cases[] = {{QKeySequence("Ctrl+3"), CustomizeSection::appearance},
+                          {QKeySequence("Ctrl+2"), CustomizeSection::create},
+                          {QKeySequence("Ctrl+4"), CustomizeSection::about},
+                          {QKeySequence("Ctrl+1"), CustomizeSection::library}};
+    for (const Case& c : cases) {
+        press(c.keys);
+        EXPECT_EQ(navigation.section(), c.section) << c.keys.toString().toStdString();
+        EXPECT_EQ(view->shownSection(), c.section);
+    }
+    int changes = 0;
+    auto subscription = navigation.sectionChanged().subscribe([&] { ++changes; });
+    press(QKeySequence("Ctrl+1"));
+    EXPECT_EQ(changes, 0) << "the shown section again is no change";
+}
+
+TEST_F(CustomizeViewTests, NoTwoShortcutsShareAKey) {
+    const auto shortcuts = view->findChildren<QShortcut*>();
+    ASSERT_EQ(shortcuts.size(), 8);
+    for (int i = 0; i < shortcuts.size(); ++i) {
+        for (int j = i + 1; j < shortcuts.size(); ++j) EXPECT_NE(shortcuts[i]->key(), shortcuts[j]->key());
+    }
+}
+
+TEST_F(CustomizeViewTests, ShowHideShortcutTogglesTheRopeOnEveryPage) {
+    navigation.setSection(CustomizeSection::about);
+    const bool before = fixture.store.settings().overlay.isEnabled;
+    press(QKeySequence("Ctrl+Shift+O"));
+    EXPECT_EQ(fixture.store.settings().overlay.isEnabled, !before);
+    EXPECT_EQ(fixture.updates, 1);
+    press(QKeySequence("Ctrl+Shift+O"));
+    EXPECT_EQ(fixture.store.settings().overlay.isEnabled, before);
+}
+
+TEST_F(CustomizeViewTests, LibraryShortcutsReachTheLibraryOnlyWhereTheyShould) {
+    int favourites = 0, searches = 0;
+    view->setLibraryHooks({{}, [&] { ++favourites; }, [&] { ++searches; }});
+    navigation.setSection(CustomizeSection::appearance);
+    press(QKeySequence("Ctrl+D"));
+    EXPECT_EQ(favourites, 0) << "the favourite shortcut acts on the Library only";
+    press(QKeySequence("Ctrl+F"));
+    EXPECT_EQ(navigation.section(), CustomizeSection::library) << "at once";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return searches == 1; }, 1000)) << "on the next turn";
+    press(QKeySequence("Ctrl+D"));
+    EXPECT_EQ(favourites, 1);
+}
+
+TEST_F(CustomizeViewTests, CloseShortcutClosesTheWindow) {
+    press(QKeySequence("Ctrl+W"));
+    EXPECT_FALSE(view->isVisible());
+}
+
+TEST_F(CustomizeViewTests, PendingRoutesAreFollowedOnceAndCleared) {
+    std::vector<LibraryRoute> followed;
+    view->setLibraryHooks({[&](const LibraryRoute& r) { followed.push_back(r); }, {}, {}});
+    navigation.setLibraryRoute(LibraryRoute::collection(CharmCollection::cosmos));
+    EXPECT_EQ(followed, std::vector{LibraryRoute::collection(CharmCollection::cosmos)});
+    EXPECT_FALSE(navigation.libraryRoute());
+    navigation.setLibraryRoute(LibraryRoute::everything()); // while another section is shown, too
+    EXPECT_EQ(followed.size(), 2u);
+    EXPECT_FALSE(navigation.libraryRoute());
+}
+
+TEST_F(CustomizeViewTests, RouteStoredWhileClosedIsConsumedWhenTheContentIsMade) {
+    view.reset();
+    navigation.setLibraryRoute(LibraryRoute::charm(CharmID::builtIn(CharmKind::camera)));
+    make();
+    EXPECT_FALSE(navigation.libraryRoute());
+}
+
+TEST_F(CustomizeViewTests, ImportButtonRunsTheImportAndWaitsForIt) {
+    QToolButton* button = view->importButton();
+    EXPECT_EQ(button->toolTip(), "Import a PNG, JPEG or WebP as a charm");
+    EXPECT_TRUE(button->isEnabled());
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(importer.imports, 1);
+    importer.setImporting(true);
+    for (const CustomizeSection s : allCases<CustomizeSection>()) {
+        navigation.setSection(s);
+        EXPECT_FALSE(button->isEnabled());
+    }
+    importer.setImporting(false);
+    EXPECT_TRUE(button->isEnabled());
+}
+
+TEST_F(CustomizeViewTests, WindowFitsTheAvailableArea) {
+    struct Case {
+        QRect available;
+        QMargins frame;
+        QSize size;
+    };
+    const Case cases[] = {
+        {QRect(0, 0, 1920, 1048), QMargins(1, 24, 1, 1), QSize(1020, 748)},
+        {QRect(0, 32, 1366, 736), QMargins(1, 24, 1, 1), QSize(1020, 711)}, // a laptop with a 32 px panel
+        {QRect(0, 0, 1000, 700), QMargins(0, 0, 0, 0), QSize(1000, 700)},
+    };
+    for (const Case& c : cases) EXPECT_EQ(CustomizeView::fittedSize(c.available, c.frame), c.size);
+}
