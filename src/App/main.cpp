@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QTimer>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -59,6 +60,12 @@ std::optional<std::filesystem::path> runtimeFolder(const std::string& identifier
 
 int main(int argc, char** argv) {
     using namespace tovrel;
+    // Termination signals wait until the event loop can take them: a SIGTERM during start-up
+    // still runs the ordered shutdown instead of ending the process on the spot.
+    sigset_t held;
+    sigemptyset(&held);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&held, signal);
+    sigprocmask(SIG_BLOCK, &held, nullptr);
     // One program per user, decided before anything else is opened.
     const std::string identifier = AppConstants::bundleIdentifier();
     std::optional<std::filesystem::path> socket;
@@ -77,6 +84,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     TerminationSignals termination([](int) { QCoreApplication::quit(); });
+    sigprocmask(SIG_UNBLOCK, &held, nullptr);
 
     const std::vector<std::string> arguments(argv, argv + argc);
     AppDelegate delegate;

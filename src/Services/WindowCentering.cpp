@@ -23,7 +23,8 @@ constexpr int watchMilliseconds = 5000;
 class FirstResizeWatch final : public QObject {
 public:
     FirstResizeWatch(QWidget* window, QPoint placed, QRect area)
-        : QObject(window), window_(window), placed_(placed), area_(area), frame_(window->frameGeometry().size()) {
+        : QObject(window), window_(window), placed_(placed), area_(area), frame_(window->frameGeometry().size()),
+          client_(window->size()) {
         window->installEventFilter(this);
         QTimer::singleShot(watchMilliseconds, this, [this] { end(); });
     }
@@ -51,10 +52,11 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (watched != window_ || ended_) return false;
-        if (event->type() == QEvent::Resize) {
+        if (event->type() == QEvent::Resize && window_->size() != client_) {
             placeAgain();
             end();
-        } else if (event->type() == QEvent::Move && window_->frameGeometry().size() != frame_) {
+        } else if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) &&
+                   window_->frameGeometry().size() != frame_) {
             // The window manager's frame arrived after mapping: the same rule for the frame's size.
             placeAgain();
         }
@@ -66,7 +68,7 @@ private:
         const QPoint at = window_->frameGeometry().topLeft();
         if (!WindowPlacement::isStillAt({double(at.x()), double(at.y())}, {double(placed_.x()), double(placed_.y())})) return;
         const QPoint placed = WindowCentering::origin(window_->frameGeometry().size(), area_);
-        if (placed != at) window_->move(placed);
+        if (placed != at) WindowCentering::placeFrame(window_, placed);
         notePlaced(placed);
     }
 
@@ -87,6 +89,7 @@ private:
     QPoint placed_;
     QRect area_;
     QSize frame_;
+    QSize client_; // the content's size when placed; a change of it is the resize followed
     bool ended_ = false;
 };
 
@@ -114,6 +117,18 @@ QScreen* WindowCentering::screenUnderPointer() {
     return QGuiApplication::primaryScreen();
 }
 
+void WindowCentering::placeFrame(QWidget* window, QPoint frameOrigin) {
+    // Once the frame is known, place the client area inside it: moving a framed window by its
+    // frame position is applied twice by some window managers (gravity on top of Qt's offset).
+    const QRect frame = window->frameGeometry();
+    const QRect client = window->geometry();
+    if (frame.size() == client.size()) {
+        window->move(frameOrigin);
+        return;
+    }
+    window->setGeometry(QRect(frameOrigin + (client.topLeft() - frame.topLeft()), client.size()));
+}
+
 void WindowCentering::center(QWidget* window) {
     sizeToContent(window);
     QScreen* screen = screenUnderPointer();
@@ -128,7 +143,7 @@ void WindowCentering::recenterAfterShowing(QWidget* window) {
     QScreen* screen = screenUnderPointer();
     if (!screen) return;
     const QPoint placed = origin(window->frameGeometry().size(), screen->availableGeometry());
-    window->move(placed);
+    placeFrame(window, placed);
     if (FirstResizeWatch* watch = FirstResizeWatch::of(window)) watch->notePlaced(placed);
 }
 

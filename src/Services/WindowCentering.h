@@ -22,6 +22,8 @@ void recenterAfterShowing(QWidget* window);
 void centerIfOpening(QWidget* window);
 // The first screen whose geometry holds the pointer, else the primary screen (may be none).
 QScreen* screenUnderPointer();
+// Puts the window's frame (title bar included) at `frameOrigin`.
+void placeFrame(QWidget* window, QPoint frameOrigin);
 // The frame origin for a frame of `size` in `area`.
 QPoint origin(QSize size, const QRect& area);
 

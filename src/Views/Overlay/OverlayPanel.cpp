@@ -56,7 +56,10 @@ bool OverlayPanel::event(QEvent* event) {
     if (event->type() == QEvent::UpdateRequest || event->type() == QEvent::Show) {
         if (!statesSentAfterMapping_ && isVisible()) {
             statesSentAfterMapping_ = true;
-            QTimer::singleShot(0, this, [this] { applyStates(); });
+            QTimer::singleShot(0, this, [this] {
+                applyStates();
+                if (onMapped) onMapped();
+            });
         }
     }
     if (event->type() == QEvent::Hide) statesSentAfterMapping_ = false;

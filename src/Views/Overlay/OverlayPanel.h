@@ -4,6 +4,7 @@
 #include "Views/Overlay/OverlayRootView.h"
 
 #include <QWidget>
+#include <functional>
 
 namespace tovrel {
 
@@ -24,6 +25,8 @@ public:
     // Sends the window manager states again (they are also sent once the panel is mapped).
     void applyStates();
     std::uint32_t windowID() const;
+    // Runs once the window is mapped (the platform may have reset its shapes by then).
+    std::function<void()> onMapped;
 
 protected:
     bool event(QEvent* event) override;

@@ -105,7 +105,11 @@ void OverlayWindowController::showPath(const OverlaySettings& settings) {
     position(panel, settings);
     viewModel_.start();
     updateInteractivity();
-    if (!panel.isVisible()) panel.show();
+    if (!panel.isVisible()) {
+        panel.show();
+        inputRegionSet_ = false; // showing may reset the window's shapes
+        setInputArea(inputArea_);
+    }
     panel.applyStates();
     if (settings.windowMode == WindowMode::onTop) panel.raise();
     if (existed) {
@@ -131,6 +135,10 @@ OverlayPanel& OverlayWindowController::ensurePanel() {
     clock_.onTick = [this](double dt) { handleTick(dt); };
     simulation_.onWake = [this] { clock_.wake(); };
     clock_.start(std::make_unique<TimerDisplayLink>(panel->windowHandle()));
+    panel->onMapped = [this] {
+        inputRegionSet_ = false;
+        setInputArea(inputArea_);
+    };
     panel->rootView().onDrawnShape = [this](const std::vector<X11Overlay::IntRect>& shape) {
         if (panel_) X11Overlay::setBoundingShape(panel_->windowID(), shape);
     };

@@ -1,0 +1,103 @@
+# Shared steps of the overlay's desktop tests (sourced). Needs TOVREL_DESKTOP_PEER and the
+# harness's environment.
+peer=${TOVREL_DESKTOP_PEER:?}
+
+fail() {
+    echo "${test_name:-overlay}: $*" >&2
+    exit 1
+}
+
+# until SECONDS COMMAND...: polls COMMAND every 20 ms until it succeeds.
+until_true() {
+    local tries=$(($1 * 50))
+    shift
+    for ((n = 0; n < tries; n++)); do
+        "$@" >/dev/null 2>&1 && return 0
+        sleep 0.02
+    done
+    return 1
+}
+
+# write_settings JSON: the stored settings document with this "overlay" object.
+write_settings() {
+    local folder="$XDG_CONFIG_HOME/com.tovrel.Tovrel.dev"
+    mkdir -p "$folder"
+    /usr/bin/python3 - "$1" "$folder/defaults.json" <<'PY'
+import base64, json, sys
+document = {"schemaVersion": 1, "overlay": json.loads(sys.argv[1])}
+data = base64.b64encode(json.dumps(document).encode()).decode()
+json.dump({"com.tovrel.settings.v1": {"data": data}}, open(sys.argv[2], "w"))
+PY
+}
+
+# start_tovrel BINARY: starts the program, its log in $log; sets tovrel_pid.
+start_tovrel() {
+    log="$TOVREL_DESKTOP_WORK/tovrel.log"
+    "$1" --login-item >"$log" 2>&1 &
+    tovrel_pid=$!
+}
+
+stop_tovrel() {
+    kill -TERM "$tovrel_pid" 2>/dev/null || true
+    wait "$tovrel_pid" 2>/dev/null || true
+}
+
+# The overlay panel of our process: the window named Tovrel whose _NET_WM_PID is ours.
+find_panel() {
+    local w
+    for w in $(xdotool search --onlyvisible --name '^Tovrel$' 2>/dev/null); do
+        if xprop -id "$w" _NET_WM_PID 2>/dev/null | grep -q "= $tovrel_pid\$"; then
+            panel=$w
+            return 0
+        fi
+    done
+    return 1
+}
+
+wait_for_panel() {
+    until_true 15 find_panel || fail "no overlay panel within 15 s"
+}
+
+# panel_geometry: sets px py pw ph from the panel's position on screen.
+panel_geometry() {
+    eval "$(xwininfo -id "$panel" | awk '/Absolute upper-left X/ {print "px="$4} /Absolute upper-left Y/ {print "py="$4}
+        /Width:/ {print "pw="$2} /Height:/ {print "ph="$2}')"
+}
+
+# drawn_box FILE X Y W H: the box of what differs from the backdrop's grey in that part of a
+# screenshot, as "W H X Y" in screen coordinates; empty when nothing is drawn there.
+drawn_box() {
+    local box
+    box=$(convert "$1" -crop "$4x$5+$2+$3" +repage -fuzz 6% -fill black -opaque 'rgb(90,90,90)' \
+        -fill white +opaque black -trim -format '%w %h %X %Y' info: 2>/dev/null) || return 0
+    read -r w h x y <<<"${box//+/ }"
+    [ "$w" -gt 1 ] && echo "$w $h $(($2 + x)) $(($3 + y))"
+}
+
+screenshot() {
+    import -window root "$1"
+}
+
+# damage_in SECONDS: redraws of the panel counted over that time.
+damage_in() {
+    "$peer" damage "$panel" "$1"
+}
+
+# wait_asleep SECONDS: until a whole second passes without a redraw of the panel.
+wait_asleep() {
+    local deadline=$((SECONDS + $1))
+    while [ $SECONDS -lt $deadline ]; do
+        [ "$(damage_in 1)" = 0 ] && return 0
+    done
+    return 1
+}
+
+# start_backdrop MODE: a window of ours filling the screen below the panel, its output in
+# $backdrop_out; the screen's size in sw sh.
+start_backdrop() {
+    read -r sw sh <<<"$(xdpyinfo 2>/dev/null | awk '/dimensions:/ {split($2, d, "x"); print d[1], d[2]}')"
+    backdrop_out="$TOVREL_DESKTOP_WORK/backdrop.out"
+    "$peer" "$1" 0 0 "$sw" "$sh" >"$backdrop_out" 2>/dev/null &
+    backdrop_pid=$!
+    until_true 10 grep -q '^ready' "$backdrop_out" || fail "the backdrop did not map"
+}
