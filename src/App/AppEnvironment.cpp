@@ -22,6 +22,8 @@
 #include "Services/SettingsStore.h"
 #include "Utilities/Logger.h"
 #include "Views/Customize/CustomizeView.h"
+#include "Views/Library/CharmLibraryView.h"
+#include "Views/Library/CharmLibraryViewModel.h"
 #include "Views/Overlay/OverlayWindowController.h"
 #include "Views/Settings/SettingsViewModel.h"
 
@@ -235,7 +237,19 @@ std::unique_ptr<QWidget> AppEnvironment::makeCustomizeContent(CustomizeNavigatio
     CustomizeViewParts parts;
     parts.settings = makeSettingsViewModel();
     parts.desktop = desktopSettings_.get();
-    return std::make_unique<CustomizeView>(navigation, std::move(parts));
+    auto view = std::make_unique<CustomizeView>(navigation, std::move(parts));
+    auto* library = new CharmLibraryView(makeCharmLibraryViewModel());
+    view->setPage(CustomizeSection::library, library);
+    view->setLibraryHooks({
+        .follow = [library](const LibraryRoute& route) { library->model().follow(route); },
+        .favoriteSelection = [library] { library->toggleFavoriteOfShown(); },
+        .focusSearchField = [library] { library->focusSearchField(); },
+    });
+    return view;
+}
+
+std::unique_ptr<CharmLibraryViewModel> AppEnvironment::makeCharmLibraryViewModel() {
+    return std::make_unique<CharmLibraryViewModel>(root_.charmLibrary, *charmManager_, nullptr);
 }
 
 void AppEnvironment::reclaimArtwork() {}

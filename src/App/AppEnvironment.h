@@ -16,6 +16,7 @@ class AudioService;
 class AutomaticTerminationControlling;
 class AutomaticTerminationGuard;
 class CharmLibrary;
+class CharmLibraryViewModel;
 class CharmManager;
 class CustomCharmStore;
 class FullscreenVideoWatcher;
@@ -90,6 +91,8 @@ public:
 
     // A new model for the Appearance and About pages on every call.
     std::unique_ptr<SettingsViewModel> makeSettingsViewModel();
+    // A new model for the Library page on every call.
+    std::unique_ptr<CharmLibraryViewModel> makeCharmLibraryViewModel();
 
     // RelaunchTarget
     bool isWelcomeShowing() const override;

@@ -1,0 +1,130 @@
+#include "Views/Library/CharmLibraryView.h"
+
+#include "Utilities/Logger.h"
+#include "Views/Customize/Hairline.h"
+#include "Views/Customize/SegmentedPicker.h"
+#include "Views/Library/CharmFilterChips.h"
+#include "Views/Library/CharmLibraryGrid.h"
+#include "Views/Library/CharmLibraryViewModel.h"
+#include "Views/Library/SearchField.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace tovrel {
+
+CharmLibraryView::CharmLibraryView(std::unique_ptr<CharmLibraryViewModel> model, QWidget* parent)
+    : QWidget(parent), model_(std::move(model)), knownImportCount_(model_->importCount()) {
+    auto* page = new QVBoxLayout(this);
+    page->setContentsMargins(0, 0, 0, 0);
+    page->setSpacing(0);
+
+    auto* band = new QWidget;
+    auto* bandLayout = new QVBoxLayout(band);
+    bandLayout->setContentsMargins(26, 14, 26, 14);
+    bandLayout->setSpacing(12);
+    auto* row = new QHBoxLayout;
+    row->setSpacing(16);
+    picker_ = new SegmentedPicker("Which collection to browse", {"Charms", "Ropes"}, 190, [this](int index) {
+        model_->setCollection(index == 1 ? LibraryCollection::ropes : LibraryCollection::charms);
+    });
+    picker_->setFixedWidth(190);
+    search_ = new SearchField([this](const QString& text) { model_->setSearchText(text.toStdString()); });
+    row->addWidget(picker_);
+    row->addWidget(search_, 1);
+    bandLayout->addLayout(row);
+    chips_ = new CharmFilterChips(*model_);
+    chips_->setFixedHeight(40);
+    bandLayout->addWidget(chips_);
+    page->addWidget(new Hairline(Qt::Horizontal));
+    page->addWidget(band);
+    page->addWidget(new Hairline(Qt::Horizontal));
+
+    grids_ = new QStackedWidget;
+    grid_ = new CharmLibraryGrid(*model_);
+    grids_->addWidget(grid_);
+    auto* ropeScroll = new QScrollArea;
+    ropeScroll->setFrameShape(QFrame::NoFrame);
+    ropeScroll->setWidgetResizable(true);
+    ropes_ = new QWidget;
+    ropeLayout_ = new QGridLayout(ropes_);
+    ropeLayout_->setContentsMargins(26, 16, 26, 16);
+    ropeLayout_->setSpacing(18);
+    ropeScroll->setWidget(ropes_);
+    grids_->addWidget(ropeScroll);
+    page->addWidget(grids_, 1);
+
+    for (ChangeSignal* signal : model_->observedSignals())
+        subscriptions_.push_back(signal->subscribe([this] { refresh(); }));
+    refresh();
+    Logger::app().diagnostic([] { return "Library page shown"; });
+}
+
+CharmLibraryView::~CharmLibraryView() {
+    subscriptions_.clear();
+}
+
+QString CharmLibraryView::searchPrompt() const {
+    return model_->collection() == LibraryCollection::ropes ? "Search ropes" : "Search charms";
+}
+
+std::optional<int> CharmLibraryView::resultCount() const {
+    if (model_->searchText().empty()) return std::nullopt;
+    return model_->collection() == LibraryCollection::ropes ? static_cast<int>(model_->ropeItems().size())
+                                                             : static_cast<int>(model_->items().size());
+}
+
+void CharmLibraryView::focusSearchField() { search_->focusField(); }
+void CharmLibraryView::toggleFavoriteOfShown() { model_->toggleFavoriteOfShown(); }
+
+void CharmLibraryView::refresh() {
+    // A user-made charm added or deleted elsewhere: adopt it once for the change.
+    if (model_->importCount() != knownImportCount_) {
+        knownImportCount_ = model_->importCount();
+        model_->adoptNewImports();
+    }
+    const bool ropes = model_->collection() == LibraryCollection::ropes;
+    picker_->setCurrentIndex(ropes ? 1 : 0);
+    search_->setText(QString::fromStdString(model_->searchText()));
+    search_->setPrompt(searchPrompt());
+    search_->setResultCount(resultCount());
+    chips_->setVisible(!ropes);
+    grids_->setCurrentIndex(ropes ? 1 : 0);
+    if (ropes) rebuildRopes();
+}
+
+void CharmLibraryView::rebuildRopes() {
+    while (QLayoutItem* item = ropeLayout_->takeAt(0)) {
+        if (item->widget()) item->widget()->deleteLater();
+        delete item;
+    }
+    int index = 0;
+    for (const RopeItem& item : model_->ropeItems()) {
+        const RopeStyle style = item.id;
+        QString label = QString::fromStdString(item.name);
+        if (model_->isFavoriteRope(style)) label += QStringLiteral("  \u2605");
+        if (style == model_->currentRope()) label += QStringLiteral("  \u2713");
+        auto* card = new QPushButton(label + "\n" + QString::fromStdString(item.summary));
+        card->setCheckable(true);
+        card->setChecked(style == model_->selectedRope());
+        card->setMinimumHeight(64);
+        card->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(card, &QPushButton::clicked, this, [this, style] { model_->chooseRope(style); });
+        connect(card, &QPushButton::customContextMenuRequested, this, [this, card, style](const QPoint& at) {
+            QMenu menu(card);
+            menu.addAction(model_->isFavoriteRope(style) ? "Remove from Favorites" : "Add to Favorites", this,
+                           [this, style] { model_->toggleFavoriteRope(style); });
+            menu.exec(card->mapToGlobal(at));
+        });
+        ropeLayout_->addWidget(card, index / 2, index % 2);
+        ++index;
+    }
+    ropeLayout_->setRowStretch(index / 2 + 1, 1);
+}
+
+} // namespace tovrel
