@@ -24,6 +24,7 @@
 #include "Views/Customize/CustomizeView.h"
 #include "Views/Library/CharmLibraryView.h"
 #include "Views/Library/CharmLibraryViewModel.h"
+#include "Views/Library/LibraryDetailPanel.h"
 #include "Views/Overlay/OverlayWindowController.h"
 #include "Views/Settings/SettingsViewModel.h"
 
@@ -240,6 +241,7 @@ std::unique_ptr<QWidget> AppEnvironment::makeCustomizeContent(CustomizeNavigatio
     auto view = std::make_unique<CustomizeView>(navigation, std::move(parts));
     auto* library = new CharmLibraryView(makeCharmLibraryViewModel());
     view->setPage(CustomizeSection::library, library);
+    view->setLibraryDetailPanel(new LibraryDetailPanel(library->sharedModel(), 230));
     view->setLibraryHooks({
         .follow = [library](const LibraryRoute& route) { library->model().follow(route); },
         .favoriteSelection = [library] { library->toggleFavoriteOfShown(); },

@@ -27,7 +27,7 @@ struct CharmLibraryItem {
 // One shown slot of the rope, top first.
 struct RopeSlot {
     int id = 0; // the shown-slot index
-    CharmID charm;
+    CharmID charm = CharmID::shipped();
     std::string name;
     double size = 1;
 

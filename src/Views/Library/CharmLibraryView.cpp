@@ -6,6 +6,7 @@
 #include "Views/Library/CharmFilterChips.h"
 #include "Views/Library/CharmLibraryGrid.h"
 #include "Views/Library/CharmLibraryViewModel.h"
+#include "Views/Library/CurrentRopeStrip.h"
 #include "Views/Library/SearchField.h"
 
 #include <QGridLayout>
@@ -18,11 +19,19 @@
 
 namespace tovrel {
 
-CharmLibraryView::CharmLibraryView(std::unique_ptr<CharmLibraryViewModel> model, QWidget* parent)
+CharmLibraryView::CharmLibraryView(std::shared_ptr<CharmLibraryViewModel> model, QWidget* parent)
     : QWidget(parent), model_(std::move(model)), knownImportCount_(model_->importCount()) {
     auto* page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
     page->setSpacing(0);
+
+    auto* stripHolder = new QWidget;
+    auto* stripLayout = new QVBoxLayout(stripHolder);
+    stripLayout->setContentsMargins(26, 22, 26, 14);
+    strip_ = new CurrentRopeStrip(*model_);
+    stripLayout->addWidget(strip_);
+    page->addWidget(stripHolder);
+    page->addWidget(new Hairline(Qt::Horizontal));
 
     auto* band = new QWidget;
     auto* bandLayout = new QVBoxLayout(band);
@@ -41,7 +50,6 @@ CharmLibraryView::CharmLibraryView(std::unique_ptr<CharmLibraryViewModel> model,
     chips_ = new CharmFilterChips(*model_);
     chips_->setFixedHeight(40);
     bandLayout->addWidget(chips_);
-    page->addWidget(new Hairline(Qt::Horizontal));
     page->addWidget(band);
     page->addWidget(new Hairline(Qt::Horizontal));
 

@@ -15,6 +15,7 @@ namespace tovrel {
 class CharmFilterChips;
 class CharmLibraryGrid;
 class CharmLibraryViewModel;
+class CurrentRopeStrip;
 class SearchField;
 class SegmentedPicker;
 
@@ -24,10 +25,13 @@ class SegmentedPicker;
 class CharmLibraryView : public QWidget {
     Q_OBJECT
 public:
-    explicit CharmLibraryView(std::unique_ptr<CharmLibraryViewModel> model, QWidget* parent = nullptr);
+    explicit CharmLibraryView(std::shared_ptr<CharmLibraryViewModel> model, QWidget* parent = nullptr);
     ~CharmLibraryView() override;
 
     CharmLibraryViewModel& model() const { return *model_; }
+    // For the detail panel in the window's sidebar, which may outlive the page.
+    const std::shared_ptr<CharmLibraryViewModel>& sharedModel() const { return model_; }
+    CurrentRopeStrip* ropeStrip() const { return strip_; }
     SearchField* searchField() const { return search_; }
     CharmLibraryGrid* charmGrid() const { return grid_; }
     CharmFilterChips* filterChips() const { return chips_; }
@@ -44,7 +48,8 @@ private:
     void refresh();
     void rebuildRopes();
 
-    std::unique_ptr<CharmLibraryViewModel> model_;
+    std::shared_ptr<CharmLibraryViewModel> model_;
+    CurrentRopeStrip* strip_ = nullptr;
     SegmentedPicker* picker_ = nullptr;
     SearchField* search_ = nullptr;
     CharmFilterChips* chips_ = nullptr;
