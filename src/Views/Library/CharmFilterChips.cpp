@@ -37,10 +37,17 @@ CharmFilterChips::CharmFilterChips(CharmLibraryViewModel& model, QWidget* parent
 }
 
 void CharmFilterChips::rebuild() {
-    for (QPushButton* chip : chips_) chip->deleteLater();
+    // Hidden at once: a pressed chip's own click may be what rebuilds the row.
+    for (QPushButton* chip : chips_) {
+        chip->hide();
+        chip->deleteLater();
+    }
     chips_.clear();
     while (QLayoutItem* item = layout_->takeAt(0)) {
-        if (item->widget() && !qobject_cast<QPushButton*>(item->widget())) item->widget()->deleteLater();
+        if (item->widget() && !qobject_cast<QPushButton*>(item->widget())) {
+            item->widget()->hide();
+            item->widget()->deleteLater();
+        }
         delete item;
     }
     const QPalette& pal = palette();

@@ -7,13 +7,10 @@
 #include "Views/Library/CharmLibraryGrid.h"
 #include "Views/Library/CharmLibraryViewModel.h"
 #include "Views/Library/CurrentRopeStrip.h"
+#include "Views/Library/RopeLibraryGrid.h"
 #include "Views/Library/SearchField.h"
 
-#include <QGridLayout>
 #include <QHBoxLayout>
-#include <QMenu>
-#include <QPushButton>
-#include <QScrollArea>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -56,15 +53,8 @@ CharmLibraryView::CharmLibraryView(std::shared_ptr<CharmLibraryViewModel> model,
     grids_ = new QStackedWidget;
     grid_ = new CharmLibraryGrid(*model_);
     grids_->addWidget(grid_);
-    auto* ropeScroll = new QScrollArea;
-    ropeScroll->setFrameShape(QFrame::NoFrame);
-    ropeScroll->setWidgetResizable(true);
-    ropes_ = new QWidget;
-    ropeLayout_ = new QGridLayout(ropes_);
-    ropeLayout_->setContentsMargins(26, 16, 26, 16);
-    ropeLayout_->setSpacing(18);
-    ropeScroll->setWidget(ropes_);
-    grids_->addWidget(ropeScroll);
+    ropeGrid_ = new RopeLibraryGrid(*model_);
+    grids_->addWidget(ropeGrid_);
     page->addWidget(grids_, 1);
 
     for (ChangeSignal* signal : model_->observedSignals())
@@ -103,36 +93,6 @@ void CharmLibraryView::refresh() {
     search_->setResultCount(resultCount());
     chips_->setVisible(!ropes);
     grids_->setCurrentIndex(ropes ? 1 : 0);
-    if (ropes) rebuildRopes();
-}
-
-void CharmLibraryView::rebuildRopes() {
-    while (QLayoutItem* item = ropeLayout_->takeAt(0)) {
-        if (item->widget()) item->widget()->deleteLater();
-        delete item;
-    }
-    int index = 0;
-    for (const RopeItem& item : model_->ropeItems()) {
-        const RopeStyle style = item.id;
-        QString label = QString::fromStdString(item.name);
-        if (model_->isFavoriteRope(style)) label += QStringLiteral("  \u2605");
-        if (style == model_->currentRope()) label += QStringLiteral("  \u2713");
-        auto* card = new QPushButton(label + "\n" + QString::fromStdString(item.summary));
-        card->setCheckable(true);
-        card->setChecked(style == model_->selectedRope());
-        card->setMinimumHeight(64);
-        card->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(card, &QPushButton::clicked, this, [this, style] { model_->chooseRope(style); });
-        connect(card, &QPushButton::customContextMenuRequested, this, [this, card, style](const QPoint& at) {
-            QMenu menu(card);
-            menu.addAction(model_->isFavoriteRope(style) ? "Remove from Favorites" : "Add to Favorites", this,
-                           [this, style] { model_->toggleFavoriteRope(style); });
-            menu.exec(card->mapToGlobal(at));
-        });
-        ropeLayout_->addWidget(card, index / 2, index % 2);
-        ++index;
-    }
-    ropeLayout_->setRowStretch(index / 2 + 1, 1);
 }
 
 } // namespace tovrel

@@ -7,7 +7,6 @@
 #include <optional>
 #include <vector>
 
-class QGridLayout;
 class QStackedWidget;
 
 namespace tovrel {
@@ -16,6 +15,7 @@ class CharmFilterChips;
 class CharmLibraryGrid;
 class CharmLibraryViewModel;
 class CurrentRopeStrip;
+class RopeLibraryGrid;
 class SearchField;
 class SegmentedPicker;
 
@@ -34,6 +34,7 @@ public:
     CurrentRopeStrip* ropeStrip() const { return strip_; }
     SearchField* searchField() const { return search_; }
     CharmLibraryGrid* charmGrid() const { return grid_; }
+    RopeLibraryGrid* ropeGrid() const { return ropeGrid_; }
     CharmFilterChips* filterChips() const { return chips_; }
     // "Search ropes" while rope styles are shown, else "Search charms".
     QString searchPrompt() const;
@@ -46,7 +47,6 @@ public:
 
 private:
     void refresh();
-    void rebuildRopes();
 
     std::shared_ptr<CharmLibraryViewModel> model_;
     CurrentRopeStrip* strip_ = nullptr;
@@ -55,8 +55,7 @@ private:
     CharmFilterChips* chips_ = nullptr;
     QStackedWidget* grids_ = nullptr;
     CharmLibraryGrid* grid_ = nullptr;
-    QWidget* ropes_ = nullptr;
-    QGridLayout* ropeLayout_ = nullptr;
+    RopeLibraryGrid* ropeGrid_ = nullptr;
     int knownImportCount_ = 0;
     std::vector<ChangeSignal::Subscription> subscriptions_;
 };

@@ -3,6 +3,8 @@
 #include "Views/Library/CharmFilterChips.h"
 #include "Views/Library/CharmLibraryGrid.h"
 #include "Views/Library/CharmLibraryView.h"
+#include "Views/Library/CollectionHeroCards.h"
+#include "Views/Library/RopeLibraryGrid.h"
 #include "Views/Library/RopeSizeSlider.h"
 #include "Views/Library/SearchField.h"
 
@@ -186,6 +188,84 @@ TEST(RopeSizeSliderTests, WritesEachUserChangeOnceAndNeverTheModelsOwn) {
     EXPECT_EQ(slider.size(), 1.2) << "the model does not move a dragged knob";
     slider.setSliderDown(false);
     EXPECT_EQ(writes, (std::vector<double>{1.2, 1.2}));
+}
+
+} // namespace
+
+namespace {
+
+TEST(CollectionHeroCardsTests, CoversPaintTheFirstMemberLastAndFurthestRight) {
+    for (const CharmCollection c : allCases<CharmCollection>()) {
+        const auto members = charms(c);
+        const std::vector<CharmKind> expected = caseNumber(c) == 2
+                                                    ? std::vector<CharmKind>{members[2], members[13], members[11]}
+                                                    : std::vector<CharmKind>{members[0], members[1], members[2]};
+        const auto fan = CollectionHeroCards::cover(c);
+        ASSERT_EQ(fan.size(), 3u) << rawValue(c);
+        // Painted from the lowest: the third kind first at no offset, the first last at 26 points.
+        const struct {
+            std::size_t member;
+            int offset, z;
+        } order[] = {{2, 0, 1}, {1, 13, 2}, {0, 26, 3}};
+        for (std::size_t i = 0; i < 3; ++i) {
+            EXPECT_EQ(fan[i].kind, expected[order[i].member]) << rawValue(c) << " " << i;
+            EXPECT_EQ(fan[i].offset, order[i].offset);
+            EXPECT_EQ(fan[i].z, order[i].z);
+        }
+    }
+    EXPECT_EQ(charms(allCases<CharmCollection>()[2]).size(), 17u);
+}
+
+TEST(CollectionHeroCardsTests, ShowOnlyWithoutASearchAndOpenTheirCollection) {
+    LibraryRig rig;
+    CharmLibraryViewModel& model = rig.start();
+    CharmLibraryGrid grid(model);
+    grid.resize(900, 700);
+    grid.show();
+    CollectionHeroCards* cards = grid.collectionCards();
+    EXPECT_TRUE(cards->isVisible());
+    EXPECT_GT(grid.cardRect(0).top(), cards->geometry().bottom()) << "the grid begins below the row";
+    model.setFilter(Filter::favorites());
+    QTest::mouseClick(cards->content(), Qt::LeftButton, {}, cards->cardRect(CharmCollection::bakery).center());
+    EXPECT_TRUE(model.isShowing(CharmCollection::bakery)) << "a card replaces the filter";
+    model.setSearchText("a");
+    EXPECT_FALSE(cards->isVisible());
+    model.setSearchText("");
+    EXPECT_TRUE(cards->isVisible());
+    model.setFilter(Filter::favorites());
+    EXPECT_FALSE(cards->isVisible()) << "no cards while the list is empty";
+}
+
+} // namespace
+
+namespace {
+
+TEST(RopeLibraryGridTests, BadgeFollowsTheRopeAndTheCardTheChoice) {
+    LibraryRig rig;
+    CharmLibraryViewModel& model = rig.start();
+    RopeLibraryGrid grid(model);
+    grid.resize(800, 600);
+    grid.show();
+    const auto marked = [&](bool RopeLibraryGrid::Card::*flag) {
+        std::vector<RopeStyle> out;
+        for (const auto& card : grid.cards())
+            if (card.*flag) out.push_back(card.item.id);
+        return out;
+    };
+    ASSERT_EQ(grid.cards().size(), 9u);
+    EXPECT_EQ(marked(&RopeLibraryGrid::Card::isOnRope), std::vector<RopeStyle>{RopeStyle::spiderThread});
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.cardRect(1).center());
+    EXPECT_EQ(rig.manager->ropeStyle(), RopeStyle::leather);
+    rig.manager->setRopeStyle(RopeStyle::neon); // from the menu
+    EXPECT_EQ(marked(&RopeLibraryGrid::Card::isOnRope), std::vector<RopeStyle>{RopeStyle::neon});
+    EXPECT_EQ(marked(&RopeLibraryGrid::Card::isSelected), std::vector<RopeStyle>{RopeStyle::leather});
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.starRect(0).center());
+    EXPECT_TRUE(model.isFavoriteRope(RopeStyle::thread));
+    EXPECT_EQ(rig.manager->ropeStyle(), RopeStyle::neon) << "the star chooses nothing";
+    model.setSearchText("zzqx");
+    EXPECT_TRUE(grid.cards().empty());
+    EXPECT_EQ(RopeLibraryGrid::columns(400).count, 2);
+    EXPECT_DOUBLE_EQ(RopeLibraryGrid::columns(400).width, 191);
 }
 
 } // namespace
