@@ -57,12 +57,8 @@ void CharmLibraryGrid::paintCard(QPainter& p, int index, const QRect& rect, bool
 
     // The mount: a soft halo behind the thumbnail.
     const QRectF mount(rect.left() + 10, rect.top() + 14, rect.width() - 20, CharmThumbnail::mountSide);
-    QRadialGradient halo(mount.center(), 62);
-    halo.setColorAt(2.0 / 62, CustomizeTheme::withOpacity(CustomizeTheme::primary(pal), 0.09));
-    halo.setColorAt(1, CustomizeTheme::withOpacity(CustomizeTheme::primary(pal), 0));
-    p.setPen(Qt::NoPen);
-    p.setBrush(halo);
-    p.drawEllipse(mount.center(), 62, 62);
+    const QPixmap& glow = halo(CustomizeTheme::primary(pal));
+    p.drawPixmap(mount.center() - QPointF(62, 62), glow);
     const double side = CharmThumbnail::mountSide;
     const QRectF picture(mount.center().x() - side / 2, mount.top(), side, side);
     const CharmRef charm = model_.charm(card.item.id);
@@ -91,6 +87,27 @@ void CharmLibraryGrid::paintCard(QPainter& p, int index, const QRect& rect, bool
     if (card.isFavorite || hovering) paintStar(p, starRect(index), card.isFavorite, pal, font());
     // The rope badge: a check in an accent circle inset 9 points from the top-leading corner.
     if (card.isOnRope) paintRopeBadge(p, QRectF(rect.left() + 9, rect.top() + 9, 15, 15), pal.color(QPalette::Highlight));
+}
+
+const QPixmap& CharmLibraryGrid::halo(const QColor& colour) {
+    const double ratio = devicePixelRatioF();
+    if (halo_.isNull() || haloColour_ != colour.rgba() || halo_.devicePixelRatio() != ratio) {
+        QImage image(QSize(124, 124) * ratio, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(ratio);
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        QRadialGradient light(QPointF(62, 62), 62);
+        light.setColorAt(2.0 / 62, CustomizeTheme::withOpacity(colour, 0.09));
+        light.setColorAt(1, CustomizeTheme::withOpacity(colour, 0));
+        p.setPen(Qt::NoPen);
+        p.setBrush(light);
+        p.drawEllipse(QPointF(62, 62), 62, 62);
+        p.end();
+        halo_ = QPixmap::fromImage(std::move(image));
+        haloColour_ = colour.rgba();
+    }
+    return halo_;
 }
 
 void CharmLibraryGrid::paintEmpty(QPainter& p) {

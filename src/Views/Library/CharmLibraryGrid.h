@@ -49,11 +49,16 @@ protected:
     void placeHeader() override;
 
 private:
+    // The soft light behind each thumbnail, drawn once.
+    const QPixmap& halo(const QColor& colour);
+
     CharmLibraryViewModel& model_;
     std::vector<Card> cards_;
     std::string searchText_;
     bool recentFilter_ = false;
     CharmThumbnail thumbnails_;
+    QPixmap halo_;
+    QRgb haloColour_ = 0;
     CollectionHeroCards* hero_;
     std::vector<ChangeSignal::Subscription> subscriptions_;
 };

@@ -71,6 +71,9 @@ CurrentRopeStrip::CurrentRopeStrip(CharmLibraryViewModel& model, QWidget* parent
             .remove = [this, i] { model_.remove(i); },
             .size = [this, i](double size) { model_.setSize(size, i); },
             .beginDrag = [this, i] { dragTile(i); },
+            // Nothing at the ends of the rope.
+            .moveUp = [this, i] { if (i > 0) model_.move(i, i - 1); },
+            .moveDown = [this, i] { if (i < static_cast<int>(model_.ropeSlots().size()) - 1) model_.move(i, i + 1); },
         });
         tile->setAcceptDrops(true);
         tile->installEventFilter(this);

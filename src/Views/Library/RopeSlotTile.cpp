@@ -6,6 +6,7 @@
 #include "Views/Library/RopeSizeSlider.h"
 #include "Views/Overlay/CharmView.h"
 
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QGraphicsOpacityEffect>
 #include <QKeyEvent>
@@ -22,9 +23,55 @@ namespace {
 
 QColor ropeTint(const QPalette& palette) { return CustomizeTheme::withOpacity(CustomizeTheme::secondary(palette), 0.45); }
 
+// A tile as one button: its card's name and selected state, pressing it dresses the slot, and
+// the two reorder actions.
+class TileAccessible : public QAccessibleWidget {
+public:
+    explicit TileAccessible(RopeSlotTile* tile) : QAccessibleWidget(tile, QAccessible::Button), tile_(tile) {}
+
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Name) return tile_->card()->accessibleName();
+        if (t == QAccessible::Description) return tile_->card()->accessibleDescription();
+        return QAccessibleWidget::text(t);
+    }
+    QAccessible::State state() const override {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.selectable = true;
+        s.selected = tile_->isActive();
+        return s;
+    }
+    QStringList actionNames() const override {
+        return {pressAction(), RopeSlotTile::moveUpAction, RopeSlotTile::moveDownAction};
+    }
+    void doAction(const QString& name) override {
+        const auto& a = tile_->actions();
+        const auto run = [](const std::function<void()>& f) { if (f) f(); };
+        if (name == pressAction()) run(a.focus);
+        else if (name == RopeSlotTile::moveUpAction) run(a.moveUp);
+        else if (name == RopeSlotTile::moveDownAction) run(a.moveDown);
+    }
+
+private:
+    RopeSlotTile* tile_;
+};
+
+QAccessibleInterface* tileFactory(const QString&, QObject* object) {
+    if (auto* tile = qobject_cast<RopeSlotTile*>(object)) return new TileAccessible(tile);
+    return nullptr;
+}
+
 } // namespace
 
+void RopeSlotTile::installAccessibility() {
+    static const bool installed = [] {
+        QAccessible::installFactory(tileFactory);
+        return true;
+    }();
+    (void)installed;
+}
+
 RopeSlotTile::RopeSlotTile(Actions actions, QWidget* parent) : QWidget(parent), actions_(std::move(actions)) {
+    installAccessibility();
     setFixedWidth(width);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, hangerHeight, 0, 0);

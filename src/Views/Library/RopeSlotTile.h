@@ -28,7 +28,13 @@ public:
         std::function<void()> focus, remove;
         std::function<void(double)> size;
         std::function<void()> beginDrag; // a drag of the card started
+        std::function<void()> moveUp, moveDown; // the accessibility actions
     };
+    static constexpr const char* moveUpAction = "Move up";
+    static constexpr const char* moveDownAction = "Move down";
+    // Makes assistive technologies see each tile as a button with "Move up" and "Move down".
+    static void installAccessibility();
+    const Actions& actions() const { return actions_; }
     explicit RopeSlotTile(Actions actions, QWidget* parent = nullptr);
 
     void display(const RopeSlot& slot, int total, CharmRef charm, bool isActive, bool canRemove);

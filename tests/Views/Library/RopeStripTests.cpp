@@ -7,6 +7,7 @@
 #include "Views/Library/RopeSlotTile.h"
 #include "Views/Library/TagCloud.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDrag>
 #include <QDragEnterEvent>
@@ -235,6 +236,37 @@ TEST(LibraryDetailPanelTests, UserCharmsAndRopeStyles) {
     QTest::mouseClick(panel.addButton(), Qt::LeftButton);
     EXPECT_EQ(rig.manager->ropeStyle(), RopeStyle::neon);
     EXPECT_TRUE(panel.onRopeLabel()->isVisible());
+}
+
+} // namespace
+
+namespace {
+
+TEST(CurrentRopeStripTests, TilesOfferMoveUpAndMoveDownToAssistiveTechnologies) {
+    StripRig s({a, b, c});
+    const auto act = [&](int tile, const char* action) {
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(s.strip.tiles()[static_cast<std::size_t>(tile)]);
+        ASSERT_TRUE(face && face->actionInterface());
+        EXPECT_TRUE(face->actionInterface()->actionNames().contains(action));
+        face->actionInterface()->doAction(action);
+    };
+    const struct {
+        int tile;
+        const char* action;
+        std::vector<CharmID> after;
+    } cases[] = {
+        {0, RopeSlotTile::moveUpAction, {a, b, c}},   // the top stays
+        {2, RopeSlotTile::moveDownAction, {a, b, c}}, // the bottom stays
+        {1, RopeSlotTile::moveUpAction, {b, a, c}},
+        {1, RopeSlotTile::moveDownAction, {b, c, a}},
+    };
+    for (const auto& rc : cases) {
+        act(rc.tile, rc.action);
+        EXPECT_EQ(s.charms(), rc.after) << rc.tile << " " << rc.action;
+    }
+    QAccessibleInterface* top = QAccessible::queryAccessibleInterface(s.strip.tiles()[0]);
+    EXPECT_EQ(top->text(QAccessible::Name).toStdString(), s.model.ropeSlots()[0].name + ", Top");
+    EXPECT_EQ(top->state().selected, s.strip.tiles()[0]->isActive());
 }
 
 } // namespace
