@@ -19,8 +19,9 @@ QPixmap CharmThumbnail::pixmap(const CharmID& id, const Charm& charm, double sid
     if (auto found = pixmaps_.find(key); found != pixmaps_.end()) return found->second;
 
     QImage image;
-    // A shipped preview serves any size at or below its own; the mount at 2x is its size.
-    if (!dark && !id.isCustom() && pixels <= previewPixels && charm.id() == id) {
+    // A built-in charm shows its shipped preview in either look, scaled down for smaller sizes;
+    // drawing 161 vector charms live would stall the window's first paint.
+    if (!id.isCustom() && pixels <= previewPixels && charm.id() == id) {
         const auto file = ExecutableResourceFolder().file("CharmPreviews/" + previewFileName(*id.kind()).toStdString());
         if (image.load(QString::fromStdString(file.string())) && pixels != image.width())
             image = image.scaled(pixels, pixels, Qt::KeepAspectRatio, Qt::SmoothTransformation);

@@ -10,9 +10,9 @@
 
 namespace tovrel {
 
-// The small pictures of charms on the Library's cards. A built-in charm in the light look uses
-// its preview image from the resources (rendered by the build); every other picture is rendered
-// live once per charm, size and look, and kept until `clear()` (the window's content going).
+// The small pictures of charms on the Library's cards. A built-in charm uses its preview image
+// from the resources (rendered by the build); every other picture (a user's charm, a missing
+// preview) is rendered live once per charm, size and look, and kept until `clear()`.
 class CharmThumbnail {
 public:
     static constexpr double mountSide = 106; // points

@@ -41,6 +41,9 @@ public:
     LibraryDetailPanel(std::shared_ptr<CharmLibraryViewModel> model, int width, QWidget* parent = nullptr);
 
     void refresh();
+    // Its width is fixed, so its wrapped texts never make the window's height follow its width
+    // (a window sized to its height-for-width would shrink below the size it was placed at).
+    bool hasHeightForWidth() const override { return false; }
     // The shown page's parts.
     QLabel* title() const { return title_; }
     QLabel* badge() const { return badge_; }

@@ -17,6 +17,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 using namespace tovrel;
@@ -267,6 +268,21 @@ TEST(CurrentRopeStripTests, TilesOfferMoveUpAndMoveDownToAssistiveTechnologies) 
     QAccessibleInterface* top = QAccessible::queryAccessibleInterface(s.strip.tiles()[0]);
     EXPECT_EQ(top->text(QAccessible::Name).toStdString(), s.model.ropeSlots()[0].name + ", Top");
     EXPECT_EQ(top->state().selected, s.strip.tiles()[0]->isActive());
+}
+
+} // namespace
+
+namespace {
+
+TEST(LibraryDetailPanelTests, WrappedTextsDoNotTieTheWindowsHeightToItsWidth) {
+    LibraryRig rig;
+    CharmLibraryViewModel& model = rig.start();
+    QWidget window;
+    auto* column = new QVBoxLayout(&window);
+    auto* panel = new LibraryDetailPanel(model, 230);
+    column->addWidget(panel);
+    ASSERT_TRUE(panel->layout()->hasHeightForWidth()) << "its description and tags wrap inside it";
+    EXPECT_FALSE(window.layout()->hasHeightForWidth()) << "the window is not sized to a height for its width";
 }
 
 } // namespace
