@@ -1,11 +1,20 @@
 #pragma once
 
-// One frame of the rope canvas with warm caches: median and 99th percentile per scene and scale.
-// Frames are painted the way the overlay paints them, serially on a pool thread.
+// One frame of the rope canvas with warm caches, painted the way the overlay paints it: serially
+// on a pool thread, into a canvas of the shipped panel's size. Each benchmark reports the median
+// and 99th percentile of the frame's wall time and of the CPU time of the thread that painted it
+// (the calling thread only waits).
+//
+// `whole` frames clear and draw the whole panel; `damaged` frames clear only the region the rope
+// covered in the last frame and covers in this one, as the overlay repaints.
 
 #include "../tests/Views/Overlay/RopeScenes.h"
+#include "Models/OverlaySettings.h"
+#include "Physics/RopeConfiguration.h"
 #include "Platform/SerialPainting.h"
 #include "QtBenchmarkMain.h"
+#include "Views/Overlay/DeviceImageCache.h"
+#include "Views/Overlay/RopeDamage.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -13,47 +22,123 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <functional>
+#include <ctime>
 #include <vector>
 
 namespace tovrel::bench {
 
 using test::RopeScene;
 
-// What one benchmark draws of a scene: the whole frame, or a part of it.
-using FramePart = void (*)(const RopeScene& scene, QPainter& painter);
-
-inline void wholeFrame(const RopeScene& scene, QPainter& painter) {
-    scene.canvas.draw(painter, scene.size);
+// The overlay panel's size in points for the shipped look: 740 wide times the charm size (at
+// least 1), and 420 high times the larger of 1 and the canvas scale of charm size and rope
+// length; widened to the swing's reach when that is wider. At 2x about 1843 x 840 pixels.
+inline QSizeF shippedPanelSize() {
+    const OverlaySettings::Parameters shipped;
+    const double charm = shipped.charmSize, rope = shipped.ropeLength;
+    const double width = 740 * std::max(1.0, charm);
+    const double height = 420 * std::max(1.0, RopeConfiguration::Layout::canvasScale(charm, rope));
+    const double span = rope * 0.69 * 420;
+    const double swing = 2 * (span * RopeConfiguration::standard().maximumReachRatio + 0.3 * 420 * charm);
+    return {std::max(width, swing), height};
 }
 
-inline void frame(benchmark::State& state, RopeScene (*make)(), FramePart part = wholeFrame) {
-    const RopeScene scene = make();
+// What one benchmark draws of a scene: the whole frame, or a part of it.
+using FramePart = void (*)(const RopeScene& scene, QPainter& painter, QSizeF canvas);
+
+inline void wholeFrame(const RopeScene& scene, QPainter& painter, QSizeF canvas) {
+    scene.canvas.draw(painter, canvas);
+}
+
+enum class Repaint { whole, damaged };
+
+inline double threadCpuMicros() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e6 + t.tv_nsec / 1e3;
+}
+
+// Every timed frame is painted inside this function, so an instruction count can be limited to
+// the timed frames (valgrind --tool=callgrind --collect-atstart=no
+// --toggle-collect='tovrel::bench::measuredFrame*'); the calls it counts are the frames.
+[[gnu::noinline]] inline void measuredFrame(const std::function<void()>& paint) {
+    paint();
+    benchmark::ClobberMemory();
+}
+
+inline double percentile(std::vector<double> values, int percent) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    return values[std::min(values.size() - 1, values.size() * static_cast<std::size_t>(percent) / 100)];
+}
+
+// Paints `frames` in turn, over and over, on a panel-sized canvas at the benchmark's scale
+// (its first argument). Every frame is painted once before timing, so caches are warm.
+inline void paintFrames(benchmark::State& state, const std::vector<RopeScene>& frames, Repaint repaint,
+                        FramePart part = wholeFrame) {
+    const QSizeF panel = shippedPanelSize();
     const double scale = static_cast<double>(state.range(0));
-    // The overlay canvas is taller than the scene's own: the rope hangs from the top of a screen.
-    QImage target(static_cast<int>(scene.size.width() * scale), static_cast<int>(scene.size.height() * scale),
-                  QImage::Format_ARGB32_Premultiplied);
+    QImage target(static_cast<int>(std::ceil(panel.width() * scale)),
+                  static_cast<int>(std::ceil(panel.height() * scale)), QImage::Format_ARGB32_Premultiplied);
     target.setDevicePixelRatio(scale);
-    const auto render = [&] {
-        SerialPainting::run([&] {
-            target.fill(Qt::transparent);
+    target.fill(Qt::transparent);
+    RopeDamage damage;
+    double cpu = 0;
+    const auto render = [&](const RopeScene& scene, bool timed) {
+        const std::function<void()> paint = [&] {
+            const double start = threadCpuMicros();
             QPainter painter(&target);
+            if (repaint == Repaint::whole) {
+                painter.setCompositionMode(QPainter::CompositionMode_Source);
+                painter.fillRect(QRectF(QPointF(0, 0), panel), Qt::transparent);
+            } else {
+                const QRegion region = damage.advance(RopeDamage::bounds(scene.canvas, panel), panel);
+                painter.setCompositionMode(QPainter::CompositionMode_Source);
+                for (const QRect& r : region) painter.fillRect(r, Qt::transparent);
+            }
+            painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
             painter.setRenderHint(QPainter::Antialiasing);
-            part(scene, painter);
-        });
+            part(scene, painter, panel);
+            painter.end();
+            cpu = threadCpuMicros() - start;
+        };
+        SerialPainting::run([&] { timed ? measuredFrame(paint) : paint(); });
     };
-    render(); // warm the strip and picture caches
-    std::vector<double> micros;
+    for (const RopeScene& scene : frames) render(scene, false);
+    std::vector<double> wall, paint;
+    std::size_t next = 0;
+    const DeviceImageCache& images = DeviceImageCache::shared();
+    const std::uint64_t hits = images.hits(), misses = images.misses();
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        render();
-        micros.push_back(
-            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+        render(frames[next], true);
+        wall.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+        paint.push_back(cpu);
+        next = (next + 1) % frames.size();
     }
-    std::sort(micros.begin(), micros.end());
-    if (!micros.empty()) {
-        state.counters["median_us"] = micros[micros.size() / 2];
-        state.counters["p99_us"] = micros[std::min(micros.size() - 1, micros.size() * 99 / 100)];
-    }
+    state.counters["wall_median_us"] = percentile(wall, 50);
+    state.counters["wall_p99_us"] = percentile(wall, 99);
+    state.counters["cpu_median_us"] = percentile(paint, 50);
+    state.counters["cpu_p99_us"] = percentile(paint, 99);
+    // How often a turned or scaled image was blitted from the cache, and what the cache holds.
+    const double served = static_cast<double>(images.hits() - hits), made = static_cast<double>(images.misses() - misses);
+    state.counters["image_hits_pct"] = served + made > 0 ? 100 * served / (served + made) : 100;
+    state.counters["image_cache_MB"] = static_cast<double>(images.bytes()) / (1 << 20);
+}
+
+// One still scene of the test scenes, hung in the top left of the panel.
+inline void frame(benchmark::State& state, RopeScene (*make)(), FramePart part = wholeFrame) {
+    paintFrames(state, {make()}, static_cast<Repaint>(state.range(1)), part);
+}
+
+// The arguments of a frame benchmark: 1x and 2x, whole and damaged repaints.
+inline void scalesAndRepaints(benchmark::internal::Benchmark* b) {
+    b->ArgNames({"scale", "damaged"});
+    // The calling thread only waits for the painting one: run for a stretch of wall time.
+    b->UseRealTime();
+    for (const int scale : {1, 2})
+        for (const int damaged : {0, 1}) b->Args({scale, damaged});
+    b->Unit(benchmark::kMicrosecond);
 }
 
 // The benchmark program's whole run: offscreen, with the build tree's resources.

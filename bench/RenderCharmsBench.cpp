@@ -1,5 +1,5 @@
-// One frame of the charm scenes with warm caches, at 1x and 2x: median and 99th percentile. The
-// three-charm scene carries the strong glow; at 2x it must stay well under 2 ms.
+// One frame of the charm scenes with warm caches, at 1x and 2x on the shipped panel: median and
+// 99th percentile of wall time and painting CPU. The three-charm scene carries the strong glow.
 #include "FrameBench.h"
 #include "../tests/Views/Overlay/CharmScenes.h"
 
@@ -9,14 +9,14 @@ using namespace tovrel;
 using namespace tovrel::bench;
 using namespace tovrel::test;
 
-BENCHMARK_CAPTURE(frame, oneCharm, oneCharmScene)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(frame, threeCharmsGlow, threeCharmsScene)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(frame, hookedCharm, hookedScene)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(frame, pictureCharm, pictureScene)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(frame, oneCharm, oneCharmScene)->Apply(scalesAndRepaints);
+BENCHMARK_CAPTURE(frame, threeCharmsGlow, threeCharmsScene)->Apply(scalesAndRepaints);
+BENCHMARK_CAPTURE(frame, hookedCharm, hookedScene)->Apply(scalesAndRepaints);
+BENCHMARK_CAPTURE(frame, pictureCharm, pictureScene)->Apply(scalesAndRepaints);
 
 namespace {
 // Only what the charms add to a frame: beads, glow, charms, connectors and knot, no cord.
-void charmPasses(const RopeScene& scene, QPainter& painter) {
+void charmPasses(const RopeScene& scene, QPainter& painter, QSizeF) {
     const RopeCanvasView& canvas = scene.canvas;
     const double height = scene.size.height();
     canvas.drawBeads(painter);
@@ -28,9 +28,7 @@ void charmPasses(const RopeScene& scene, QPainter& painter) {
 } // namespace
 
 BENCHMARK_CAPTURE(frame, threeCharmsGlowCharmPassesOnly, threeCharmsScene, charmPasses)
-    ->Arg(1)
-    ->Arg(2)
-    ->Unit(benchmark::kMicrosecond);
+    ->Apply(scalesAndRepaints);
 
 int main(int argc, char** argv) {
     return runFrameBenchmarks(argc, argv);

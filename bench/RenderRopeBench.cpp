@@ -1,4 +1,5 @@
-// One frame of the rope canvas with warm caches, at 1x and 2x: median and 99th percentile.
+// One frame of the rope scenes with warm caches, at 1x and 2x on the shipped panel: median and
+// 99th percentile of wall time and painting CPU.
 #include "FrameBench.h"
 #include "../tests/Views/Overlay/RopeScenes.h"
 
@@ -7,10 +8,10 @@
 using namespace tovrel::bench;
 using namespace tovrel::test;
 
-BENCHMARK_CAPTURE(frame, goldChain, chainScene)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(frame, neon, neonScene)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(frame, introWeb, webScene)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(frame, threeCharms, threeCharmScene)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(frame, goldChain, chainScene)->Apply(scalesAndRepaints);
+BENCHMARK_CAPTURE(frame, neon, neonScene)->Apply(scalesAndRepaints);
+BENCHMARK_CAPTURE(frame, introWeb, webScene)->Apply(scalesAndRepaints);
+BENCHMARK_CAPTURE(frame, threeCharms, threeCharmScene)->Apply(scalesAndRepaints);
 
 int main(int argc, char** argv) {
     return runFrameBenchmarks(argc, argv);

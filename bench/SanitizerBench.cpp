@@ -60,6 +60,23 @@ const std::string& useBomb() {
     return text;
 }
 
+// A PNG header as base64: 1×1 pixels, the rest of the image left out (the sanitiser reads headers).
+const std::string kPNGHeader = "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJ";
+
+// One embedded image as large as the text allows, its payload broken into lines as editors write it.
+const std::string& largeEmbeddedImage() {
+    static const std::string text = filled(kOpen + "/><image xlink:href=\"data:image/png;base64," + kPNGHeader,
+                                           "\nAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA", "\"/></svg>");
+    return text;
+}
+
+// As many one-pixel embedded images as fit.
+const std::string& manyEmbeddedImages() {
+    static const std::string text =
+        filled(kOpen + "/>", "<image xlink:href=\"data:image/png;base64," + kPNGHeader + "\"/>", "</svg>");
+    return text;
+}
+
 void run(benchmark::State& state, const std::string& text) {
     for (auto _ : state) {
         auto result = SVGSanitizer::sanitize(text);
@@ -76,6 +93,8 @@ void BM_SanitizeStyleElementBait(benchmark::State& state) { run(state, styleElem
 void BM_SanitizeClosedReferences(benchmark::State& state) { run(state, closedReferences()); }
 void BM_SanitizeAttributeHeavy(benchmark::State& state) { run(state, attributeHeavy()); }
 void BM_SanitizeUseBomb(benchmark::State& state) { run(state, useBomb()); }
+void BM_SanitizeLargeEmbeddedImage(benchmark::State& state) { run(state, largeEmbeddedImage()); }
+void BM_SanitizeManyEmbeddedImages(benchmark::State& state) { run(state, manyEmbeddedImages()); }
 
 } // namespace
 
@@ -84,5 +103,7 @@ BENCHMARK(BM_SanitizeStyleElementBait)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SanitizeClosedReferences)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SanitizeAttributeHeavy)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SanitizeUseBomb)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SanitizeLargeEmbeddedImage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SanitizeManyEmbeddedImages)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -4,20 +4,21 @@
 #include "MenuBar/MenuBarCharmChoice.h"
 #include "MenuBar/MenuBarViewModel.h"
 #include "Models/EntranceShowcase.h"
-#include "Platform/IdleInhibitors.h"
+#include "Platform/DesktopAudio.h"
+#include "Platform/KdeConnectSharing.h"
 #include "Platform/PortalDesktopSettings.h"
-#include "Platform/PulseAudioOutput.h"
+#include "Platform/QtCharmDialogs.h"
 #include "Platform/Screens.h"
 #include "Platform/SteadyClock.h"
-#include "Platform/X11WindowList.h"
-#include "Platform/X11WorkspaceEvents.h"
 #include "Services/AccessibilityPreferences.h"
 #include "Services/Analytics/TovrelAnalytics.h"
 #include "Services/AudioService.h"
 #include "Services/AutomaticTerminationGuard.h"
+#include "Services/CharmImportCoordinator.h"
 #include "Services/CharmLibrary.h"
 #include "Services/CharmManager.h"
-#include "Services/FullscreenVideoWatcher.h"
+#include "Services/DesktopVideoWatch.h"
+#include "Services/StudioHandoff.h"
 #include "Services/LaunchAtLoginReconciliation.h"
 #include "Services/SettingsStore.h"
 #include "Utilities/Logger.h"
@@ -28,33 +29,30 @@
 #include "Views/Overlay/OverlayWindowController.h"
 #include "Views/Settings/SettingsViewModel.h"
 
+#include <QCursor>
 #include <QGuiApplication>
+#include <QMenu>
 #include <QPointer>
 #include <QScreen>
-#include <unistd.h>
 
 namespace tovrel {
 
 namespace {
 
+// Several reachable devices: a small menu at the drop point picks one.
+std::optional<SharingDevice> chooseDevice(const std::vector<SharingDevice>& devices) {
+    QMenu menu;
+    for (std::size_t i = 0; i < devices.size(); ++i) {
+        QAction* action = menu.addAction(QString::fromStdString(devices[i].name).replace(QLatin1Char('&'), QStringLiteral("&&")));
+        action->setData(int(i));
+    }
+    const QAction* chosen = menu.exec(QCursor::pos());
+    if (!chosen) return std::nullopt;
+    return devices[std::size_t(chosen->data().toInt())];
+}
+
 template <class T, class Fallback> std::unique_ptr<T> orNull(std::unique_ptr<T> given) {
     return given ? std::move(given) : std::make_unique<Fallback>();
-}
-
-std::vector<Rect> screenFrames() {
-    std::vector<Rect> frames;
-    for (const QScreen* screen : QGuiApplication::screens()) {
-        const QRect g = screen->geometry();
-        frames.push_back({double(g.x()), double(g.y()), double(g.width()), double(g.height())});
-    }
-    return frames;
-}
-
-// The screens in the window list's coordinates (root, device pixels).
-std::vector<Rect> displayBounds() {
-    std::vector<Rect> bounds;
-    for (const QScreen* screen : QGuiApplication::screens()) bounds.push_back(Screens::displayBounds(*screen));
-    return bounds;
 }
 
 } // namespace
@@ -70,13 +68,14 @@ AppEnvironment::AppEnvironment(RootServices root, Parts parts)
     charmManager_ = std::make_unique<CharmManager>(settings, root_.customCharmStore);
     desktopSettings_ = parts.desktopSettings ? std::move(parts.desktopSettings) : std::make_unique<PortalDesktopSettings>();
     accessibility_ = std::make_unique<AccessibilityPreferences>(&settings, *desktopSettings_);
-    const std::int64_t pid = ::getpid();
-    // The output's quiet test runs on its own thread, so it gets no window list of the main one.
-    std::unique_ptr<AudioOutput> output =
-        parts.audioOutput ? std::move(parts.audioOutput)
-                          : std::make_unique<PulseAudioOutput>([] { return std::vector<ScreenWindow>{}; }, pid, *clock_);
+    std::unique_ptr<AudioOutput> output = parts.audioOutput ? std::move(parts.audioOutput) : DesktopAudio::makeOutput(*clock_);
     audio_ = std::make_unique<AudioService>(settings, std::move(output), root_.resources, *clock_,
-                                            [] { return screenFrames(); }, mainLoopDeferral());
+                                            [] { return DesktopAudio::screenFrames(); }, mainLoopDeferral());
+    sharing_ = parts.sharing ? std::move(parts.sharing) : std::make_unique<KdeConnectSharing>();
+    // The studio: until it exists, a picture handed to it is logged.
+    studio_ = std::make_unique<LoggingStudioHandoff>();
+    dialogs_ = std::make_unique<QtCharmDialogs>();
+    importCoordinator_ = std::make_unique<CharmImportCoordinator>(*charmManager_, *dialogs_, *studio_);
     customizeWindow_ = std::make_unique<CustomizeWindowController>();
     registry_ = orNull<RegistrySyncing, NoRegistrySync>(std::move(parts.registry));
     followPrompt_ = orNull<PromptOffering, NoFollowPrompt>(std::move(parts.followPrompt));
@@ -93,23 +92,14 @@ AppEnvironment::AppEnvironment(RootServices root, Parts parts)
     process_ = std::make_unique<NoAutomaticTermination>();
     terminationGuard_ = std::make_unique<AutomaticTerminationGuard>(*process_);
     OverlayServices services = OverlayServices::standalone(settings);
-    services.charm = [this](const CharmID& id) { return charmManager_->charm(id); };
-    services.isImporting = [this] { return charmManager_->isImporting(); };
+    services.use(*charmManager_);
+    services.use(*importCoordinator_);
+    services.use(*sharing_, chooseDevice);
     services.use(*audio_);
     services.use(*accessibility_);
     if (parts.watchesDesktop) {
-        windowList_ = std::make_unique<X11WindowList>();
-        workspaceEvents_ = std::make_unique<X11WorkspaceEvents>();
-        idleInhibitors_ = std::make_unique<IdleInhibitors>(QDBusConnection::sessionBus(), QDBusConnection::systemBus(), pid);
-        videoWatcher_ = std::make_unique<FullscreenVideoWatcher>(
-            [this] { return windowList_->windows(); }, [this] { return idleInhibitors_->holders(); },
-            [&settings]() -> std::optional<Rect> {
-                const QScreen* screen = Screens::chosen(settings.settings().overlay.displayID);
-                if (!screen) return std::nullopt;
-                return Screens::displayBounds(*screen);
-            },
-            [] { return displayBounds(); }, &workspaceEvents_->changes(), pid);
-        services.use(*videoWatcher_);
+        videoWatch_ = std::make_unique<DesktopVideoWatch>(settings);
+        services.use(videoWatch_->watcher());
     }
     overlayController_ = std::make_unique<OverlayWindowController>(settings, root_.screenObserver, std::move(services),
                                                                    *terminationGuard_);
@@ -238,6 +228,8 @@ std::unique_ptr<QWidget> AppEnvironment::makeCustomizeContent(CustomizeNavigatio
     CustomizeViewParts parts;
     parts.settings = makeSettingsViewModel();
     parts.desktop = desktopSettings_.get();
+    parts.importCoordinator = importCoordinator_.get();
+    parts.charmManager = charmManager_.get();
     auto view = std::make_unique<CustomizeView>(navigation, std::move(parts));
     auto* library = new CharmLibraryView(makeCharmLibraryViewModel());
     view->setPage(CustomizeSection::library, library);
@@ -251,7 +243,7 @@ std::unique_ptr<QWidget> AppEnvironment::makeCustomizeContent(CustomizeNavigatio
 }
 
 std::unique_ptr<CharmLibraryViewModel> AppEnvironment::makeCharmLibraryViewModel() {
-    return std::make_unique<CharmLibraryViewModel>(root_.charmLibrary, *charmManager_, nullptr);
+    return std::make_unique<CharmLibraryViewModel>(root_.charmLibrary, *charmManager_, importCoordinator_.get());
 }
 
 void AppEnvironment::reclaimArtwork() {}

@@ -15,12 +15,13 @@ class AccessibilityPreferences;
 class AudioService;
 class AutomaticTerminationControlling;
 class AutomaticTerminationGuard;
+class CharmDialogs;
+class CharmImportCoordinator;
 class CharmLibrary;
 class CharmLibraryViewModel;
 class CharmManager;
 class CustomCharmStore;
-class FullscreenVideoWatcher;
-class IdleInhibitors;
+class DesktopVideoWatch;
 class LaunchAtLoginManaging;
 class MenuBarCharmChoice;
 class MenuBarViewModel;
@@ -30,8 +31,8 @@ class ResourceFolder;
 class ScreenObserver;
 class SettingsStore;
 class SettingsViewModel;
-class WindowList;
-class X11WorkspaceEvents;
+class SharingService;
+class StudioHandoff;
 
 // The composition root: builds every service of the program once, in a fixed order, hands each
 // its collaborators, and keeps them for the life of the process. Nothing starts and no window
@@ -60,6 +61,7 @@ public:
         std::unique_ptr<UpdateLaunching> updates;
         std::unique_ptr<DesktopSettings> desktopSettings; // none: the portal's
         std::unique_ptr<AudioOutput> audioOutput;         // none: the sound server's
+        std::unique_ptr<SharingService> sharing;          // none: KDE Connect's
         bool watchesDesktop = true; // false: no X window list, workspace events or inhibitors
     };
 
@@ -118,6 +120,10 @@ private:
     std::unique_ptr<DesktopSettings> desktopSettings_;
     std::unique_ptr<AccessibilityPreferences> accessibility_;
     std::unique_ptr<AudioService> audio_;
+    std::unique_ptr<SharingService> sharing_;
+    std::unique_ptr<StudioHandoff> studio_;
+    std::unique_ptr<CharmDialogs> dialogs_;
+    std::unique_ptr<CharmImportCoordinator> importCoordinator_;
     std::unique_ptr<CustomizeWindowController> customizeWindow_;
     std::unique_ptr<RegistrySyncing> registry_;
     std::unique_ptr<PromptOffering> followPrompt_;
@@ -126,10 +132,7 @@ private:
     std::unique_ptr<NotificationsRunning> notifications_;
     std::unique_ptr<MenuBarCharmChoice> charmChoice_;
     std::unique_ptr<MenuBarViewModel> menuBarViewModel_;
-    std::unique_ptr<WindowList> windowList_;
-    std::unique_ptr<X11WorkspaceEvents> workspaceEvents_;
-    std::unique_ptr<IdleInhibitors> idleInhibitors_;
-    std::unique_ptr<FullscreenVideoWatcher> videoWatcher_;
+    std::unique_ptr<DesktopVideoWatch> videoWatch_;
     std::unique_ptr<AutomaticTerminationControlling> process_;
     std::unique_ptr<AutomaticTerminationGuard> terminationGuard_;
     std::unique_ptr<OverlayWindowController> overlayController_;

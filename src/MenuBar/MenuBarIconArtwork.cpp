@@ -43,8 +43,13 @@ QImage MenuBarIconArtwork::render(bool showing, int pixels, QColor color) {
 }
 
 QIcon MenuBarIconArtwork::icon(bool showing, bool darkScheme) {
-    QIcon icon;
-    for (const int pixels : kPixelSizes) icon.addPixmap(QPixmap::fromImage(render(showing, pixels, color(darkScheme))));
+    // Each variant is drawn once per process; a change of state only picks another.
+    static QIcon made[2][2];
+    QIcon& icon = made[showing][darkScheme];
+    if (icon.isNull()) {
+        for (const int pixels : kPixelSizes)
+            icon.addPixmap(QPixmap::fromImage(render(showing, pixels, color(darkScheme))));
+    }
     return icon;
 }
 

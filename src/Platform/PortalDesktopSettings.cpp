@@ -62,7 +62,7 @@ PortalDesktopSettings::PortalDesktopSettings(QDBusConnection connection, QObject
     if (!connection_.isConnected()) return;
     connection_.connect(QString::fromLatin1(service), QString::fromLatin1(path), QString::fromLatin1(interface),
                         QStringLiteral("SettingChanged"), this,
-                        SLOT(onSettingChanged(QString, QString, QDBusVariant)));
+                        SLOT(onSettingChanged(QDBusMessage)));
     watcher_ = new QDBusServiceWatcher(QString::fromLatin1(service), connection_,
                                        QDBusServiceWatcher::WatchForOwnerChange, this);
     connect(watcher_, &QDBusServiceWatcher::serviceOwnerChanged, this,
@@ -121,9 +121,17 @@ void PortalDesktopSettings::takeReply(const QDBusMessage& reply) {
     replace(values);
 }
 
-void PortalDesktopSettings::onSettingChanged(const QString& nameSpace, const QString& key, const QDBusVariant& value) {
+void PortalDesktopSettings::onSettingChanged(const QDBusMessage& message) {
+    const QVariantList arguments = message.arguments();
+    if (arguments.size() != 3 || arguments[0].userType() != QMetaType::QString ||
+        arguments[1].userType() != QMetaType::QString) {
+        return;
+    }
     DesktopSettingValues values = values_;
-    if (!values.assign(nameSpace.toStdString(), key.toStdString(), number(value.variant()))) return;
+    if (!values.assign(arguments[0].toString().toStdString(), arguments[1].toString().toStdString(),
+                       number(arguments[2]))) {
+        return;
+    }
     replace(values);
 }
 

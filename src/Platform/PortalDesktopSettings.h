@@ -4,7 +4,7 @@
 #include "Platform/DesktopSettings.h"
 
 #include <QDBusConnection>
-#include <QDBusVariant>
+#include <QDBusMessage>
 #include <QObject>
 #include <QString>
 
@@ -34,11 +34,11 @@ public:
     const DesktopSettingValues& values() const { return values_; }
 
 private Q_SLOTS:
-    void onSettingChanged(const QString& nameSpace, const QString& key, const QDBusVariant& value);
+    void onSettingChanged(const QDBusMessage& message);
 
 private:
     void readAll(bool wait);
-    void takeReply(const class QDBusMessage& reply);
+    void takeReply(const QDBusMessage& reply);
     void replace(const DesktopSettingValues& values);
 
     QDBusConnection connection_;

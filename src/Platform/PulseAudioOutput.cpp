@@ -83,7 +83,10 @@ void PulseAudioOutput::shutdown() {
 }
 
 void PulseAudioOutput::setOnUnavailable(std::function<void()> onUnavailable) {
-    queue_.async([this, onUnavailable = std::move(onUnavailable)]() mutable { onUnavailable_ = std::move(onUnavailable); });
+    queue_.async([this, onUnavailable = std::move(onUnavailable)]() mutable {
+        onUnavailable_ = std::move(onUnavailable);
+        if (unavailable_ && onUnavailable_) onUnavailable_(); // failed before anyone was listening
+    });
 }
 
 void PulseAudioOutput::prepare(std::vector<CharmSound> sounds) {

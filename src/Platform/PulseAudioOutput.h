@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Platform/WindowList.h"
+#include "Models/ScreenWindow.h"
 #include "Platform/MonotonicClock.h"
 #include "Services/AudioOutput.h"
 #include "Utilities/SerialQueue.h"

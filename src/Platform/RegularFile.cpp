@@ -1,5 +1,6 @@
 #include "Platform/RegularFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -51,18 +52,21 @@ RegularFile::~RegularFile() {
 }
 
 std::optional<std::string> RegularFile::readPrefix(std::size_t count) {
-    std::string bytes(count, '\0');
-    std::size_t filled = 0;
-    while (filled < count) {
-        const ssize_t got = ::pread(fd_, bytes.data() + filled, count - filled, static_cast<off_t>(filled));
+    // Grown as bytes arrive: a generous limit costs nothing for a small file.
+    constexpr std::size_t kChunk = 64 * 1024;
+    std::string bytes;
+    bytes.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(count, size_ + 1)));
+    char chunk[kChunk];
+    while (bytes.size() < count) {
+        const std::size_t want = std::min(kChunk, count - bytes.size());
+        const ssize_t got = ::pread(fd_, chunk, want, static_cast<off_t>(bytes.size()));
         if (got < 0) {
             if (errno == EINTR) continue;
             return std::nullopt;
         }
         if (got == 0) break;
-        filled += static_cast<std::size_t>(got);
+        bytes.append(chunk, static_cast<std::size_t>(got));
     }
-    bytes.resize(filled);
     return bytes;
 }
 

@@ -78,8 +78,16 @@ bool isAvailable() {
 }
 
 std::optional<Pointer> queryPointer() {
-    xcb_connection_t* c = connection();
-    xcb_screen_t* screen = c ? screenOf(c) : nullptr;
+    if (!connection()) return std::nullopt;
+    // A connection of its own: a round trip on Qt's wakes Qt's event reader thread as well, which
+    // costs a sleeping rope more than the question itself.
+    static xcb_connection_t* own = [] {
+        xcb_connection_t* opened = xcb_connect(nullptr, nullptr);
+        return opened;
+    }();
+    if (!own || xcb_connection_has_error(own)) return std::nullopt;
+    xcb_connection_t* c = own;
+    xcb_screen_t* screen = screenOf(c);
     if (!screen) return std::nullopt;
     std::unique_ptr<xcb_query_pointer_reply_t, decltype(&std::free)> reply(
         xcb_query_pointer_reply(c, xcb_query_pointer(c, screen->root), nullptr), &std::free);

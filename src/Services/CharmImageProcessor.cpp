@@ -13,6 +13,7 @@
 #include <QMimeDatabase>
 #include <QPainter>
 #include <QSvgRenderer>
+#include <QXmlStreamReader>
 #include <algorithm>
 #include <cmath>
 #include <libheif/heif.h>
@@ -138,6 +139,26 @@ QImage readHEIF(RegularFile& file) {
     return decoded;
 }
 
+// A root element that sets its width or height to zero draws nothing, although Qt then sizes
+// it by its content.
+bool declaresZeroSide(const std::string& xml) {
+    QXmlStreamReader reader(QByteArray::fromStdString(xml));
+    while (!reader.atEnd() && !reader.isStartElement())
+        reader.readNext();
+    for (const char* side : {"width", "height"}) {
+        const QStringView value = reader.attributes().value(side).trimmed();
+        if (value.isEmpty()) continue;
+        qsizetype digits = 0;
+        while (digits < value.size() && (value[digits].isDigit() || value[digits] == '.' || value[digits] == '-' ||
+                                         value[digits] == '+'))
+            ++digits;
+        bool number = false;
+        const double length = value.left(digits).toDouble(&number);
+        if (number && !(length > 0)) return true;
+    }
+    return false;
+}
+
 RGBABitmap bitmapOf(const QImage& image, const CharmImageError& failure) {
     std::optional<RGBABitmap> bitmap = RGBABitmapImage::bitmap(image);
     if (!bitmap || bitmap->isEmpty()) throw failure;
@@ -196,11 +217,11 @@ QImage CharmImageProcessor::loadSVG(const std::filesystem::path& file) {
     const auto* clean = std::get_if<SanitizedSVG>(&result);
     if (!clean) throw CharmImageError::unreadable();
 
+    if (declaresZeroSide(clean->xml)) throw CharmImageError::unreadable();
     QSvgRenderer renderer(QByteArray::fromStdString(clean->xml));
     if (!renderer.isValid()) throw CharmImageError::unreadable();
-    const QSizeF size = renderer.viewBoxF().isValid() && renderer.defaultSize().isEmpty()
-                            ? renderer.viewBoxF().size()
-                            : QSizeF(renderer.defaultSize());
+    // The document's own size (its viewBox when it gives no width and height).
+    const QSizeF size(renderer.defaultSize());
     if (!(size.width() > 0) || !(size.height() > 0)) throw CharmImageError::unreadable();
     const double scale = kSVGRasterSide / std::max(size.width(), size.height());
     const int width = std::max(1, static_cast<int>(std::round(size.width() * scale)));

@@ -70,7 +70,8 @@ CharmRef CharmManager::current() { return charm(selection()); }
 CharmRef CharmManager::charm(const CharmID& id) {
     if (const auto kind = id.kind()) return BuiltInCharms::charm(*kind);
     if (auto custom = customStore_.charm(*id.customID())) return custom;
-    return std::make_shared<const CircleCharm>();
+    static const CharmRef fallback = std::make_shared<const CircleCharm>();
+    return fallback;
 }
 
 CharmStack CharmManager::stack() const { return settingsStore_.settings().overlay.stack; }

@@ -62,15 +62,15 @@ std::optional<CustomCharmEntry> CustomCharmStore::entry(const UUID& id) const {
 std::shared_ptr<const CustomCharm> CustomCharmStore::charm(const UUID& id) {
     const std::optional<CustomCharmEntry> found = entry(id);
     if (!found) return nullptr;
-    if (const auto cached = bitmapCache_.find(id); cached != bitmapCache_.end())
-        return std::make_shared<const CustomCharm>(*found, cached->second);
+    if (const auto cached = bitmapCache_.find(id); cached != bitmapCache_.end()) return cached->second;
     std::optional<QImage> bitmap = loadBitmap(found->imageFileName);
     if (!bitmap) {
         Logger::overlay().error("Bitmap missing for charm " + found->name + ".");
         return nullptr;
     }
-    bitmapCache_.emplace(id, *bitmap);
-    return std::make_shared<const CustomCharm>(*found, std::move(*bitmap));
+    auto charm = std::make_shared<const CustomCharm>(*found, std::move(*bitmap));
+    bitmapCache_.emplace(id, charm);
+    return charm;
 }
 
 CustomCharmEntry CustomCharmStore::add(const ProcessedCharmImage& image, const std::string& name) {
@@ -194,7 +194,13 @@ void CustomCharmStore::setManifestAside() {
     const std::string base = "manifest.corrupt-" + stamp;
     // Two bad manifests in one second both stay: the second takes a numbered name.
     for (int attempt = 1; attempt <= kMaximumAsideAttempts; ++attempt) {
-        const std::string name = base + (attempt == 1 ? std::string() : "-" + std::to_string(attempt)) + ".json";
+        // Appended piece by piece: "-" + number trips a false -Wrestrict of g++ 12 at -O3.
+        std::string name = base;
+        if (attempt > 1) {
+            name += '-';
+            name += std::to_string(attempt);
+        }
+        name += ".json";
         if (renameNoReplace(manifestPath(), directory_ / name)) {
             Logger::overlay().error("Unreadable charm manifest moved to " + name + ".");
             return;

@@ -54,7 +54,8 @@ public:
     const std::filesystem::path& directory() const { return directory_; }
 
     std::optional<CustomCharmEntry> entry(const UUID& id) const;
-    // The charm with its picture (cached once loaded); none without entry or readable picture.
+    // The charm with its picture, the same object on every call once loaded (so caches keyed by
+    // it hold); none without entry or readable picture.
     std::shared_ptr<const CustomCharm> charm(const UUID& id);
 
     // Writes the PNG and appends the entry, then saves the manifest. Throws CustomCharmStoreError;
@@ -89,7 +90,7 @@ private:
     int recoveredCount_ = 0;
     std::filesystem::path directory_;
     Clock now_;
-    std::unordered_map<UUID, QImage> bitmapCache_;
+    std::unordered_map<UUID, std::shared_ptr<const CustomCharm>> bitmapCache_;
     ChangeSignal changed_;
 };
 

@@ -29,6 +29,7 @@ void FullscreenVideoWatcher::stop() {
 }
 
 void FullscreenVideoWatcher::evaluate() {
+    ++evaluations_;
     const std::vector<ScreenWindow> windows = readWindows_ ? readWindows_() : std::vector<ScreenWindow>{};
     const std::vector<Rect> screens = readScreens_ ? readScreens_() : std::vector<Rect>{};
     const std::optional<Rect> target = readTarget_ ? readTarget_() : std::nullopt;

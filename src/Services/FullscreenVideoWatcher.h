@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Platform/WindowList.h"
+#include "Models/ScreenWindow.h"
 #include "Utilities/ChangeSignal.h"
 #include "Utilities/Geometry.h"
 
@@ -32,7 +32,7 @@ public:
 
     // `workspaceChanges` (optional) fires when the active window or the workspace changes;
     // `ownPid` recognises this program's windows. Windows, screens and the target share one
-    // coordinate system (the window list's: root coordinates, device pixels).
+    // coordinate system (root coordinates, logical pixels).
     FullscreenVideoWatcher(WindowsReader windows, HoldersReader holders, TargetReader target, ScreensReader screens,
                            ChangeSignal* workspaceChanges, std::int64_t ownPid);
     FullscreenVideoWatcher(const FullscreenVideoWatcher&) = delete;
@@ -49,6 +49,8 @@ public:
     void stop();
     void evaluate();
     bool isStarted() const { return started_; }
+    // How many evaluations have run, for diagnostics.
+    std::uint64_t evaluations() const { return evaluations_; }
 
     // The rules, pure. Only ordinary windows and dialogs of other processes count.
     static bool counts(const ScreenWindow& window, std::int64_t ownPid);
@@ -76,6 +78,7 @@ private:
     std::int64_t ownPid_;
     bool isActive_ = false;
     bool started_ = false;
+    std::uint64_t evaluations_ = 0;
     QTimer poll_;
     ChangeSignal::Subscription workspaceSubscription_;
     ChangeSignal changed_;

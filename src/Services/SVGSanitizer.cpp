@@ -1,5 +1,6 @@
 #include "Services/SVGSanitizer.h"
 
+#include "Services/SVGEmbeddedImage.h"
 #include "Services/SVGStyleScanner.h"
 
 #include <QStringDecoder>
@@ -20,9 +21,6 @@ constexpr std::array<std::string_view, 5> kForbiddenElements{"script", "foreigno
                                                              "handler"};
 constexpr std::array<std::string_view, 10> kDrawingElements{"path",     "rect",    "circle", "ellipse", "line",
                                                             "polyline", "polygon", "text",   "use",     "image"};
-constexpr std::array<std::string_view, 6> kInlineImagePrefixes{"data:image/png;", "data:image/jpeg;",
-                                                               "data:image/jpg;", "data:image/gif;",
-                                                               "data:image/webp;", "data:image/bmp;"};
 
 struct Attribute {
     std::string qualifiedName;
@@ -66,31 +64,50 @@ template <std::size_t N> bool contains(const std::array<std::string_view, N>& se
     return std::find(set.begin(), set.end(), name) != set.end();
 }
 
-bool isWhitespaceAt(std::string_view text, std::size_t at, std::size_t length) {
-    return SVGStyleScanner::whiteSpaceLength(text, at) == length;
+using SVGStyleScanner::trimmed;
+
+// The code point of the UTF-8 sequence at `at` and its length, or none for a broken sequence.
+std::optional<std::pair<char32_t, std::size_t>> codePointAt(std::string_view text, std::size_t at) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(at);
+    std::size_t length = 0;
+    if (lead < 0x80) length = 1;
+    else if (lead >= 0xC2 && lead < 0xE0) length = 2;
+    else if (lead >= 0xE0 && lead < 0xF0) length = 3;
+    else if (lead >= 0xF0 && lead < 0xF5) length = 4;
+    if (length == 0 || text.size() - at < length) return std::nullopt;
+    char32_t point = length == 1 ? lead : lead & (0x7F >> length);
+    for (std::size_t i = 1; i < length; ++i) {
+        if ((byte(at + i) & 0xC0) != 0x80) return std::nullopt;
+        point = point << 6 | (byte(at + i) & 0x3F);
+    }
+    constexpr std::array<char32_t, 5> kSmallest{0, 0, 0x80, 0x800, 0x10000};
+    if (point < kSmallest[length] || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF)) return std::nullopt;
+    return std::pair{point, length};
 }
 
-std::string_view trimmed(std::string_view text) {
-    std::size_t begin = 0;
-    while (begin < text.size()) {
-        const std::size_t length = SVGStyleScanner::whiteSpaceLength(text, begin);
-        if (length == 0) break;
-        begin += length;
+bool isNameStart(char32_t c) {
+    return c == ':' || (c >= 'A' && c <= 'Z') || c == '_' || (c >= 'a' && c <= 'z') || (c >= 0xC0 && c <= 0xD6) ||
+           (c >= 0xD8 && c <= 0xF6) || (c >= 0xF8 && c <= 0x2FF) || (c >= 0x370 && c <= 0x37D) ||
+           (c >= 0x37F && c <= 0x1FFF) || (c >= 0x200C && c <= 0x200D) || (c >= 0x2070 && c <= 0x218F) ||
+           (c >= 0x2C00 && c <= 0x2FEF) || (c >= 0x3001 && c <= 0xD7FF) || (c >= 0xF900 && c <= 0xFDCF) ||
+           (c >= 0xFDF0 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0xEFFFF);
+}
+
+bool isNameCharacter(char32_t c) {
+    return isNameStart(c) || c == '-' || c == '.' || (c >= '0' && c <= '9') || c == 0xB7 ||
+           (c >= 0x300 && c <= 0x36F) || (c >= 0x203F && c <= 0x2040);
+}
+
+// A name as XML defines it: no white space, slashes, dots first or other path and URL syntax.
+bool isXMLName(std::string_view text) {
+    if (text.empty()) return false;
+    for (std::size_t at = 0; at < text.size();) {
+        const auto point = codePointAt(text, at);
+        if (!point || !(at == 0 ? isNameStart(point->first) : isNameCharacter(point->first))) return false;
+        at += point->second;
     }
-    std::size_t end = text.size();
-    while (end > begin) {
-        // White space characters are 1 to 3 bytes long; try each length ending at `end`.
-        std::size_t length = 0;
-        for (std::size_t l = 1; l <= 3 && l <= end - begin; ++l) {
-            if (isWhitespaceAt(text, end - l, l)) {
-                length = l;
-                break;
-            }
-        }
-        if (length == 0) break;
-        end -= length;
-    }
-    return text.substr(begin, end - begin);
+    return true;
 }
 
 // Whether `word` (which starts with '<') appears anywhere, compared without regard to case.
@@ -247,37 +264,77 @@ bool hasExternalURL(std::string_view value) {
     return !SVGStyleScanner::externalReferences(value, false).empty();
 }
 
-void cleanAttributes(Element& element, std::vector<std::string>& removed) {
+const std::string& nameOf(const Attribute& attribute) {
+    return attribute.localName.empty() ? attribute.qualifiedName : attribute.localName;
+}
+
+// An attribute the renderer, or any other reader, may follow as a reference. The renderer finds
+// `xlink:href` by its prefixed name, whatever the prefix is bound to.
+bool isReference(const Attribute& attribute) {
+    const std::string& name = nameOf(attribute);
+    const bool xlinkOrPlain = attribute.namespaceUri.empty() || attribute.namespaceUri == kXLinkNamespace;
+    return (name == "href" && xlinkOrPlain) || attribute.qualifiedName == "xlink:href";
+}
+
+struct Cleaning {
+    std::vector<std::string> removed;
+    std::uint64_t imagePixels = 0; // of the embedded images kept so far
+};
+
+// Inline data on an image: its bytes checked against the declared type, and its pixels against
+// what the document may still decode.
+bool keepsImageData(const std::string& value, Cleaning& cleaning) {
+    const std::optional<std::uint64_t> pixels = SVGEmbeddedImage::pixelCount(value);
+    if (!pixels || *pixels > kMaximumImagePixels - cleaning.imagePixels) return false;
+    cleaning.imagePixels += *pixels;
+    return true;
+}
+
+void cleanAttributes(Element& element, Cleaning& cleaning) {
+    const bool isImage = element.localName == "image";
     std::vector<Attribute> kept;
     kept.reserve(element.attributes.size());
     for (Attribute& attribute : element.attributes) {
-        const std::string& name = attribute.localName.empty() ? attribute.qualifiedName : attribute.localName;
-        const bool xlinkOrPlain = attribute.namespaceUri.empty() || attribute.namespaceUri == kXLinkNamespace;
+        const std::string& name = nameOf(attribute);
         if (lowercased(name).starts_with("on")) {
-            removed.push_back("@" + name);
+            cleaning.removed.push_back("@" + name);
             continue;
         }
-        // The renderer finds `xlink:href` by its prefixed name, whatever the prefix is bound to.
-        if ((name == "href" && xlinkOrPlain) || attribute.qualifiedName == "xlink:href") {
-            if (!isLocalReference(attribute.value)) {
-                removed.push_back("@" + name + " (external)");
+        if (isReference(attribute)) {
+            const bool safe = isImage ? keepsImageData(attribute.value, cleaning) : isLocalReference(attribute.value);
+            if (!safe) {
+                cleaning.removed.push_back("@" + name + " (external)");
                 continue;
             }
         } else if (name == "style") {
             if (auto cleaned = withoutExternalStyle(attribute.value)) {
-                removed.push_back("@style (external url)");
+                cleaning.removed.push_back("@style (external url)");
                 attribute.value = std::move(*cleaned);
             }
         } else if (hasExternalURL(attribute.value)) {
-            removed.push_back("@" + name + " (external)");
+            cleaning.removed.push_back("@" + name + " (external)");
             continue;
         }
         kept.push_back(std::move(attribute));
     }
     element.attributes = std::move(kept);
+
+    // The renderer follows one of a use's references and the checks another reader's choice;
+    // when they disagree, neither is kept.
+    if (element.localName != "use") return;
+    const auto reference = std::find_if(element.attributes.begin(), element.attributes.end(), isReference);
+    const bool conflicting = std::any_of(element.attributes.begin(), element.attributes.end(), [&](const Attribute& a) {
+        return isReference(a) && a.value != reference->value;
+    });
+    if (!conflicting) return;
+    std::erase_if(element.attributes, [&](const Attribute& attribute) {
+        if (!isReference(attribute)) return false;
+        cleaning.removed.push_back("@" + nameOf(attribute) + " (external)");
+        return true;
+    });
 }
 
-void clean(Element& element, std::vector<std::string>& removed) {
+void clean(Element& element, Cleaning& cleaning) {
     // A style sheet is plain text: child elements could only hide parts of it from the scan.
     const bool isStyle = element.localName == "style";
     std::vector<Node> kept;
@@ -286,20 +343,20 @@ void clean(Element& element, std::vector<std::string>& removed) {
         if (Element* inner = child.element.get()) {
             const bool foreign = !inner->namespaceUri.empty() && inner->namespaceUri != kSVGNamespace;
             if (foreign || contains(kForbiddenElements, lowercased(inner->localName)) || isStyle) {
-                removed.push_back("<" + inner->localName + ">");
+                cleaning.removed.push_back("<" + inner->localName + ">");
                 continue;
             }
-            clean(*inner, removed);
+            clean(*inner, cleaning);
         }
         kept.push_back(std::move(child));
     }
     element.children = std::move(kept);
 
-    cleanAttributes(element, removed);
+    cleanAttributes(element, cleaning);
 
     if (isStyle) {
         if (auto cleaned = withoutExternalStyle(textOf(element))) {
-            removed.push_back("<style> (external url)");
+            cleaning.removed.push_back("<style> (external url)");
             setText(element, std::move(*cleaned));
         }
     }
@@ -347,13 +404,19 @@ private:
         }
     }
 
+    // The target the renderer follows: `xlink:href` by its prefixed name unless it is empty,
+    // else `href`; everything after the first character, untrimmed.
     static std::optional<std::string> referencedID(const Element& element) {
-        for (const Attribute& attribute : element.attributes) {
-            if (attribute.localName != "href") continue;
-            const std::string_view target = trimmed(attribute.value);
-            if (target.starts_with('#')) return std::string(target.substr(1));
-        }
-        return std::nullopt;
+        const auto named = [&](std::string_view qualifiedName) -> std::string_view {
+            for (const Attribute& attribute : element.attributes) {
+                if (attribute.qualifiedName == qualifiedName) return attribute.value;
+            }
+            return {};
+        };
+        std::string_view target = named("xlink:href");
+        if (target.empty()) target = named("href");
+        if (target.empty()) return std::nullopt;
+        return std::string(target.substr(1));
     }
 
     static bool fits(const Cost& cost) {
@@ -469,11 +532,7 @@ void serialise(const Element& node, std::string& out) {
 } // namespace
 
 bool isLocalReference(std::string_view value) {
-    const std::string_view target = trimmed(value);
-    if (target.starts_with('#')) return true;
-    const std::string lower = lowercased(target);
-    return std::any_of(kInlineImagePrefixes.begin(), kInlineImagePrefixes.end(),
-                       [&](std::string_view prefix) { return lower.starts_with(prefix); });
+    return value.starts_with('#') && isXMLName(value.substr(1));
 }
 
 SVGSanitizeResult sanitize(std::string_view text) {
@@ -491,10 +550,12 @@ SVGSanitizeResult sanitize(std::string_view text) {
     Element* root = found->element.get();
     if (root->localName != "svg") return SVGRejection::notSVG; // also when it has no local name
 
-    SanitizedSVG result;
-    clean(*root, result.removed);
+    Cleaning cleaning;
+    clean(*root, cleaning);
     if (!RenderCost(*root).withinLimits(*root)) return SVGRejection::unsafeOrInvalid;
     if (!hasDrawing(*root)) return SVGRejection::nothingDrawn;
+    SanitizedSVG result;
+    result.removed = std::move(cleaning.removed);
     serialise(*root, result.xml);
     return result;
 }

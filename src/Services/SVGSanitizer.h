@@ -40,13 +40,16 @@ inline constexpr std::size_t kMaximumDepth = 256;                    // element 
 inline constexpr std::size_t kMaximumAttributes = 256;               // per element
 inline constexpr std::size_t kMaximumNamespaceDeclarations = 128;    // per document
 inline constexpr std::uint64_t kMaximumRenderedElements = 262'144;   // in the text, and drawn with every `use` instance
+inline constexpr std::uint64_t kMaximumImagePixels = 16'777'216;     // decoded, all embedded images together
 
 inline constexpr std::string_view kSVGNamespace = "http://www.w3.org/2000/svg";
 inline constexpr std::string_view kXLinkNamespace = "http://www.w3.org/1999/xlink";
 
 SVGSanitizeResult sanitize(std::string_view text);
 
-// A reference that stays inside the document: a "#fragment", or an inline raster image.
+// A reference that stays inside the document: exactly "#" and an XML name. The renderer takes
+// the target as everything after the first character, without trimming; on an image it takes
+// anything but inline data for a file name, so an image keeps only checked inline data.
 bool isLocalReference(std::string_view value);
 
 } // namespace SVGSanitizer

@@ -159,6 +159,29 @@ std::size_t whiteSpaceLength(std::string_view text, std::size_t at) {
     }
 }
 
+std::string_view trimmed(std::string_view text) {
+    std::size_t begin = 0;
+    while (begin < text.size()) {
+        const std::size_t length = whiteSpaceLength(text, begin);
+        if (length == 0) break;
+        begin += length;
+    }
+    std::size_t end = text.size();
+    while (end > begin) {
+        // White space characters are 1 to 3 bytes long; try each length ending at `end`.
+        std::size_t length = 0;
+        for (std::size_t l = 1; l <= 3 && l <= end - begin; ++l) {
+            if (whiteSpaceLength(text, end - l) == l) {
+                length = l;
+                break;
+            }
+        }
+        if (length == 0) break;
+        end -= length;
+    }
+    return text.substr(begin, end - begin);
+}
+
 namespace {
 
 // Tries `matchAt` at every position from the left; a match (its end) is kept and the scan goes

@@ -24,6 +24,9 @@ struct Span {
 // U+1680, U+2000–U+200A, U+2028, U+2029, U+202F, U+205F, U+3000), or 0.
 std::size_t whiteSpaceLength(std::string_view text, std::size_t at);
 
+// The text without that white space at either end.
+std::string_view trimmed(std::string_view text);
+
 // Every match, leftmost first and without overlaps, of the external style pattern
 //   @import[^;]*;|url\(\s*['"]?\s*(?!#)[a-zA-Z][a-zA-Z0-9+.\-]*:[^)]*\)
 // matched case-insensitively with the semantics of ICU regular expressions: \s is White_Space

@@ -1,5 +1,7 @@
 #include "MenuBar/MenuBarExtra.h"
 #include "MenuBar/MenuBarViewModel.h"
+#include "MenuBar/MenuBarIconGeometry.h"
+#include "Platform/MemoryDesktopSettings.h"
 #include "Platform/MemoryUserDefaults.h"
 #include "Services/SettingsStore.h"
 
@@ -61,6 +63,25 @@ TEST(MenuBarExtra, OutsideTextIsEscapedAndTheMenuFollowsTheSettings) {
     store.update([](AppSettings& settings) { settings.overlay.ropeStyle = RopeStyle::leather; });
     settle();
     EXPECT_TRUE(actionNamed(extra.menu(), QStringLiteral("\u2713  Leather")));
+}
+
+TEST(MenuBarExtra, TheIconFollowsTheDesktopsColourScheme) {
+    MemoryUserDefaults defaults;
+    SettingsStore store(defaults);
+    NamedCharms charms;
+    MenuBarViewModel model(store, charms, {}, [] { return std::vector<DisplayIdentity>{}; }, nullptr);
+    MemoryDesktopSettings desktop(false, ColorScheme::light);
+    MenuBarExtra extra(model, {&store.changed()}, &desktop);
+
+    // The centre dot's colour at 36 pixels (18 points at 2x).
+    auto dot = [&] {
+        const QImage image = extra.trayIcon()->icon().pixmap(36, 36).toImage();
+        return QColor(image.pixel(18, int(MenuBarIconGeometry::centerY() * 2)));
+    };
+    EXPECT_LT(dot().lightness(), 80);
+    desktop.setColorScheme(ColorScheme::dark);
+    settle();
+    EXPECT_GT(dot().lightness(), 200);
 }
 
 } // namespace

@@ -25,6 +25,13 @@ std::vector<std::string> lines(const fs::path& file) {
     return out;
 }
 
+// A file that exists, in the folder.
+fs::path existingFile(const TemporaryFolder& folder, const std::string& name) {
+    const fs::path file = folder.path() / name;
+    std::ofstream(file) << "x";
+    return file;
+}
+
 // A bus daemon and the fake KDE Connect daemon on it, both stopped at the end.
 class FakeKdeConnect {
 public:
@@ -90,8 +97,7 @@ TEST(KdeConnectSharingTests, TheOneReachableDeviceReceivesTheFiles) {
     ASSERT_TRUE(fake.ready());
     KdeConnectSharing sharing(fake.connection());
     TemporaryFolder folder;
-    const fs::path picture = folder.path() / "cat picture.png";
-    std::ofstream(picture) << "x";
+    const fs::path picture = existingFile(folder, "cat picture.png");
     bool asked = false;
     const bool sent = AirDropService::send({picture, folder.path() / "gone.png"}, sharing, [&](const auto&) {
         asked = true;
@@ -109,8 +115,7 @@ TEST(KdeConnectSharingTests, SeveralDevicesLetTheUserPickOne) {
     ASSERT_TRUE(fake.ready());
     KdeConnectSharing sharing(fake.connection());
     TemporaryFolder folder;
-    const fs::path file = folder.path() / "a.png";
-    std::ofstream(file) << "x";
+    const fs::path file = existingFile(folder, "a.png");
     std::vector<std::string> offered;
     EXPECT_TRUE(AirDropService::send({file}, sharing, [&](const std::vector<SharingDevice>& devices) {
         for (const auto& device : devices)
@@ -130,8 +135,7 @@ TEST(KdeConnectSharingTests, NoReachableDeviceMeansNoSharing) {
     ASSERT_TRUE(fake.ready());
     KdeConnectSharing sharing(fake.connection());
     TemporaryFolder folder;
-    const fs::path file = folder.path() / "a.png";
-    std::ofstream(file) << "x";
+    const fs::path file = existingFile(folder, "a.png");
     EXPECT_FALSE(AirDropService::canShare(sharing));
     EXPECT_FALSE(AirDropService::send({file}, sharing, {}));
     EXPECT_FALSE(fs::exists(fake.log()));

@@ -20,17 +20,10 @@ Json document(Json charms) {
     return {{"version", 1}, {"categories", {{{"id", "basics"}, {"name", "Basics"}}}}, {"charms", std::move(charms)}};
 }
 
-std::vector<std::string> appErrors(const LogCapture& log) {
-    std::vector<std::string> out;
-    for (const auto& line : log.lines("app"))
-        out.push_back(line.message);
-    return out;
-}
-
 TEST(CharmLibraryTests, TheShippedTextsDescribeEveryKind) {
     LogCapture log;
     const CharmLibrary library = CharmLibrary::bundled(FixedResourceFolder(TOVREL_BUILD_RESOURCES_DIR));
-    EXPECT_TRUE(appErrors(log).empty());
+    EXPECT_TRUE(log.messages("app").empty());
     EXPECT_EQ(library.entries().size(), 161u);
     for (CharmKind kind : allCases<CharmKind>()) {
         const auto found = library.entry(kind);
@@ -80,7 +73,7 @@ TEST(CharmLibraryTests, ABrokenDocumentGivesTheEmptyLibrary) {
         EXPECT_TRUE(library.entries().empty());
         EXPECT_TRUE(library.categories().empty());
         EXPECT_FALSE(library.entry(CharmKind::circle));
-        const auto errors = appErrors(log);
+        const auto errors = log.messages("app");
         ASSERT_EQ(errors.size(), 1u);
         EXPECT_TRUE(errors[0].starts_with("CharmLibrary.json is unreadable: ")) << errors[0];
         EXPECT_GT(errors[0].size(), std::string("CharmLibrary.json is unreadable: ").size()) << "with the reason";
@@ -92,7 +85,7 @@ TEST(CharmLibraryTests, AMissingDocumentIsLogged) {
     LogCapture log;
     const CharmLibrary library = CharmLibrary::bundled(FixedResourceFolder(folder.path()));
     EXPECT_TRUE(library.entries().empty());
-    EXPECT_EQ(appErrors(log), std::vector<std::string>{"CharmLibrary.json is missing from the bundle."});
+    EXPECT_EQ(log.messages("app"), std::vector<std::string>{"CharmLibrary.json is missing from the bundle."});
 }
 
 } // namespace

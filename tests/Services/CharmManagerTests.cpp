@@ -185,6 +185,7 @@ TEST(CharmManagerTests, ResolvesEveryIdentityToADrawableCharm) {
     const CharmRef custom = manager.charm(CharmID::custom(saved.id));
     ASSERT_TRUE(dynamic_cast<const CustomCharm*>(custom.get()));
     EXPECT_EQ(custom->displayName(), "Moon");
+    EXPECT_EQ(manager.charm(CharmID::custom(saved.id)), custom) << "the same charm every frame";
     const CharmRef unknown = manager.charm(stranger);
     EXPECT_TRUE(dynamic_cast<const CircleCharm*>(unknown.get()));
     EXPECT_EQ(unknown->id(), kind(CharmKind::circle));
@@ -288,10 +289,7 @@ TEST(CharmManagerTests, ReconcileDropsMissingUserCharmsOnce) {
         });
         LogCapture log;
         CharmManager& manager = rig.start();
-        std::vector<std::string> lines;
-        for (const auto& line : log.lines("overlay"))
-            lines.push_back(line.message);
-        EXPECT_EQ(lines, c.lines);
+        EXPECT_EQ(log.messages("overlay"), c.lines);
         EXPECT_EQ(rig.writes, c.lines.empty() ? 0 : 1);
         EXPECT_EQ(rig.document().favoriteCharms, (std::unordered_set<CharmID>{owl}));
         if (c.shown) {
@@ -301,6 +299,26 @@ TEST(CharmManagerTests, ReconcileDropsMissingUserCharmsOnce) {
         }
         EXPECT_EQ(manager.recentCharms(), std::vector<CharmID>{stranger}) << "the recents are left alone";
     }
+}
+
+TEST(CharmManagerTests, ACharmWhosePictureVanishedWhileClosedLeavesTheRopeAtTheNextStart) {
+    Rig rig;
+    CharmManager& first = rig.start();
+    const CustomCharmEntry cat = first.saveImport(processed(), "Cat", true);
+    first.toggleFavorite(CharmID::custom(cat.id));
+    rig.manager.reset();
+    rig.store.reset();
+    std::filesystem::remove(rig.folder.path() / "Charms" / cat.imageFileName);
+
+    LogCapture log;
+    rig.store.emplace(rig.folder.path() / "Charms");
+    EXPECT_EQ(rig.store->prunedIDs(), std::unordered_set<UUID>{cat.id});
+    CharmManager& next = rig.start();
+    EXPECT_EQ(next.selection(), kind(CharmKind::circle));
+    EXPECT_EQ(next.favoriteCount(), 0);
+    EXPECT_EQ(log.messages("overlay"),
+              (std::vector<std::string>{"Dropping charm Cat: bitmap missing.",
+                                        "Reconciled settings: 1 missing favourite(s), 1 charm(s) replaced."}));
 }
 
 } // namespace

@@ -41,13 +41,6 @@ Json entryJson(const UUID& id, const std::string& name, const std::string& file)
     return CustomCharmEntry{id, name, kNoon, file, analysis.metrics, analysis.palette}.toJson();
 }
 
-std::vector<std::string> errors(const LogCapture& log) {
-    std::vector<std::string> out;
-    for (const auto& line : log.lines("overlay"))
-        out.push_back(line.message);
-    return out;
-}
-
 TEST(CustomCharmStoreTests, LivesInTheDataFolder) {
     FixedAppFolders folders("/base", "com.tovrel.Tovrel.dev");
     EXPECT_EQ(CustomCharmStore::defaultDirectory(folders), fs::path("/base/data/com.tovrel.Tovrel.dev/Charms"));
@@ -81,7 +74,7 @@ TEST(CustomCharmStoreTests, AddedCharmsComeBackEqualAfterARestart) {
     EXPECT_EQ(reloaded.entries(), added);
     EXPECT_TRUE(reloaded.prunedIDs().empty());
     EXPECT_EQ(reloaded.recoveredCount(), 0);
-    EXPECT_TRUE(errors(log).empty());
+    EXPECT_TRUE(log.messages("overlay").empty());
 }
 
 struct BadManifestCase {
@@ -123,7 +116,7 @@ TEST(CustomCharmStoreTests, AManifestThatCannotBeReadIsSetAsideAndThePicturesRec
         EXPECT_EQ(readFile(dir / aside), bytes) << "set aside byte for byte";
         EXPECT_EQ(names(store), (std::vector<std::string>{"Recovered charm 1=a.png", "Recovered charm 2=b.PNG"}));
         EXPECT_EQ(store.recoveredCount(), 2);
-        EXPECT_EQ(errors(log), std::vector<std::string>{"Unreadable charm manifest moved to " + aside + "."});
+        EXPECT_EQ(log.messages("overlay"), std::vector<std::string>{"Unreadable charm manifest moved to " + aside + "."});
         CustomCharmStore again(dir, fixedNow);
         EXPECT_EQ(again.entries(), store.entries()) << "the recovered list was saved";
     }
@@ -144,7 +137,7 @@ TEST(CustomCharmStoreTests, OnlyAMissingManifestCountsAsEmpty) {
     LogCapture log;
     CustomCharmStore store(folder.path() / "nothing-here", fixedNow);
     EXPECT_TRUE(store.entries().empty());
-    EXPECT_TRUE(errors(log).empty());
+    EXPECT_TRUE(log.messages("overlay").empty());
     EXPECT_FALSE(fs::exists(folder.path() / "nothing-here"));
 }
 
@@ -250,7 +243,7 @@ TEST(CustomCharmStoreTests, LoadingDropsEntriesWithoutPicturesAndAdoptsStrayPict
     };
     EXPECT_EQ(byFile(spelled.string() + ".png"), spelled);
     EXPECT_NE(byFile(lower + ".png"), kept);
-    const std::vector<std::string> lines = errors(log);
+    const std::vector<std::string> lines = log.messages("overlay");
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "Dropping charm Gone: bitmap missing."), 1);
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "Could not recover 0-broken.png; skipping."), 1);
 }
@@ -272,9 +265,9 @@ TEST(CustomCharmStoreTests, PicturesAreCachedUntilPurged) {
     LogCapture log;
     EXPECT_FALSE(store.charm(ids[0]));
     EXPECT_FALSE(store.charm(ids[0]));
-    EXPECT_EQ(errors(log).size(), 2u) << "logged each time it is asked";
+    EXPECT_EQ(log.messages("overlay").size(), 2u) << "logged each time it is asked";
     EXPECT_FALSE(store.charm(UUID::random()));
-    EXPECT_EQ(errors(log).size(), 2u) << "an unknown id logs nothing";
+    EXPECT_EQ(log.messages("overlay").size(), 2u) << "an unknown id logs nothing";
 }
 
 TEST(CustomCharmStoreTests, RemovingDeletesThePictureAndUnknownIdsChangeNothing) {

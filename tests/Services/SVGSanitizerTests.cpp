@@ -1,4 +1,5 @@
 #include "Services/SVGSanitizer.h"
+#include "Services/SVGTestImages.h"
 
 #include <QByteArray>
 #include <QSvgRenderer>
@@ -9,6 +10,9 @@ using tovrel::SVGRejection;
 using tovrel::SVGSanitizer::isLocalReference;
 using tovrel::SVGSanitizer::kMaximumBytes;
 using tovrel::SVGSanitizer::sanitize;
+using tovrel::test::dataURI;
+using tovrel::test::gzipped;
+using tovrel::test::pngHeader;
 
 namespace {
 
@@ -46,6 +50,8 @@ std::string describe(const tovrel::SVGSanitizeResult& result) {
     if (const auto* rejection = std::get_if<SVGRejection>(&result)) return describe(*rejection);
     return "accepted";
 }
+
+std::string image(const std::string& reference) { return "<image width=\"4\" height=\"4\" xlink:href=\"" + reference + "\"/>"; }
 
 // A text of exactly `size` bytes: a drawable document padded with white space.
 std::string ofSize(std::size_t size) {
@@ -137,9 +143,26 @@ TEST(SVGSanitizerTests, CleansAndListsWhatItRemoved) {
         {"url in a presentation attribute", "<path fill=\"url(http://x/p)\" stroke=\"url(#g)\" filter=\"url(f.svg#a)\"/>",
          {"@fill (external)", "@filter (external)"}, {"stroke=\"url(#g)\""}, {"//x/p", "f.svg"}},
         {"xlink reference kinds",
-         "<image xlink:href=\" #a \"/><image xlink:href=\"DATA:IMAGE/PNG;base64,AA\"/>"
-         "<image xlink:href=\"data:image/svg+xml;base64,AA\"/><use xlink:href=\"file:///etc/passwd\"/>",
-         {"@href (external)", "@href (external)"}, {"#a", "DATA:IMAGE/PNG"}, {"svg+xml", "passwd"}},
+         "<use xlink:href=\"#a\"/><image xlink:href=\"data:image/svg+xml;base64,AA\"/><use xlink:href=\"file:///etc/passwd\"/>",
+         {"@href (external)", "@href (external)"}, {"xlink:href=\"#a\""}, {"svg+xml", "passwd"}},
+        {"fragments only as names, untrimmed",
+         "<use xlink:href=\"#a\"/><use href=\"  #a\"/><use href=\"#d/../x.png\"/><use href=\"#a b\"/><use href=\"#1a\"/>",
+         {"@href (external)", "@href (external)", "@href (external)", "@href (external)"},
+         {"<use xlink:href=\"#a\"/><use/><use/><use/><use/>"}, {"x.png"}},
+        {"image keeps only checked inline data",
+         image("#frag") + image("  #frag") + image("#d/../x.png") + image("DATA:image/png;base64," + tovrel::test::base64(pngHeader(1, 1))) +
+             image(dataURI("png", pngHeader(1, 1))),
+         {"@href (external)", "@href (external)", "@href (external)", "@href (external)"},
+         {"xlink:href=\"" + dataURI("png", pngHeader(1, 1)) + "\""}, {"frag", "x.png", "DATA"}},
+        {"documents inside raster types",
+         image(dataURI("png", svg("<image xlink:href=\"x.png\"/>"))) + image(dataURI("png", gzipped(svg("<path/>")))) +
+             image(dataURI("webp", "RIFF" + svg("<path/>"))),
+         {"@href (external)", "@href (external)", "@href (external)"}, {}, {"base64"}},
+        {"embedded pixels past the limit", image(dataURI("png", pngHeader(4096, 4096))) + image(dataURI("png", pngHeader(1, 1))),
+         {"@href (external)"}, {dataURI("png", pngHeader(4096, 4096))}, {dataURI("png", pngHeader(1, 1))}},
+        {"use with conflicting references",
+         "<defs><path id=\"a\"/><path id=\"b\"/></defs><use href=\"#a\" xlink:href=\"#b\"/><use href=\"#a\" xlink:href=\"#a\"/>",
+         {"@href (external)", "@href (external)"}, {"<use/><use href=\"#a\" xlink:href=\"#a\"/>"}, {}},
         {"xlink prefix bound elsewhere",
          "<g xmlns:xlink=\"urn:other\"><image xlink:href=\"/etc/passwd\"/><use xlink:href=\"#a\"/></g>",
          {"@href (external)"}, {"xlink:href=\"#a\""}, {"passwd"}},
@@ -201,6 +224,16 @@ TEST(SVGSanitizerTests, BoundsWhatUseReferencesMultiply) {
              for (int i = 1; i <= 300; ++i) uses += "<use id=\"d" + std::to_string(i) + "\" href=\"#d" + std::to_string(i - 1) + "\"/>";
              return uses;
          }(), "unsafeOrInvalid"},
+        {"cycle behind a reference the renderer ignores",
+         "<path id=\"p\"/><use xmlns:o=\"urn:o\" id=\"a\" o:href=\"#p\" href=\"#a\"/>", "unsafeOrInvalid"},
+        {"deep chain behind references the renderer ignores", "<path id=\"e0\"/>" + [] {
+             std::string uses;
+             for (int i = 1; i <= 300; ++i) {
+                 uses += "<use xmlns:o=\"urn:o\" o:href=\"#e0\" id=\"e" + std::to_string(i) + "\" href=\"#e" +
+                         std::to_string(i - 1) + "\"/>";
+             }
+             return uses;
+         }(), "unsafeOrInvalid"},
         {"long cheap chain", chain, "accepted"},
         {"missing target", "<use href=\"#nowhere\"/>", "accepted"},
         {"a few uses", "<defs><path id=\"p\"/></defs>" + repeated("<use href=\"#p\"/>", 50), "accepted"},
@@ -214,9 +247,18 @@ TEST(SVGSanitizerTests, LocalReferences) {
         bool local;
     } cases[] = {
         {"#a", true},
-        {"  #a \n", true},
-        {"DATA:IMAGE/PNG;base64,AA", true},
-        {" data:image/webp;base64,AA", true},
+        {"#_x31_:b-c.d", true},
+        {"#\u00E9t\u00E9", true},
+        {"  #a \n", false}, // the renderer looks for an element named " #a \n" less its first character
+        {"#a ", false},
+        {"#d/../x.png", false},
+        {"#a b", false},
+        {"#1a", false},
+        {"#%61", false},
+        {"#", false},
+        {"#\xff", false},
+        {"DATA:IMAGE/PNG;base64,AA", false},
+        {"data:image/png;base64,AA", false}, // inline data is checked on images, never a reference elsewhere
         {"data:image/svg+xml;base64,AA", false},
         {"https://example.com/a.png", false},
         {"file:///tmp/a.png", false},

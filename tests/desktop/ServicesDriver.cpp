@@ -1,22 +1,22 @@
 // Runs the sound, reduced-motion and full-screen video services on their own, for the desktop
 // tests, until the program's composition root wires them:
-//   tovrel_services_driver sound    commands on stdin: "entrance", "play SOUND", "quit"; prints
+//   tovrel_services_driver sound    commands on stdin: "entrance", "play SOUND", "burst SOUND COUNT"
+//                                   (COUNT sounds 0.13 s apart), "quit"; prints
 //                                   "connected" / "disconnected" as the sound server comes and goes
 //   tovrel_services_driver motion   prints "reduced 0|1" for every value of the reduced-motion stream
 //   tovrel_services_driver watch [SCREEN]   prints "active 0|1" for every change of the full-screen
 //                                   video watcher, watching the named screen (else the primary)
+#include "Platform/DesktopAudio.h"
 #include "Platform/ExecutableResourceFolder.h"
-#include "Platform/IdleInhibitors.h"
 #include "Platform/MemoryUserDefaults.h"
 #include "Platform/PortalDesktopSettings.h"
 #include "Platform/PulseAudioOutput.h"
 #include "Platform/Screens.h"
 #include "Platform/SteadyClock.h"
 #include "Platform/TerminationSignals.h"
-#include "Platform/X11WindowList.h"
-#include "Platform/X11WorkspaceEvents.h"
 #include "Services/AccessibilityPreferences.h"
 #include "Services/AudioService.h"
+#include "Services/DesktopVideoWatch.h"
 #include "Services/FullscreenVideoWatcher.h"
 #include "Services/SettingsStore.h"
 #include "Utilities/RawValue.h"
@@ -25,8 +25,8 @@
 #include <QScreen>
 #include <QSocketNotifier>
 #include <QTimer>
-#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <unistd.h>
@@ -40,24 +40,15 @@ void say(const std::string& line) {
     std::fflush(stdout);
 }
 
-std::vector<Rect> screenFrames() {
-    std::vector<Rect> frames;
-    for (const QScreen* screen : QGuiApplication::screens()) {
-        const QRect g = screen->geometry();
-        frames.push_back({double(g.x()), double(g.y()), double(g.width()), double(g.height())});
-    }
-    return frames;
-}
-
 int runSound(QGuiApplication& app) {
     MemoryUserDefaults defaults;
     SettingsStore store(defaults);
     store.update([](AppSettings& s) { s.soundVolume = 1; });
     ExecutableResourceFolder resources;
     SteadyClock clock;
-    auto output = std::make_unique<PulseAudioOutput>(nullptr, getpid(), clock);
-    PulseAudioOutput* pulse = output.get();
-    AudioService service(store, std::move(output), resources, clock, screenFrames, mainLoopDeferral());
+    auto output = DesktopAudio::makeOutput(clock);
+    auto* pulse = static_cast<PulseAudioOutput*>(output.get());
+    AudioService service(store, std::move(output), resources, clock, DesktopAudio::screenFrames, mainLoopDeferral());
 
     bool connected = false;
     QTimer watch;
@@ -74,6 +65,20 @@ int runSound(QGuiApplication& app) {
         } else if (line == "entrance") {
             service.playEntrance();
             say("asked entrance");
+        } else if (line.starts_with("burst ")) {
+            const std::size_t space = line.find(' ', 6);
+            const auto sound = fromRawValue<CharmSound>(line.substr(6, space - 6));
+            int left = space == std::string::npos ? 0 : std::atoi(line.c_str() + space + 1);
+            if (!sound || left <= 0) return;
+            auto* timer = new QTimer(&app);
+            timer->setTimerType(Qt::PreciseTimer);
+            QObject::connect(timer, &QTimer::timeout, [&service, timer, sound, left]() mutable {
+                service.play(*sound, 1);
+                if (--left == 0) timer->deleteLater();
+            });
+            service.play(*sound, 1);
+            if (--left > 0) timer->start(130);
+            say("asked burst");
         } else if (line.starts_with("play ")) {
             if (const auto sound = fromRawValue<CharmSound>(line.substr(5))) service.play(*sound, 1);
             say("asked " + line.substr(5));
@@ -117,32 +122,26 @@ int runMotion(QGuiApplication& app) {
 }
 
 int runWatch(QGuiApplication& app, const std::string& screenName) {
-    X11WindowList windows;
-    IdleInhibitors inhibitors;
-    X11WorkspaceEvents workspace;
-    const auto target = [&]() -> std::optional<Rect> {
-        for (QScreen* screen : QGuiApplication::screens()) {
-            if (screen->name().toStdString() == screenName) return Screens::displayBounds(*screen);
+    MemoryUserDefaults defaults;
+    SettingsStore store(defaults);
+    for (QScreen* screen : QGuiApplication::screens()) {
+        if (screen->name().toStdString() == screenName) {
+            store.update([&](AppSettings& s) { s.overlay.displayID = Screens::identifier(*screen); });
         }
-        if (const QScreen* primary = QGuiApplication::primaryScreen()) return Screens::displayBounds(*primary);
-        return std::nullopt;
-    };
-    const auto screens = [] {
-        std::vector<Rect> frames;
-        for (const QScreen* screen : QGuiApplication::screens()) frames.push_back(Screens::displayBounds(*screen));
-        return frames;
-    };
-    // Each evaluation reads the window list once: reported, so a test knows what was seen.
-    const auto readWindows = [&] {
-        std::vector<ScreenWindow> list = windows.windows();
-        const auto fullscreen = std::count_if(list.begin(), list.end(), [](const ScreenWindow& w) { return w.isFullscreen; });
-        say("windows " + std::to_string(list.size()) + " fullscreen " + std::to_string(fullscreen));
-        return list;
-    };
-    FullscreenVideoWatcher watcher(readWindows, [&] { return inhibitors.holders(); }, target,
-                                   screens, &workspace.changes(), getpid());
+    }
+    DesktopVideoWatch video(store);
+    FullscreenVideoWatcher& watcher = video.watcher();
     auto subscription = watcher.changed().subscribe([&] { say(std::string("active ") + (watcher.isActive() ? "1" : "0")); });
+    // Evaluations are reported, so a test knows one ran after a change it made.
+    std::uint64_t reported = 0;
+    QTimer evaluations;
+    QObject::connect(&evaluations, &QTimer::timeout, [&] {
+        if (watcher.evaluations() == reported) return;
+        reported = watcher.evaluations();
+        say("evaluated");
+    });
     watcher.start();
+    evaluations.start(20);
     say(std::string("started ") + (watcher.isActive() ? "1" : "0"));
     const int status = app.exec();
     watcher.stop();

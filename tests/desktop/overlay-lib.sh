@@ -7,15 +7,24 @@ fail() {
     exit 1
 }
 
-# until SECONDS COMMAND...: polls COMMAND every 20 ms until it succeeds.
+# until_true SECONDS COMMAND...: polls COMMAND every 20 ms until it succeeds, for at most
+# SECONDS (however long each try takes).
 until_true() {
-    local tries=$(($1 * 50))
+    local deadline=$((SECONDS + $1))
     shift
-    for ((n = 0; n < tries; n++)); do
+    while [ $SECONDS -lt $deadline ]; do
         "$@" >/dev/null 2>&1 && return 0
         sleep 0.02
     done
-    return 1
+    "$@" >/dev/null 2>&1
+}
+
+# The pointer is over the panel as the X server sees it (its input region takes it there): the
+# top-level window under the pointer is the panel's frame, the window manager's parent of it.
+pointer_on_panel() {
+    local frame
+    frame=$(printf '%d' "$(xwininfo -id "$panel" -tree | awk '/Parent window id/ {print $4}')")
+    [ "$(xdotool getmouselocation --shell | sed -n 's/^WINDOW=//p')" = "$frame" ]
 }
 
 # write_settings JSON: the stored settings document with this "overlay" object.

@@ -31,6 +31,21 @@ std::vector<MemoryLogSink::Line> LogCapture::lines(const std::string& category) 
     return matching;
 }
 
+std::vector<std::string> LogCapture::messages(const std::string& category) const {
+    std::vector<std::string> out;
+    for (const auto& line : lines(category))
+        out.push_back(line.message);
+    return out;
+}
+
+void usePrivateDesktopFolders(const TemporaryFolder& home) {
+    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    setenv("XDG_CONFIG_HOME", (home.path() / "config").c_str(), 1);
+    setenv("XDG_DATA_HOME", (home.path() / "data").c_str(), 1);
+    setenv("XDG_CACHE_HOME", (home.path() / "cache").c_str(), 1);
+    if (!std::getenv("XDG_RUNTIME_DIR")) setenv("XDG_RUNTIME_DIR", home.path().c_str(), 1);
+}
+
 std::filesystem::path dataPath(const std::string& relative) {
     std::filesystem::path base(TOVREL_TEST_DATA_DIR);
     return relative.empty() ? base : base / relative;

@@ -35,11 +35,17 @@ public:
     // Every line so far, or only those of one category.
     std::vector<MemoryLogSink::Line> lines() const { return sink_->lines(); }
     std::vector<MemoryLogSink::Line> lines(const std::string& category) const;
+    // The messages alone of one category's lines.
+    std::vector<std::string> messages(const std::string& category) const;
 
 private:
     std::shared_ptr<MemoryLogSink> sink_;
     std::shared_ptr<LogSink> previous_;
 };
+
+// Points the XDG folders (and the offscreen platform, unless one is chosen) at `home`, so no test
+// touches the user's files. Every test program's main calls it before building its application.
+void usePrivateDesktopFolders(const TemporaryFolder& home);
 
 // The folder of small test fixtures (tests/data).
 std::filesystem::path dataPath(const std::string& relative = {});

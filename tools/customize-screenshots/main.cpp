@@ -1,4 +1,4 @@
-// customize_screenshots OUTPUT_PREFIX [light|dark] [section]: writes OUTPUT_PREFIX-1x.png and
+// customize_screenshots OUTPUT_PREFIX [light|dark] [section] [PAGE_PNG]: writes OUTPUT_PREFIX-1x.png and
 // OUTPUT_PREFIX-2x.png of the Customize window drawn offscreen with the shipped settings.
 #include "Platform/MemoryDesktopSettings.h"
 #include "Platform/MemoryUserDefaults.h"
@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
+#include <QScrollArea>
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
@@ -20,6 +21,17 @@ class NoLoginItem final : public tovrel::LaunchAtLoginManaging {
 public:
     bool isEnabled() const override { return false; }
     void setEnabled(bool) override { throw std::runtime_error("not in a screenshot"); }
+};
+
+// Ready to import, as in the running program.
+class IdleImport final : public tovrel::ImageImporting {
+public:
+    void importFromOpenPanel() override {}
+    bool isImporting() const override { return false; }
+    tovrel::ChangeSignal& importingChanged() override { return changed_; }
+
+private:
+    tovrel::ChangeSignal changed_;
 };
 
 } // namespace
@@ -45,7 +57,8 @@ int main(int argc, char** argv) {
     auto model = std::make_unique<tovrel::SettingsViewModel>(tovrel::SettingsViewModel::Collaborators{
         store, loginItem, [&] { return store.settings().overlay.charm(); }, [] { return tovrel::CharmRef(); },
         [](tovrel::CharmKind) { return std::optional<tovrel::CharmFactText>(); }, nullptr, [] {}});
-    tovrel::CustomizeView view(navigation, tovrel::CustomizeViewParts{std::move(model), nullptr, &desktop});
+    IdleImport importer;
+    tovrel::CustomizeView view(navigation, tovrel::CustomizeViewParts{std::move(model), &importer, &desktop});
     view.resize(tovrel::CustomizeView::preferredWidth, tovrel::CustomizeView::preferredHeight);
     view.show();
     QApplication::processEvents();
@@ -60,6 +73,13 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "customize_screenshots: cannot write %s\n", path.c_str());
             return 1;
         }
+    }
+    // With a fourth argument, the whole Appearance page as one tall image, for looking it over.
+    if (argc > 4) {
+        auto* scroll = static_cast<QScrollArea*>(view.page(tovrel::CustomizeSection::appearance));
+        QWidget* content = scroll->widget();
+        content->resize(content->width(), content->sizeHint().height());
+        content->grab().save(QString::fromUtf8(argv[4]));
     }
     return 0;
 }

@@ -179,6 +179,12 @@ SegmentedPicker* bindPicker(Refreshers& refreshers, const QString& name, const s
     return picker;
 }
 
+// Regular-size push buttons: room beside the title and a comfortable height.
+void roomy(QPushButton* button) {
+    button->setMinimumHeight(26);
+    button->setMinimumWidth(button->sizeHint().width() + 18);
+}
+
 // A heading over a picker, 4 points apart.
 QWidget* headed(const QString& title, QWidget* control) {
     auto* box = new QWidget;
@@ -199,6 +205,7 @@ QWidget* AppearancePage::resetBar() {
     row->setSpacing(10);
     auto* reset = new QPushButton("Reset to Default");
     reset->setAccessibleName("Reset to Default");
+    roomy(reset);
     connect(reset, &QPushButton::clicked, this, &AppearancePage::confirmReset);
     row->addWidget(reset);
     auto* note = styledLabel(shippedCharmName() + " on Spider Thread, and every setting on this page, as when first installed.",
@@ -220,6 +227,7 @@ QWidget* AppearancePage::charmAndRope() {
                                         [&vm] { return vm.verticalOffset(); }, [&vm](double v) { vm.setVerticalOffset(v); }));
     auto* resetPosition = new QPushButton("Reset position");
     resetPosition->setAccessibleName("Reset position");
+    roomy(resetPosition);
     connect(resetPosition, &QPushButton::clicked, this, [&vm] { vm.resetPosition(); });
     group.content->addWidget(resetPosition, 0, Qt::AlignLeft);
     group.content->addWidget(bindSlider(r, "Size", OverlaySettings::minCharmSize, OverlaySettings::maxCharmSize, "Small",
@@ -331,6 +339,7 @@ QWidget* AppearancePage::aboutYou() {
     nameField_->setPlaceholderText("Your name");
     nameField_->setAccessibleName("Your name");
     nameField_->setFixedWidth(280);
+    nameField_->setMinimumHeight(26);
     connect(nameField_, &QLineEdit::editingFinished, this, &AppearancePage::commitName); // Return and leaving the field
     group.content->addWidget(nameField_);
     group.content->addWidget(caption("Tovrel greets you by this name."));
@@ -348,8 +357,11 @@ QWidget* AppearancePage::privacy() {
     privacyButton_->setAccessibleName("View Privacy Details");
     privacyButton_->setFlat(true);
     privacyButton_->setCursor(Qt::PointingHandCursor);
+    // A link: the accent while it can be followed.
     QPalette p = privacyButton_->palette();
-    p.setColor(QPalette::ButtonText, p.color(QPalette::Highlight));
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        p.setColor(group, QPalette::ButtonText, p.color(group, QPalette::Highlight));
+    }
     privacyButton_->setPalette(p);
     privacyButton_->setStyleSheet("QPushButton { border: none; padding: 2px 0 0 0; text-align: left; }");
     privacyButton_->setEnabled(false); // until the details view exists

@@ -6,6 +6,7 @@
 #include "Views/Customize/SymbolIcon.h"
 #include "Views/Customize/ToneLabel.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -29,9 +30,9 @@ CreatorCard::CreatorCard(const QString& version, QWidget* parent) : QWidget(pare
     auto* actions = new QVBoxLayout;
     actions->setContentsMargins(0, 3, 0, 0);
     actions->setSpacing(6);
-    const QColor ink = CustomizeTheme::primary(palette());
     const auto action = [&](const QString& title, const char* symbol, const QString& help, auto run) {
-        auto* button = new SoftButton(title, symbolIcon(symbol, ink));
+        auto* button = new SoftButton(title, QIcon());
+        button->setProperty("symbol", symbol);
         button->setToolTip(help.toHtmlEscaped());
         connect(button, &SoftButton::clicked, this, run);
         return button;
@@ -54,6 +55,19 @@ CreatorCard::CreatorCard(const QString& version, QWidget* parent) : QWidget(pare
     }
     column->addLayout(actions);
     column->addStretch(1);
+    drawIcons();
+}
+
+// The symbols take the text colour, so they are drawn again when the palette turns.
+void CreatorCard::drawIcons() {
+    for (SoftButton* button : {profile_, bugReport_, suggestion_}) {
+        if (button) button->setIcon(symbolIcon(button->property("symbol").toString().toStdString(), CustomizeTheme::primary(palette())));
+    }
+}
+
+void CreatorCard::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) drawIcons();
 }
 
 void CreatorCard::paintEvent(QPaintEvent*) {

@@ -19,8 +19,11 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    void drawIcons();
+
     QString version_;
     SoftButton* profile_ = nullptr;
     SoftButton* bugReport_ = nullptr;

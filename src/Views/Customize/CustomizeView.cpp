@@ -30,6 +30,9 @@ namespace tovrel {
 
 namespace {
 
+constexpr int kAssumedTitleBar = 38; // points
+constexpr int kScreenMargin = 12;    // points, across both edges
+
 QString text(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); }
 
 // A section whose page lands later: its title over an empty page.
@@ -113,7 +116,6 @@ CustomizeView::CustomizeView(CustomizeNavigation& navigation, CustomizeViewParts
     importButton_ = new QToolButton;
     importButton_->setText("Import Image…");
     importButton_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    importButton_->setIcon(symbolIcon("square.and.arrow.down", CustomizeTheme::primary(palette())));
     importButton_->setToolTip("Import a PNG, JPEG or WebP as a charm");
     importButton_->setAccessibleName("Import Image…");
     importButton_->setAutoRaise(true);
@@ -140,7 +142,7 @@ CustomizeView::CustomizeView(CustomizeNavigation& navigation, CustomizeViewParts
     root->addWidget(detail, 1);
 
     shortcuts_ = new CustomizeShortcuts(this, navigation_, *settings_);
-    applyDesktop();
+    applyDesktop(); // once the sidebar and the toolbar exist
 
     sectionSubscription_ = navigation_.sectionChanged().subscribe([this] { showSection(); });
     routeSubscription_ = navigation_.libraryRouteChanged().subscribe([this] { followRoute(); });
@@ -226,6 +228,7 @@ void CustomizeView::applyDesktop() {
     const QColor window = palette.color(QPalette::Window);
     sidebar.setColor(QPalette::Window, CustomizeTheme::isDark(palette) ? window.lighter(118) : window.darker(104));
     sidebar_->setPalette(sidebar);
+    importButton_->setIcon(symbolIcon("square.and.arrow.down", CustomizeTheme::primary(palette)));
     applyingPalette_ = false;
 }
 
@@ -235,8 +238,9 @@ void CustomizeView::changeEvent(QEvent* event) {
 }
 
 QSize CustomizeView::fittedSize(const QRect& available, const QMargins& frame) {
-    const int width = std::min(preferredWidth, available.width() - frame.left() - frame.right());
-    const int height = std::min(preferredHeight, available.height() - frame.top() - frame.bottom());
+    // A little room is left so the frame never touches a panel, whatever a window manager rounds.
+    const int width = std::min(preferredWidth, available.width() - frame.left() - frame.right() - kScreenMargin);
+    const int height = std::min(preferredHeight, available.height() - frame.top() - frame.bottom() - kScreenMargin);
     return {std::max(width, 480), std::max(height, 320)};
 }
 
@@ -245,12 +249,35 @@ QSize CustomizeView::sizeHint() const {
     const QScreen* screen = top ? top->screen() : nullptr;
     if (!screen) return {preferredWidth, preferredHeight};
     QMargins frame;
-    if (top && top->isWindow() && top != this) {
-        const QRect outer = top->frameGeometry(), inner = top->geometry();
-        frame = QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
-                         outer.bottom() - inner.bottom());
+    const QRect outer = top->frameGeometry(), inner = top->geometry();
+    frame = QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                     outer.bottom() - inner.bottom());
+    // Before the window manager has framed the window, allow for a title bar.
+    if (frame.isNull()) frame = QMargins(0, kAssumedTitleBar, 0, 0);
+    // Never grows once given: a window that fits keeps its size (and the place it was given).
+    fit_ = fit_.isValid() ? fit_.boundedTo(fittedSize(screen->availableGeometry(), frame))
+                          : fittedSize(screen->availableGeometry(), frame);
+    return fit_;
+}
+
+void CustomizeView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (window() != this) window()->installEventFilter(this);
+    // A panel that comes or goes changes the room the window has.
+    disconnect(workAreaConnection_);
+    if (QScreen* s = window()->screen()) workAreaConnection_ = connect(s, &QScreen::availableGeometryChanged, this, [this] { updateGeometry(); });
+}
+
+bool CustomizeView::eventFilter(QObject* watched, QEvent* event) {
+    // The frame and the work area are known once the window is managed; fit again then if the
+    // assumed frame was too small.
+    if (watched == window() && (event->type() == QEvent::Move || event->type() == QEvent::Show ||
+                                event->type() == QEvent::ScreenChangeInternal)) {
+        // Only to shrink: a window that already fits keeps its size and its place.
+        const QSize fit = sizeHint();
+        if (fit != size()) updateGeometry();
     }
-    return fittedSize(screen->availableGeometry(), frame);
+    return QWidget::eventFilter(watched, event);
 }
 
 QSize CustomizeView::minimumSizeHint() const { return {480, 320}; }

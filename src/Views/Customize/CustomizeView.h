@@ -79,6 +79,8 @@ public:
 
 protected:
     void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void showSection();
@@ -103,6 +105,8 @@ private:
     QToolButton* importButton_ = nullptr;
     CustomizeShortcuts* shortcuts_ = nullptr;
     bool applyingPalette_ = false;
+    QMetaObject::Connection workAreaConnection_;
+    mutable QSize fit_; // the size given so far; only ever shrinks
     ChangeSignal::Subscription sectionSubscription_, routeSubscription_, importSubscription_, desktopSubscription_;
 };
 

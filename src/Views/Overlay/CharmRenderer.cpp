@@ -1,6 +1,7 @@
 #include "Views/Overlay/CharmRenderer.h"
 
 #include "Views/Overlay/CharmSpriteCache.h"
+#include "Views/Overlay/DeviceImageCache.h"
 #include "Views/Overlay/GlowCache.h"
 #include "Views/Overlay/ImageFingerprint.h"
 #include "Views/Overlay/PaintLayer.h"
@@ -55,7 +56,7 @@ void drawSprite(const CharmSpriteCache::Sprite& sprite, QPainter& painter, const
     // Its border is clear margin, so antialiasing the turned image's edges would only cost time.
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setOpacity(painter.opacity() * opacity);
-    painter.drawImage(into, sprite.image);
+    DeviceImageCache::shared().draw(painter, into, sprite.image);
     painter.restore();
 }
 
@@ -158,7 +159,7 @@ void drawBlurred(QPainter& painter, const QRectF& into, const QImage& image) {
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform, stretched);
     painter.setRenderHint(QPainter::Antialiasing, false); // a blur's border is clear
-    painter.drawImage(into, image);
+    DeviceImageCache::shared().draw(painter, into, image, DeviceImageCache::kBlurTolerance);
     painter.restore();
 }
 
@@ -213,6 +214,12 @@ std::optional<Rect> target(const std::optional<Rect>& region, const std::optiona
                 center.y + (region->minY() - fitting.midY()) * k, region->width * k, region->height * k};
 }
 
+std::optional<Rect> canvasRect(const CharmArtwork& artwork, Point center, double radius) {
+    if (!artwork.vector) return square(center, radius);
+    const Fit fit = bodyFit(artwork);
+    return target(fit.region, fit.frame, center, radius);
+}
+
 int rasterPixels(double length) {
     const double up = std::ceil(length);
     if (!(up >= 32)) return 32;
@@ -245,7 +252,7 @@ void drawVector(const VectorImage& picture, const std::optional<Rect>& region,
     if (!shadow) {
         // One image: its own opacity is the group's.
         painter.setOpacity(painter.opacity() * placement.opacity);
-        painter.drawImage(toQt(*t), *image);
+        DeviceImageCache::shared().draw(painter, toQt(*t), *image);
         painter.restore();
         return;
     }
@@ -426,9 +433,10 @@ void eraseBehind(const CharmArtwork& artwork, const VectorPlacement& placement, 
     if (body) {
         if (auto mask = artwork.vector->occlusionRaster(body->fit.region, body->width, body->height,
                                                         context.dark, context.usage))
-            painter.drawImage(toQt(body->target), *mask);
+            DeviceImageCache::shared().draw(painter, toQt(body->target), *mask);
     } else if (artwork.bitmap) {
-        painter.drawImage(toQt(square(placement.center, placement.radius)), *artwork.bitmap);
+        DeviceImageCache::shared().draw(painter, toQt(square(placement.center, placement.radius)),
+                                        *artwork.bitmap);
     } else {
         QTransform t = QTransform::fromTranslate(placement.center.x - placement.radius,
                                                  placement.center.y - placement.radius);

@@ -51,6 +51,9 @@ void drawVector(const VectorImage& picture, const std::optional<Rect>& region,
 // centred on the centre with its longer side spanning the diameter. None for a degenerate frame.
 std::optional<Rect> target(const std::optional<Rect>& region, const std::optional<Rect>& frame, Point center,
                            double radius);
+// The unturned rectangle a canvas charm (body-fitted) is drawn into, before its shadow and glow:
+// none for a vector picture whose frame is degenerate.
+std::optional<Rect> canvasRect(const CharmArtwork& artwork, Point center, double radius);
 // The raster side to ask for a length in device pixels: a multiple of 32, at least 32.
 int rasterPixels(double length);
 

@@ -92,7 +92,7 @@ struct Profile {
 };
 
 // A premultiplied ARGB32 colour scaled by `factor` (0–255), two channels at a time, rounded.
-std::uint32_t scaled(std::uint32_t colour, std::uint32_t factor) {
+[[gnu::always_inline]] inline std::uint32_t scaled(std::uint32_t colour, std::uint32_t factor) {
     const auto pair = [factor](std::uint32_t channels) {
         std::uint32_t t = channels * factor + 0x00800080u;
         return ((t + ((t >> 8) & 0x00ff00ffu)) >> 8) & 0x00ff00ffu;
@@ -112,14 +112,13 @@ std::uint32_t premultiplied(const QColor& c, double opacity) {
 // between premultiplied ends as Qt does.
 class Source {
 public:
-    Source(const Fill& fill, const Target& target) {
+    Source(const Fill& fill, const Target& target, double opacity) {
         if (!fill.gradient) {
-            solid_ = premultiplied(fill.colour, target.opacity);
+            solid_ = premultiplied(fill.colour, opacity);
             return;
         }
         const Gradient& g = *fill.gradient;
-        const std::uint32_t s = premultiplied(g.start, target.opacity),
-                            e = premultiplied(g.end, target.opacity);
+        const std::uint32_t s = premultiplied(g.start, opacity), e = premultiplied(g.end, opacity);
         for (std::uint32_t i = 0; i < table_.size(); ++i)
             table_[i] = scaled(s, 255 - i) + scaled(e, i);
         ox_ = g.from.x() * target.scale + target.dx;
@@ -133,7 +132,7 @@ public:
         gradient_ = true;
     }
 
-    std::uint32_t at(double x, double y) const {
+    [[gnu::always_inline]] std::uint32_t at(double x, double y) const {
         if (!gradient_) return solid_;
         const double t = std::clamp((x - ox_) * gx_ + (y - oy_) * gy_, 0.0, 1.0);
         return table_[static_cast<std::size_t>(t * 255 + 0.5)];
@@ -147,175 +146,272 @@ private:
 };
 
 // Source-over of a premultiplied colour at a coverage of 0–1.
-void blend(std::uint32_t& pixel, std::uint32_t colour, double coverage) {
+[[gnu::always_inline]] inline void blend(std::uint32_t& pixel, std::uint32_t colour, double coverage) {
     const std::uint32_t source = scaled(colour, static_cast<std::uint32_t>(coverage * 255 + 0.5));
     pixel = source + scaled(pixel, 255 - (source >> 24));
 }
 
-class Rasteriser {
-public:
-    Rasteriser(const Target& target, double halfWidth)
-        : target_(target), profile_{std::max(halfWidth, 0.5), std::min(2 * halfWidth, 1.0)},
-          extent_(profile_.reach + 0.5) {}
+// Prepares a piece for the rows within `extent` of it; false when it lies off the image.
+bool prepare(Piece& piece, double reach, double extent, int height) {
+    const double vx = piece.b.x - piece.a.x, vy = piece.b.y - piece.a.y;
+    piece.length = std::sqrt(vx * vx + vy * vy);
+    if (piece.length > 0) {
+        piece.ux = vx / piece.length;
+        piece.uy = vy / piece.length;
+    } else if (!piece.capsule) {
+        return false;
+    } else {
+        piece.ux = 1; // a dot: any frame measures the distance from its one point
+    }
+    if (!piece.capsule) {
+        // The box's run-on at joins reaches beyond the segment's own ends.
+        const double ra = piece.buttA ? 0 : reach, rb = piece.buttB ? 0 : reach;
+        piece.a = {piece.a.x - piece.ux * ra, piece.a.y - piece.uy * ra};
+        piece.b = {piece.b.x + piece.ux * rb, piece.b.y + piece.uy * rb};
+        piece.length += ra + rb;
+    }
+    const double rise = piece.b.y - piece.a.y;
+    piece.inverseRise = std::abs(rise) > 1e-12 ? 1 / rise : 0;
+    const double top = std::min(piece.a.y, piece.b.y) - extent, bottom = std::max(piece.a.y, piece.b.y) + extent;
+    piece.row0 = static_cast<int>(std::max(0.0, std::floor(top)));
+    piece.row1 = static_cast<int>(std::min(static_cast<double>(height - 1), std::floor(bottom)));
+    return piece.row0 <= piece.row1;
+}
 
-    void add(Piece piece) {
-        const double vx = piece.b.x - piece.a.x, vy = piece.b.y - piece.a.y;
-        piece.length = std::sqrt(vx * vx + vy * vy);
-        if (piece.length > 0) {
-            piece.ux = vx / piece.length;
-            piece.uy = vy / piece.length;
-        } else if (!piece.capsule) {
-            return;
-        } else {
-            piece.ux = 1; // a dot: any frame measures the distance from its one point
-        }
-        if (!piece.capsule) {
-            // The box's run-on at joins reaches beyond the segment's own ends.
-            const double ra = piece.buttA ? 0 : profile_.reach, rb = piece.buttB ? 0 : profile_.reach;
-            piece.a = {piece.a.x - piece.ux * ra, piece.a.y - piece.uy * ra};
-            piece.b = {piece.b.x + piece.ux * rb, piece.b.y + piece.uy * rb};
-            piece.length += ra + rb;
-        }
-        const double rise = piece.b.y - piece.a.y;
-        piece.inverseRise = std::abs(rise) > 1e-12 ? 1 / rise : 0;
-        const double top = std::min(piece.a.y, piece.b.y) - extent_,
-                     bottom = std::max(piece.a.y, piece.b.y) + extent_;
-        const int height = target_.image->height();
-        piece.row0 = static_cast<int>(std::max(0.0, std::floor(top)));
-        piece.row1 = static_cast<int>(std::min(static_cast<double>(height - 1), std::floor(bottom)));
-        if (piece.row0 > piece.row1) return;
-        pieces_.push_back(piece);
+struct Span {
+    int x0;
+    int x1;
+};
+
+// The pixels of a row whose centres lie within `extent` of the piece.
+std::optional<Span> spanOf(const Piece& p, double cy, double extent, int width) {
+    double t0 = 0, t1 = 1;
+    if (p.inverseRise != 0) {
+        const double ta = (cy - extent - p.a.y) * p.inverseRise, tb = (cy + extent - p.a.y) * p.inverseRise;
+        t0 = std::max(0.0, std::min(ta, tb));
+        t1 = std::min(1.0, std::max(ta, tb));
+        if (t0 > t1) return std::nullopt;
+    } else if (std::abs(p.a.y - cy) > extent) {
+        return std::nullopt;
+    }
+    const double xa = p.a.x + t0 * (p.b.x - p.a.x), xb = p.a.x + t1 * (p.b.x - p.a.x);
+    const double left = std::max(0.0, std::ceil(std::min(xa, xb) - extent - 0.5));
+    const double right = std::min(static_cast<double>(width - 1), std::floor(std::max(xa, xb) + extent - 0.5));
+    if (left > right) return std::nullopt;
+    return Span{static_cast<int>(left), static_cast<int>(right)};
+}
+
+// Calls `visit(x, along, across)` for each pixel of a row's span: the pixel centre's distance
+// along the piece from its start and across it. Both are linear in x, so each pixel costs a step.
+template <typename Visit>
+void alongSpan(const Piece& p, const Span& span, double cy, const Visit& visit) {
+    const double px = span.x0 + 0.5 - p.a.x, py = cy - p.a.y;
+    double along = px * p.ux + py * p.uy;
+    double across = px * p.uy - py * p.ux;
+    for (int x = span.x0; x <= span.x1; ++x, along += p.ux, across += p.uy) visit(x, along, across);
+}
+
+// Pieces sorted by their first row, with those that reach the current row at hand.
+class Pieces {
+public:
+    void add(const Piece& piece) { pieces_.push_back(piece); }
+    bool empty() const { return pieces_.empty(); }
+    void start() {
+        std::sort(pieces_.begin(), pieces_.end(), [](const Piece& l, const Piece& r) { return l.row0 < r.row0; });
+    }
+    int firstRow() const { return pieces_.front().row0; }
+    int lastRow() const {
+        int last = 0;
+        for (const Piece& p : pieces_) last = std::max(last, p.row1);
+        return last;
+    }
+    const std::vector<const Piece*>& at(int y) {
+        while (next_ < pieces_.size() && pieces_[next_].row0 <= y) active_.push_back(&pieces_[next_++]);
+        std::erase_if(active_, [y](const Piece* p) { return p->row1 < y; });
+        return active_;
     }
 
-    void draw(const Source& source) {
-        if (pieces_.empty()) return;
-        std::sort(pieces_.begin(), pieces_.end(),
-                  [](const Piece& l, const Piece& r) { return l.row0 < r.row0; });
+private:
+    std::vector<Piece> pieces_;
+    std::size_t next_ = 0;
+    std::vector<const Piece*> active_;
+};
+
+// Strokes along one or more copies of a centre line, drawn in one sweep over the rows. The round
+// strokes of one copy share its distance field: each pixel's distance to the line is measured
+// once, and each stroke takes its coverage from it. Dashed strokes bring their own pieces. Row by
+// row the strokes are blended in their order, so every pixel sees what drawing them one after
+// another would have given it.
+class Sweep {
+public:
+    explicit Sweep(const Target& target) : target_(target) {}
+
+    // A copy of the centre line; returns its index. Its pieces are added with `addToLine`.
+    int addLine() {
+        lines_.emplace_back();
+        return static_cast<int>(lines_.size()) - 1;
+    }
+    void addToLine(int line, const Piece& piece) { lines_[static_cast<std::size_t>(line)].raw.push_back(piece); }
+
+    // A round stroke along a line, of `halfWidth` device pixels.
+    void addRound(int line, double halfWidth, Source source) {
+        Stroke stroke(halfWidth, std::move(source));
+        stroke.line = line;
+        Line& l = lines_[static_cast<std::size_t>(line)];
+        l.extent = std::max(l.extent, stroke.extent);
+        strokes_.push_back(std::move(stroke));
+    }
+    // A dashed stroke; its pieces are added with `addToDashed`.
+    int addDashed(double halfWidth, Source source) {
+        strokes_.emplace_back(halfWidth, std::move(source));
+        return static_cast<int>(strokes_.size()) - 1;
+    }
+    bool addToDashed(int stroke, Piece piece) {
+        Stroke& s = strokes_[static_cast<std::size_t>(stroke)];
+        if (!prepare(piece, s.profile.reach, s.extent, target_.image->height())) return false;
+        s.pieces.add(piece);
+        return true;
+    }
+
+    void draw() {
         QImage& image = *target_.image;
+        const int height = image.height(), width = image.width();
+        int first = height, last = -1;
+        for (Line& l : lines_) {
+            for (Piece piece : l.raw)
+                if (prepare(piece, 0, l.extent, height)) l.pieces.add(piece);
+            if (l.pieces.empty()) continue;
+            l.pieces.start();
+            first = std::min(first, l.pieces.firstRow());
+            last = std::max(last, l.pieces.lastRow());
+            l.distance.assign(static_cast<std::size_t>(width), kFar);
+        }
+        for (Stroke& s : strokes_) {
+            if (s.line >= 0 || s.pieces.empty()) continue;
+            s.pieces.start();
+            first = std::min(first, s.pieces.firstRow());
+            last = std::max(last, s.pieces.lastRow());
+        }
+        if (first > last) return;
+        coverage_.assign(static_cast<std::size_t>(width), 0.0);
         uchar* bits = image.bits();
         const qsizetype stride = image.bytesPerLine();
-        const int width = image.width();
-        // One row's coverage; every pixel is back at zero once its row is blended.
-        std::vector<double> coverage(static_cast<std::size_t>(width), 0.0);
-        std::vector<const Piece*> active;
-        std::size_t next = 0;
-        int lastRow = 0;
-        for (const Piece& p : pieces_)
-            lastRow = std::max(lastRow, p.row1);
-        for (int y = pieces_.front().row0; y <= lastRow; ++y) {
-            while (next < pieces_.size() && pieces_[next].row0 <= y)
-                active.push_back(&pieces_[next++]);
-            std::erase_if(active, [y](const Piece* p) { return p->row1 < y; });
+        for (int y = first; y <= last; ++y) {
             const double cy = y + 0.5;
-            int left = width, right = -1;
-            for (const Piece* p : active) {
-                if (const auto span = spanOf(*p, cy, width)) {
-                    if (p->capsule)
-                        accumulate<true>(*p, *span, cy, coverage.data());
-                    else
-                        accumulate<false>(*p, *span, cy, coverage.data());
-                    left = std::min(left, span->x0);
-                    right = std::max(right, span->x1);
-                }
+            for (Line& l : lines_) {
+                if (!l.pieces.empty()) measure(l, y, cy, width);
             }
             auto* row = reinterpret_cast<std::uint32_t*>(bits + stride * y);
-            for (int x = left; x <= right; ++x) {
-                double& c = coverage[static_cast<std::size_t>(x)];
-                if (c > 0) {
-                    blend(row[x], source.at(x + 0.5, cy), c);
-                    c = 0;
+            for (Stroke& s : strokes_) {
+                if (s.line >= 0) {
+                    const Line& l = lines_[static_cast<std::size_t>(s.line)];
+                    if (l.pieces.empty() || l.left > l.right) continue;
+                    for (int x = l.left; x <= l.right; ++x) {
+                        const double c = s.profile(l.distance[static_cast<std::size_t>(x)]);
+                        if (c > 0) blend(row[x], s.source.at(x + 0.5, cy), c);
+                    }
+                } else if (!s.pieces.empty()) {
+                    drawDashes(s, row, y, cy, width);
                 }
             }
         }
     }
 
 private:
-    struct Span {
-        int x0;
-        int x1;
+    static constexpr double kFar = 1e30;
+
+    struct Line {
+        std::vector<Piece> raw;
+        Pieces pieces;
+        double extent = 0.5;
+        std::vector<double> distance; // this row's, over [left, right]
+        int left = 0, right = -1;
+    };
+    struct Stroke {
+        Stroke(double halfWidth, Source s)
+            : profile{std::max(halfWidth, 0.5), std::min(2 * halfWidth, 1.0)}, extent(profile.reach + 0.5),
+              source(std::move(s)) {}
+        Profile profile;
+        double extent; // how far from the centre line a pixel centre can take coverage
+        Source source;
+        int line = -1; // a round stroke's line, else dashed with its own pieces
+        Pieces pieces;
     };
 
-    // The pixels of a row whose centres lie within reach of the piece.
-    std::optional<Span> spanOf(const Piece& p, double cy, int width) const {
-        double t0 = 0, t1 = 1;
-        if (p.inverseRise != 0) {
-            const double ta = (cy - extent_ - p.a.y) * p.inverseRise,
-                         tb = (cy + extent_ - p.a.y) * p.inverseRise;
-            t0 = std::max(0.0, std::min(ta, tb));
-            t1 = std::min(1.0, std::max(ta, tb));
-            if (t0 > t1) return std::nullopt;
-        } else if (std::abs(p.a.y - cy) > extent_) {
-            return std::nullopt;
+    // The row's distance to the line, wherever a stroke of the line can reach.
+    void measure(Line& l, int y, double cy, int width) {
+        for (int x = l.left; x <= l.right; ++x) l.distance[static_cast<std::size_t>(x)] = kFar;
+        l.left = width;
+        l.right = -1;
+        for (const Piece* p : l.pieces.at(y)) {
+            const auto span = spanOf(*p, cy, l.extent, width);
+            if (!span) continue;
+            alongSpan(*p, *span, cy, [&](int x, double along, double across) {
+                const double beyond = along < 0 ? along : along > p->length ? along - p->length : 0.0;
+                const double d = beyond == 0 ? std::abs(across) : std::sqrt(beyond * beyond + across * across);
+                double& slot = l.distance[static_cast<std::size_t>(x)];
+                slot = std::min(slot, d);
+            });
+            l.left = std::min(l.left, span->x0);
+            l.right = std::max(l.right, span->x1);
         }
-        const double xa = p.a.x + t0 * (p.b.x - p.a.x), xb = p.a.x + t1 * (p.b.x - p.a.x);
-        const double left = std::max(0.0, std::ceil(std::min(xa, xb) - extent_ - 0.5));
-        const double right =
-            std::min(static_cast<double>(width - 1), std::floor(std::max(xa, xb) + extent_ - 0.5));
-        if (left > right) return std::nullopt;
-        return Span{static_cast<int>(left), static_cast<int>(right)};
     }
 
-    // Raises the row's coverage to the piece's along a span. Along and across the piece are
-    // linear in x, so each pixel costs a step and, off a capsule's ends, a square root.
-    template <bool capsule>
-    void accumulate(const Piece& p, const Span& span, double cy, double* coverage) const {
-        const double px = span.x0 + 0.5 - p.a.x, py = cy - p.a.y;
-        double along = px * p.ux + py * p.uy;
-        double across = px * p.uy - py * p.ux;
-        for (int x = span.x0; x <= span.x1; ++x, along += p.ux, across += p.uy) {
-            double c;
-            if constexpr (capsule) {
-                const double beyond = along < 0 ? along : along > p.length ? along - p.length : 0.0;
-                c = profile_(beyond == 0 ? std::abs(across) : std::sqrt(beyond * beyond + across * across));
-            } else {
-                c = profile_(std::abs(across)) *
-                    std::clamp(std::min(along, p.length - along) + 0.5, 0.0, 1.0);
+    // Raises the row's coverage to each dash's, then blends it.
+    void drawDashes(Stroke& s, std::uint32_t* row, int y, double cy, int width) {
+        int left = width, right = -1;
+        for (const Piece* p : s.pieces.at(y)) {
+            const auto span = spanOf(*p, cy, s.extent, width);
+            if (!span) continue;
+            alongSpan(*p, *span, cy, [&](int x, double along, double across) {
+                const double c =
+                    s.profile(std::abs(across)) * std::clamp(std::min(along, p->length - along) + 0.5, 0.0, 1.0);
+                double& slot = coverage_[static_cast<std::size_t>(x)];
+                slot = std::max(slot, c);
+            });
+            left = std::min(left, span->x0);
+            right = std::max(right, span->x1);
+        }
+        for (int x = left; x <= right; ++x) {
+            double& c = coverage_[static_cast<std::size_t>(x)];
+            if (c > 0) {
+                blend(row[x], s.source.at(x + 0.5, cy), c);
+                c = 0;
             }
-            double& slot = coverage[x];
-            slot = std::max(slot, c);
         }
     }
 
     Target target_;
-    Profile profile_;
-    double extent_; // how far from the centre line a pixel centre can take coverage
-    std::vector<Piece> pieces_;
+    std::vector<Line> lines_;
+    std::vector<Stroke> strokes_;
+    std::vector<double> coverage_; // a dashed stroke's row; back at zero once blended
 };
 
-} // namespace
-
-bool strokeRound(QPainter& painter, const QPainterPath& path, const Fill& fill, double width) {
-    const auto target = targetOf(painter);
-    if (!target || !(width > 0) || !std::isfinite(width)) return false;
-    const auto lines = polylines(path, *target);
-    if (!lines) return false;
-    Rasteriser raster(*target, width * target->scale / 2);
-    for (const auto& line : *lines) {
-        if (line.size() == 1) continue;
-        for (std::size_t i = 1; i < line.size(); ++i)
-            raster.add({line[i - 1], line[i]});
+// A line's device segments shifted by `shift` (points).
+void addSegments(Sweep& sweep, int line, const std::vector<std::vector<DevicePoint>>& lines, QPointF shift,
+                 double scale) {
+    const double dx = shift.x() * scale, dy = shift.y() * scale;
+    for (const auto& points : lines) {
+        if (points.size() == 1) continue;
+        for (std::size_t i = 1; i < points.size(); ++i)
+            sweep.addToLine(line, {{points[i - 1].x + dx, points[i - 1].y + dy}, {points[i].x + dx, points[i].y + dy}});
     }
-    raster.draw(Source(fill, *target));
-    return true;
 }
 
-bool strokeDashed(QPainter& painter, const QPainterPath& path, const QColor& colour, double width,
-                  const Dash& dash) {
-    const auto target = targetOf(painter);
-    if (!target || !(width > 0) || !std::isfinite(width)) return false;
-    const double on = dash.on * target->scale, off = dash.off * target->scale;
+// The dashes of a pattern along the line shifted by `shift`; false for a pattern far finer than
+// a pixel, which the caller leaves to Qt.
+bool addDashes(Sweep& sweep, int stroke, const std::vector<std::vector<DevicePoint>>& lines, QPointF shift,
+               const Dash& dash, double scale) {
+    const double on = dash.on * scale, off = dash.off * scale;
     const double period = on + off;
-    if (!(on > 0) || !(off >= 0) || !std::isfinite(period) || !std::isfinite(dash.phase)) return false;
-    const auto lines = polylines(path, *target);
-    if (!lines) return false;
-    Rasteriser raster(*target, width * target->scale / 2);
+    const double dx = shift.x() * scale, dy = shift.y() * scale;
     std::size_t dashes = 0; // counted whether on the image or not, so a long line cannot stall
-    for (const auto& line : *lines) {
+    for (const auto& line : lines) {
         // Every subpath starts the pattern afresh, advanced by the phase.
-        double position = std::fmod(dash.phase * target->scale, period);
+        double position = std::fmod(dash.phase * scale, period);
         if (position < 0) position += period;
         for (std::size_t i = 1; i < line.size(); ++i) {
-            const DevicePoint a = line[i - 1], b = line[i];
+            const DevicePoint a{line[i - 1].x + dx, line[i - 1].y + dy}, b{line[i].x + dx, line[i].y + dy};
             const double length = std::hypot(b.x - a.x, b.y - a.y);
             double s = 0;
             while (s < length) {
@@ -327,9 +423,8 @@ bool strokeDashed(QPainter& painter, const QPainterPath& path, const QColor& col
                     };
                     // A dash is cut square where it starts and ends, and where its subpath does.
                     const bool startsHere = position == 0 || (s == 0 && i == 1);
-                    const bool endsHere =
-                        position + step >= on || (i + 1 == line.size() && s + step >= length);
-                    raster.add({at(s), at(s + step), false, startsHere, endsHere});
+                    const bool endsHere = position + step >= on || (i + 1 == line.size() && s + step >= length);
+                    sweep.addToDashed(stroke, {at(s), at(s + step), false, startsHere, endsHere});
                     if (++dashes > maximumPieces) return false;
                 }
                 s += step;
@@ -339,8 +434,64 @@ bool strokeDashed(QPainter& painter, const QPainterPath& path, const QColor& col
             }
         }
     }
-    raster.draw(Source(Fill{colour, std::nullopt}, *target));
     return true;
+}
+
+bool validDash(const Dash& dash, double scale) {
+    const double on = dash.on * scale, off = dash.off * scale;
+    return on > 0 && off >= 0 && std::isfinite(on + off) && std::isfinite(dash.phase);
+}
+
+} // namespace
+
+bool strokeAll(QPainter& painter, const QPainterPath& path, const std::vector<Stroke>& strokes) {
+    const auto target = targetOf(painter);
+    if (!target) return false;
+    for (const Stroke& s : strokes) {
+        if (!(s.width > 0) || !std::isfinite(s.width) || !std::isfinite(s.shift.x()) || !std::isfinite(s.shift.y()) ||
+            (s.dash && !validDash(*s.dash, target->scale)))
+            return false;
+    }
+    const auto lines = polylines(path, *target);
+    if (!lines) return false;
+    Sweep sweep(*target);
+    std::vector<std::pair<QPointF, int>> shifts; // one line per distinct shift
+    for (const Stroke& s : strokes) {
+        const double opacity = target->opacity * std::clamp(s.opacity, 0.0, 1.0);
+        const double half = s.width * target->scale / 2;
+        Source source(s.fill, *target, opacity);
+        if (s.dash) {
+            const int index = sweep.addDashed(half, std::move(source));
+            if (!addDashes(sweep, index, *lines, s.shift, *s.dash, target->scale)) return false;
+            continue;
+        }
+        auto known = std::find_if(shifts.begin(), shifts.end(), [&](const auto& e) { return e.first == s.shift; });
+        if (known == shifts.end()) {
+            const int line = sweep.addLine();
+            addSegments(sweep, line, *lines, s.shift, target->scale);
+            shifts.emplace_back(s.shift, line);
+            known = std::prev(shifts.end());
+        }
+        sweep.addRound(known->second, half, std::move(source));
+    }
+    sweep.draw();
+    return true;
+}
+
+bool strokeRound(QPainter& painter, const QPainterPath& path, const Fill& fill, double width) {
+    Stroke stroke;
+    stroke.fill = fill;
+    stroke.width = width;
+    return strokeAll(painter, path, {stroke});
+}
+
+bool strokeDashed(QPainter& painter, const QPainterPath& path, const QColor& colour, double width,
+                  const Dash& dash) {
+    Stroke stroke;
+    stroke.fill = Fill{colour, std::nullopt};
+    stroke.width = width;
+    stroke.dash = dash;
+    return strokeAll(painter, path, {stroke});
 }
 
 } // namespace tovrel::CordRaster

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QPointF>
 #include <optional>
+#include <vector>
 
 class QPainter;
 class QPainterPath;
@@ -41,6 +42,20 @@ struct Dash {
     double phase = 0;
 };
 
+// One stroke of a cord: round caps and joins, or dashed when `dash` is given, along the centre
+// line moved by `shift`; `width` and `shift` in points, `opacity` on top of the painter's.
+struct Stroke {
+    Fill fill;
+    double width = 0;
+    QPointF shift;
+    double opacity = 1;
+    std::optional<Dash> dash;
+};
+
+// The strokes of one centre line in order, as if drawn one after another, in one sweep over the
+// rows: round strokes along the same shift share each pixel's distance to the line. Draws nothing
+// and returns false when any of them cannot be reproduced.
+bool strokeAll(QPainter& painter, const QPainterPath& path, const std::vector<Stroke>& strokes);
 // Round caps and round joins; `width` in points.
 bool strokeRound(QPainter& painter, const QPainterPath& path, const Fill& fill, double width);
 // Butt caps at the dash ends, joins mitred within a dash; `width` in points.

@@ -3,13 +3,16 @@
 #include "Platform/SerialPainting.h"
 #include "Views/Overlay/OverlayShape.h"
 #include "Views/Overlay/RopeCanvasView.h"
+#include "Views/Overlay/RopeDamage.h"
 
+#include <QBackingStore>
 #include <QContextMenuEvent>
 #include <QDragEnterEvent>
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPaintEvent>
 #include <chrono>
 #include <cmath>
 
@@ -22,7 +25,7 @@ OverlayRootView::OverlayRootView(OverlayViewModel& viewModel, OverlayServices& s
     setAttribute(Qt::WA_NoSystemBackground);
     setAcceptDrops(true);
     setMouseTracking(false);
-    subscription_ = viewModel_.changed().subscribe([this] { update(); });
+    subscription_ = viewModel_.changed().subscribe([this] { repaintChanges(); });
 }
 
 double OverlayRootView::now() {
@@ -40,17 +43,11 @@ bool OverlayRootView::hitsCharm(QPointF point) const {
 void OverlayRootView::setTracksDrawnShape(bool tracks) {
     tracksShape_ = tracks;
     shape_.clear();
+    damage_.reset();
     update();
 }
 
-void OverlayRootView::paintEvent(QPaintEvent*) {
-    ++paintCount_;
-    const double ratio = devicePixelRatioF();
-    const QSize pixels(static_cast<int>(std::ceil(width() * ratio)), static_cast<int>(std::ceil(height() * ratio)));
-    if (frame_.size() != pixels) {
-        frame_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-        frame_.setDevicePixelRatio(ratio);
-    }
+RopeCanvasView OverlayRootView::canvas() const {
     RopeCanvasView canvas;
     canvas.snapshot = viewModel_.snapshot();
     canvas.charmSlots = viewModel_.charmSlots();
@@ -63,13 +60,63 @@ void OverlayRootView::paintEvent(QPaintEvent*) {
     canvas.airDropLabel = viewModel_.airDropLabel();
     canvas.importSpinnerAngle = viewModel_.importSpinnerAngle();
     canvas.artworkUsage = ArtworkUsage::overlay;
+    return canvas;
+}
+
+void OverlayRootView::repaintChanges() {
+    // Only where the rope was in the last frame and is in this one; the whole view while the
+    // drawn shape is tracked, which needs every pixel.
+    if (tracksShape_) {
+        update();
+        return;
+    }
     const QSizeF size(width(), height());
+    update(damage_.advance(RopeDamage::bounds(canvas(), size), size));
+}
+
+void OverlayRootView::resizeEvent(QResizeEvent* event) {
+    damage_.reset();
+    QWidget::resizeEvent(event);
+}
+
+void OverlayRootView::paintEvent(QPaintEvent* event) {
+    ++paintCount_;
+    const RopeCanvasView canvas = this->canvas();
+    const QSizeF size(width(), height());
+    const double opacity = viewModel_.opacity();
+    const auto draw = [&](QPainter& painter) {
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setOpacity(opacity);
+        canvas.draw(painter, size);
+    };
+
+    // The window's backing store is an image the compositor's copy is made from: the frame is
+    // painted straight into it (already cleared, as the window is translucent), off the main
+    // thread while the main thread waits, with no copy of its own.
+    QBackingStore* store = window()->backingStore();
+    auto* image = store ? dynamic_cast<QImage*>(store->paintDevice()) : nullptr;
+    const QPoint offset = mapTo(window(), QPoint(0, 0));
+    if (image && !tracksShape_) {
+        const QRegion region = event->region();
+        SerialPainting::run([&] {
+            QPainter painter(image);
+            painter.translate(offset);
+            painter.setClipRegion(region);
+            draw(painter);
+        });
+        return;
+    }
+
+    const double ratio = devicePixelRatioF();
+    const QSize pixels(static_cast<int>(std::ceil(width() * ratio)), static_cast<int>(std::ceil(height() * ratio)));
+    if (frame_.size() != pixels) {
+        frame_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        frame_.setDevicePixelRatio(ratio);
+    }
     SerialPainting::run([&] {
         frame_.fill(Qt::transparent);
         QPainter painter(&frame_);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setOpacity(viewModel_.opacity());
-        canvas.draw(painter, size);
+        draw(painter);
     });
     QPainter painter(this);
     painter.setCompositionMode(QPainter::CompositionMode_Source);

@@ -4,6 +4,8 @@
 #include "Services/OverlayPointer.h"
 #include "Utilities/ChangeSignal.h"
 #include "Views/Overlay/OverlayViewModel.h"
+#include "Views/Overlay/RopeCanvasView.h"
+#include "Views/Overlay/RopeDamage.h"
 
 #include <QImage>
 #include <QWidget>
@@ -40,6 +42,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -51,6 +54,9 @@ protected:
 
 private:
     bool accepts(const QMimeData& data) const;
+    RopeCanvasView canvas() const;
+    // Asks for a repaint of what the last change touched.
+    void repaintChanges();
     static double now();
 
     OverlayViewModel& viewModel_;
@@ -59,6 +65,7 @@ private:
     ChangeSignal::Subscription subscription_;
     OverlayPointer::VelocityTracker tracker_;
     bool dragging_ = false;
+    RopeDamage damage_;
     QImage frame_;
     bool tracksShape_ = false;
     std::vector<X11Overlay::IntRect> shape_;

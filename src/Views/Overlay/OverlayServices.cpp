@@ -4,13 +4,18 @@
 #include "Services/AudioService.h"
 #include "Models/Charms/BuiltInCharms.h"
 #include "Models/Charms/CircleCharm.h"
+#include "Platform/SharingService.h"
+#include "Platform/XdgAppFolders.h"
+#include "Services/AirDropService.h"
+#include "Services/CharmImageProcessor.h"
+#include "Services/CharmImportCoordinator.h"
+#include "Services/CharmManager.h"
+#include "Services/DroppedItems.h"
+#include "Utilities/AppConstants.h"
 #include "Services/FullscreenVideoWatcher.h"
 #include "Services/SettingsStore.h"
+#include "Utilities/Logger.h"
 
-#include <QUrl>
-#include <algorithm>
-#include <array>
-#include <cctype>
 
 namespace tovrel {
 
@@ -18,28 +23,25 @@ OverlayServices OverlayServices::standalone(SettingsStore& settings) {
     OverlayServices s;
     s.charm = [](const CharmID& id) -> CharmRef {
         if (const auto kind = id.kind()) return BuiltInCharms::charm(*kind);
-        return std::make_shared<const CircleCharm>();
+        static const CharmRef circle = std::make_shared<const CircleCharm>();
+        return circle;
     };
     s.isImporting = [] { return false; };
-    s.presentStudio = [](const Path&) { return false; };
+    // No studio yet: the picture is noted and the drop reported as not handed on.
+    s.presentStudio = [](const Path& path) {
+        Logger::overlay().notice("Dropped picture for the studio: " + path.filename().string());
+        return false;
+    };
     s.canShare = [] { return false; };
-    s.isShareable = [](const Path& path) { return std::filesystem::exists(path); };
+    s.isShareable = [](const Path& path) { return AirDropService::isSupported(path); };
     s.share = [](const std::vector<Path>&) { return false; };
-    s.isSupportedPicture = [](const Path& path) {
-        std::string extension = path.extension().string();
-        std::transform(extension.begin(), extension.end(), extension.begin(),
-                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-        static constexpr std::array<std::string_view, 8> kPictures = {".png", ".jpg", ".jpeg", ".webp",
-                                                                      ".heic", ".heif", ".svg", ".gif"};
-        return std::find(kPictures.begin(), kPictures.end(), extension) != kPictures.end();
+    s.isSupportedPicture = [](const Path& path) { return CharmImageProcessor::isSupported(path); };
+    const Path drops = DroppedItems::folder(XdgAppFolders(AppConstants::bundleIdentifier()));
+    s.resolveDrop = [drops](const QMimeData& data, std::function<void(std::vector<Path>)> done) {
+        DroppedItems::resolve(data, drops, std::move(done));
     };
-    s.resolveDrop = [](const QMimeData& data, std::function<void(std::vector<Path>)> done) {
-        std::vector<Path> files;
-        for (const QUrl& url : data.urls())
-            if (url.isLocalFile()) files.emplace_back(url.toLocalFile().toStdString());
-        done(std::move(files));
-    };
-    s.acceptedTypes = {"text/uri-list"};
+    for (const QString& type : DroppedItems::acceptedTypes())
+        s.acceptedTypes.push_back(type.toStdString());
     s.play = [](CharmSound, double) {};
     s.playEntrance = [] {};
     s.motionPreference = [&settings] { return settings.settings().overlay.motion; };
@@ -51,6 +53,21 @@ OverlayServices OverlayServices::standalone(SettingsStore& settings) {
     s.stopVideoWatch = [] {};
     s.videoIsActive = [] { return false; };
     return s;
+}
+
+void OverlayServices::use(CharmManager& charms) {
+    charm = [&charms](const CharmID& id) { return charms.charm(id); };
+    isImporting = [&charms] { return charms.isImporting(); };
+}
+
+void OverlayServices::use(CharmImportCoordinator& importCoordinator) {
+    presentStudio = [&importCoordinator](const Path& path) { return importCoordinator.presentStudio(path); };
+}
+
+void OverlayServices::use(SharingService& sharing,
+                          std::function<std::optional<SharingDevice>(const std::vector<SharingDevice>&)> choose) {
+    canShare = [&sharing] { return AirDropService::canShare(sharing); };
+    share = [&sharing, choose](const std::vector<Path>& files) { return AirDropService::send(files, sharing, choose); };
 }
 
 void OverlayServices::use(AudioService& audio) {

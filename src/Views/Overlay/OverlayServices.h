@@ -15,6 +15,10 @@
 namespace tovrel {
 
 class AccessibilityPreferences;
+class CharmImportCoordinator;
+class CharmManager;
+class SharingService;
+struct SharingDevice;
 class AudioService;
 class FullscreenVideoWatcher;
 class SettingsStore;
@@ -22,8 +26,9 @@ class SettingsStore;
 // What the overlay asks of the services around it (the charm manager, the import coordinator,
 // dropped items and sharing, the audio service with its sound rules, the reduced-motion
 // preferences and the full-screen video watcher), as callbacks the composition root fills from
-// those services. `standalone` gives every one a working form of its own: built-in charms, no
-// sound, the motion setting alone, no video, local files only.
+// those services. `standalone` gives every one a working form of its own: built-in charms (the
+// circle for user-made ones), no sharing device, no studio, no sound, the motion setting alone,
+// no video; drops are read by the dropped-items intake.
 struct OverlayServices {
     using Path = std::filesystem::path;
 
@@ -61,6 +66,9 @@ struct OverlayServices {
     static OverlayServices standalone(SettingsStore& settings);
 
     // The callbacks of one service, filled from it (each service outlives the overlay).
+    void use(CharmManager& charms);
+    void use(CharmImportCoordinator& importCoordinator);
+    void use(SharingService& sharing, std::function<std::optional<SharingDevice>(const std::vector<SharingDevice>&)> choose);
     void use(AudioService& audio);
     void use(AccessibilityPreferences& accessibility);
     void use(FullscreenVideoWatcher& video);

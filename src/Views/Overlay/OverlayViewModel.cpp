@@ -86,18 +86,24 @@ void OverlayViewModel::advance(double dt) {
 
 void OverlayViewModel::syncCharmStack(double dt) {
     const CharmStack& stored = settingsStore_.settings().overlay.stack;
-    const std::vector<CharmID> ids = stored.charms();
-    const std::vector<double> sizes = stored.sizes();
-    const bool changedStack = ids != stack_.sourceIDs() || sizes != stack_.sourceSizes();
-    if (changedStack) {
-        const std::vector<CharmRef> arrived = stack_.apply(resolvedStack(), sizes, services_.reducesMotion());
-        simulation_.setBeads(stack_.beads());
-        simulation_.wake();
-        if (!arrived.empty()) services_.play(arrived.back()->sound(), 0.6);
+    bool changedStack = false;
+    // Comparing the stored stack with the last one seen costs nothing per frame; its charm and
+    // size lists are built only when it changed.
+    if (!seenStack_ || !(*seenStack_ == stored)) {
+        seenStack_ = stored;
+        const std::vector<double> sizes = stored.sizes();
+        changedStack = stored.charms() != stack_.sourceIDs() || sizes != stack_.sourceSizes();
+        if (changedStack) {
+            const std::vector<CharmRef> arrived = stack_.apply(resolvedStack(), sizes, services_.reducesMotion());
+            simulation_.setBeads(stack_.beads());
+            simulation_.wake();
+            if (!arrived.empty()) services_.play(arrived.back()->sound(), 0.6);
+        }
     }
     const bool moved = stack_.advance(dt);
     if (!changedStack && !moved) return;
     simulation_.setCharmStack(stack_.metrics());
+    const std::vector<CharmID> ids = stored.charms();
     if (std::none_of(ids.begin(), ids.end(), [](const CharmID& id) { return IntroTable::isEntranceCharm(id); }))
         simulation_.setHasWeb(false);
     charmSlots_ = stack_.layers();

@@ -112,6 +112,7 @@ private:
     bool introPending_ = false;
     double elapsed_ = 0;
     Size canvasSize_;
+    std::optional<CharmStack> seenStack_; // the stored stack the last frame saw
     SwingCounter swingCounter_;
     int pendingSwings_ = 0;
     double lastSwingSave_ = 0;

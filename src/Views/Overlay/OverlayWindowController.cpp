@@ -212,6 +212,9 @@ void OverlayWindowController::teardownPanel() {
     viewModel_.stop();
     OverlayPanel* panel = panel_;
     panel_ = nullptr;
+    // The panel is deleted later: nothing of it may call back into the controller meanwhile.
+    panel->onMapped = nullptr;
+    panel->rootView().onDrawnShape = nullptr;
     panel->hide();
     panel->deleteLater();
     inputRegionSet_ = false;

@@ -12,7 +12,7 @@ namespace tovrel {
 SettingsViewModel::SettingsViewModel(Collaborators c)
     : store_(c.settingsStore), launchAtLogin_(c.launchAtLogin), selection_(std::move(c.selection)),
       current_(std::move(c.current)), catalogueEntry_(std::move(c.catalogueEntry)),
-      updateManager_(c.updateManager), showWelcome_(std::move(c.showWelcome)),
+      updateManager_(c.updateManager), showWelcome_(std::move(c.showWelcome)), charmManager_(c.charmManager),
       storeSubscription_(store_.changed().subscribe([this] { changed_.notify(); })) {}
 
 void SettingsViewModel::overlayUpdate(const std::function<void(OverlaySettings&)>& change) {

@@ -22,6 +22,7 @@
 namespace tovrel {
 
 class Charm; // drawn by the About page only, so the model stays free of the artwork
+class CharmManager;
 using CharmRef = std::shared_ptr<const Charm>;
 
 // The catalogue texts of a built-in charm that the About page quotes.
@@ -46,6 +47,7 @@ public:
         std::function<std::optional<CharmFactText>(CharmKind)> catalogueEntry;
         UpdateChecking* updateManager = nullptr; // none: the update members give nothing
         std::function<void()> showWelcome;
+        CharmManager* charmManager = nullptr; // what the About page uses of it; not read here
     };
 
     // The setters clamp to the ranges of OverlaySettings and AppSettings; a value that is not
@@ -120,6 +122,7 @@ public:
     void resetAppearance();
 
     SettingsStore& settingsStore() { return store_; }
+    CharmManager* charmManager() const { return charmManager_; }
     // Emitted when the document changes (through the store) or the login-item error changes.
     ChangeSignal& changed() { return changed_; }
 
@@ -136,6 +139,7 @@ private:
     std::function<std::optional<CharmFactText>(CharmKind)> catalogueEntry_;
     UpdateChecking* updateManager_;
     std::function<void()> showWelcome_;
+    CharmManager* charmManager_;
     std::optional<std::string> launchAtLoginError_;
     ChangeSignal changed_;
     ChangeSignal::Subscription storeSubscription_;

@@ -119,13 +119,11 @@ TEST_F(AppearancePageTests, DraggingWritesEveryMovementAndTheEnd) {
     DraftSlider* slider = named<DraftSlider>("Rope length");
     std::vector<double> seen;
     auto subscription = fixture.store.changed().subscribe([&] { seen.push_back(stored().overlay.ropeLength); });
-    slider->setSliderDown(true); // what a press on the knob does
-    Q_EMIT slider->sliderPressed();
+    slider->setSliderDown(true); // what a press on the knob does (it tells sliderPressed)
     for (const int position : {slider->toSteps(1.0), slider->toSteps(1.1), slider->toSteps(1.2)}) slider->setSliderPosition(position);
     model->setRopeLength(0.8); // the menu, during the drag: the knob stays
     EXPECT_NEAR(slider->draft(), 1.2, 1e-3);
     slider->setSliderDown(false);
-    Q_EMIT slider->sliderReleased();
     ASSERT_EQ(seen.size(), 5u);
     EXPECT_NEAR(seen[0], 1.0, 1e-3);
     EXPECT_NEAR(seen[2], 1.2, 1e-3);
@@ -212,4 +210,44 @@ TEST_F(AppearancePageTests, NameIsCommittedCleanedOrRestored) {
     QTest::keyClick(field, Qt::Key_Return);
     EXPECT_EQ(field->text(), "Mira");
     EXPECT_EQ(stored().displayName, "Mira");
+}
+
+TEST_F(AppearancePageTests, TabVisitsEveryControlTopToBottom) {
+    QWidget* start = named<QPushButton>("Reset to Default");
+    QStringList order;
+    QWidget* w = start;
+    do {
+        if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(page.get()) && w != page.get() &&
+            page->isAncestorOf(w))
+            order << w->accessibleName();
+        w = w->nextInFocusChain();
+    } while (w != start);
+    const QStringList expected{"Reset to Default", "Horizontal position", "Vertical position", "Reset position", "Size",
+                               "Opacity", "Glow", "Rope length", "Rope type", "Mouse interaction", "Show Tovrel", "Window",
+                               "Launch at login", "Auto-hide during full-screen video", "Play sound effects", "Volume",
+                               "Motion", "Startup animation", "Drag files onto charms to share with KDE Connect", "Your name"};
+    EXPECT_EQ(order, expected);
+}
+
+TEST(SliderRowTests, TellsTheDragBeforeTheFinalWriteAndDescribesTheValue) {
+    double bound = 0.4;
+    std::vector<std::string> events;
+    SliderRow row(
+        "Feather", [](double v) { return QString::number(v, 'f', 2); }, 0, 1, [&] { return bound; },
+        [&](double v) {
+            bound = v;
+            events.push_back("write " + std::to_string(v).substr(0, 4));
+        },
+        [&](bool editing) { events.push_back(editing ? "begin" : "end"); });
+    DraftSlider* slider = row.slider();
+    EXPECT_EQ(slider->accessibleDescription(), "0.40");
+    slider->setSliderDown(true);
+    slider->setSliderPosition(slider->toSteps(0.6));
+    slider->setSliderDown(false);
+    EXPECT_EQ(events, (std::vector<std::string>{"begin", "write 0.60", "end", "write 0.60"}));
+    EXPECT_EQ(slider->accessibleDescription(), "0.60");
+    bound = 0.25; // a change elsewhere while nobody drags
+    row.refresh();
+    EXPECT_EQ(slider->value(), slider->toSteps(0.25));
+    EXPECT_EQ(slider->accessibleDescription(), "0.25");
 }

@@ -1,5 +1,8 @@
 #include "CustomizeTestSupport.h"
 #include "Views/Customize/CustomizeView.h"
+#include "Views/Customize/StyleMotion.h"
+
+#include <QLabel>
 
 #include <QApplication>
 #include <QShortcut>
@@ -134,8 +137,33 @@ TEST_F(CustomizeViewTests, WindowFitsTheAvailableArea) {
     };
     const Case cases[] = {
         {QRect(0, 0, 1920, 1048), QMargins(1, 24, 1, 1), QSize(1020, 748)},
-        {QRect(0, 32, 1366, 736), QMargins(1, 24, 1, 1), QSize(1020, 711)}, // a laptop with a 32 px panel
-        {QRect(0, 0, 1000, 700), QMargins(0, 0, 0, 0), QSize(1000, 700)},
+        {QRect(0, 32, 1366, 736), QMargins(1, 24, 1, 1), QSize(1020, 699)}, // a laptop with a 32 px panel
+        {QRect(0, 0, 1000, 700), QMargins(0, 0, 0, 0), QSize(988, 688)},
+        {QRect(0, 0, 1032, 760), QMargins(0, 0, 0, 0), QSize(1020, 748)},
     };
     for (const Case& c : cases) EXPECT_EQ(CustomizeView::fittedSize(c.available, c.frame), c.size);
+}
+
+TEST_F(CustomizeViewTests, FollowsTheDesktopsSchemeDownToTheQuietLabels) {
+    const auto captionInk = [&] {
+        for (QLabel* label : view->findChildren<QLabel*>()) {
+            if (label->text().startsWith("Elastic stretches")) return label->palette().color(QPalette::WindowText);
+        }
+        return QColor();
+    };
+    desktop.setColorScheme(ColorScheme::dark);
+    EXPECT_LT(view->palette().color(QPalette::Window).lightnessF(), 0.3);
+    EXPECT_GT(captionInk().lightnessF(), 0.6) << "a caption made before the switch stays readable";
+    desktop.setColorScheme(ColorScheme::light);
+    EXPECT_GT(view->palette().color(QPalette::Window).lightnessF(), 0.8);
+    EXPECT_LT(captionInk().lightnessF(), 0.4);
+    EXPECT_EQ(view->palette().color(QPalette::Highlight), QApplication::palette().color(QPalette::Highlight))
+        << "the accent is the desktop's highlight";
+}
+
+TEST_F(CustomizeViewTests, TheSystemsReducedMotionReachesTheStyles) {
+    desktop.setReducesMotion(true);
+    EXPECT_TRUE(StyleMotion::systemReducesMotion());
+    desktop.setReducesMotion(false);
+    EXPECT_FALSE(StyleMotion::systemReducesMotion());
 }

@@ -4,9 +4,13 @@
 
 #include <QPainterPath>
 #include <QPen>
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
+#include <limits>
 #include <string>
+#include <vector>
 
 using namespace tovrel;
 using namespace tovrel::test;
@@ -208,3 +212,93 @@ TEST(CordRasterTest, DotsAndLinesFarOutsideTheImage) {
     EXPECT_GT(alphaAt(image, {5, 39}), 100); // the long line crosses the bottom row
     EXPECT_EQ(alphaAt(image, {5, 10}), 0);
 }
+
+namespace {
+
+CordRaster::Stroke roundStroke(QColor colour, double width, QPointF shift = {}, double opacity = 1) {
+    CordRaster::Stroke s;
+    s.fill = CordRaster::Fill{colour, std::nullopt};
+    s.width = width;
+    s.shift = shift;
+    s.opacity = opacity;
+    return s;
+}
+
+CordRaster::Stroke dashedStroke(QColor colour, double width, QPointF shift, CordRaster::Dash dash) {
+    CordRaster::Stroke s = roundStroke(colour, width, shift);
+    s.dash = dash;
+    return s;
+}
+
+// A cord's strokes: glow, a shadow moved down, a gradient body at a layer's opacity, dashes
+// moved aside, and a highlight moved up and left.
+std::vector<CordRaster::Stroke> cordStrokes() {
+    CordRaster::Stroke body = roundStroke(QColor(200, 120, 60), 4, {}, 0.7);
+    body.fill.gradient = CordRaster::Gradient{{20, 6}, {52, 170}, QColor(90, 40, 20, 140), QColor(200, 120, 60)};
+    return {roundStroke(QColor(90, 200, 255, 23), 20),
+            roundStroke(QColor(90, 200, 255, 38), 12.4),
+            roundStroke(QColor(0, 0, 0, 25), 10.4, {0, 3.2}),
+            roundStroke(QColor(0, 0, 0, 36), 6, {0, 3.2}),
+            body,
+            dashedStroke(QColor(255, 240, 200, 77), 2.2, {-0.8, -0.8}, {2.5, 3.5, 0}),
+            dashedStroke(QColor(40, 20, 10, 115), 1.8, {0.8, 0.8}, {2, 4, 3}),
+            roundStroke(QColor(255, 250, 230, 97), 1.2, {-0.7, -0.7})};
+}
+
+bool anyInk(const QImage& image) {
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(image.pixel(x, y)) != 0) return true;
+    return false;
+}
+
+// The one sweep gives every pixel what the strokes drawn one after another give it.
+TEST(CordRasterTest, OneSweepDrawsWhatTheStrokesDrawOneByOne) {
+    const std::vector<CordRaster::Stroke> strokes = cordStrokes();
+    for (const double scale : {1.0, 2.0}) {
+        for (const double opacity : {1.0, 0.5}) {
+            QImage together = blankCanvas(90, 190, scale), apart = blankCanvas(90, 190, scale);
+            paint(together, [&](QPainter& p) {
+                p.setOpacity(opacity);
+                ASSERT_TRUE(CordRaster::strokeAll(p, cordPath(), strokes));
+            });
+            paint(apart, [&](QPainter& p) {
+                p.setOpacity(opacity);
+                for (const CordRaster::Stroke& s : strokes) {
+                    p.save();
+                    p.setOpacity(opacity * s.opacity);
+                    const QPainterPath moved = cordPath().translated(s.shift);
+                    if (s.dash) {
+                        ASSERT_TRUE(CordRaster::strokeDashed(p, moved, s.fill.colour, s.width, *s.dash));
+                    } else {
+                        ASSERT_TRUE(CordRaster::strokeRound(p, moved, s.fill, s.width));
+                    }
+                    p.restore();
+                }
+            });
+            EXPECT_LE(largestChannelDifference(together, apart), 1) << scale << "x at " << opacity;
+            EXPECT_TRUE(anyInk(together));
+        }
+    }
+}
+
+// One stroke it cannot draw and it draws none of them.
+TEST(CordRasterTest, OneSweepRefusesWholeWhenAnyStrokeIsRefused) {
+    std::vector<CordRaster::Stroke> strokes = cordStrokes();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const std::vector<std::function<void(CordRaster::Stroke&)>> faults{
+        [](CordRaster::Stroke& s) { s.width = 0; },
+        [&](CordRaster::Stroke& s) { s.shift = QPointF(nan, 0); },
+        [](CordRaster::Stroke& s) { s.dash = CordRaster::Dash{0, 1, 0}; },
+        [](CordRaster::Stroke& s) { s.dash = CordRaster::Dash{1e-7, 1e-7, 0}; }, // finer than a pixel
+    };
+    for (const auto& fault : faults) {
+        std::vector<CordRaster::Stroke> broken = strokes;
+        fault(broken[3]);
+        QImage image = blankCanvas(90, 190, 2);
+        paint(image, [&](QPainter& p) { EXPECT_FALSE(CordRaster::strokeAll(p, cordPath(), broken)); });
+        EXPECT_FALSE(anyInk(image));
+    }
+}
+
+} // namespace

@@ -1,0 +1,107 @@
+// The overlay's own frame: the shipped panel (about 1843 x 840 pixels at 2x) with three charms at
+// their default sizes on the shipped rope style with the strong glow, hung by the simulation. The
+// still scene is the rope at rest; the swinging one cycles through two seconds of a swing at 120
+// frames a second, so every frame turns and moves the charms. Painting-thread CPU and wall time,
+// median and 99th percentile, whole-panel and damaged repaints.
+// Before any Qt header: the layout's `slots` member would meet Qt's keyword macro.
+#include "Physics/RopeSimulation.h"
+
+#include "FrameBench.h"
+#include "../tests/Views/Overlay/CharmScenes.h"
+
+#include <benchmark/benchmark.h>
+
+using namespace tovrel;
+using namespace tovrel::bench;
+using namespace tovrel::test;
+
+namespace {
+
+Size toSize(QSizeF s) {
+    return {s.width(), s.height()};
+}
+
+// The shipped charm at its size 1.38 with two more hung below it at size 1, top first.
+RopeSimulation hungRope(bool swinging) {
+    const OverlaySettings::Parameters shipped;
+    const Size panel = toSize(shippedPanelSize());
+    RopeSimulation sim;
+    sim.setCharmSize(shipped.charmSize, panel);
+    sim.setRopeLength(shipped.ropeLength, std::nullopt, panel);
+    sim.setStyle(shipped.ropeStyle);
+    const CharmMetrics standard = CharmMetrics::standard();
+    sim.setCharmStack({standard.scaled(1.38), standard.scaled(1), standard.scaled(1)});
+    // The top charm's two painted beads, as the beaded drop's picture holds them.
+    sim.setBeads({{CharmBead{{0.3, 0.3}, 0.35, 0.2, 0}, CharmBead{{0.3, 0.3}, 0.8, 0.2, 0}}, {}, {}});
+    sim.resize(panel);
+    if (swinging) {
+        sim.reset(); // a fresh rope swings from its start angle
+    } else {
+        sim.resetToHanging();
+    }
+    sim.start();
+    return sim;
+}
+
+// One set of charms for every frame, as the overlay keeps its charms while the rope moves.
+const std::vector<std::vector<CharmLayer>>& charmSlots() {
+    static const std::vector<std::vector<CharmLayer>> layers{
+        layerOf(beadedDrop()), layerOf(hookedCharm("hooked.svg", 4.2)), layerOf(medallion())};
+    return layers;
+}
+
+RopeScene sceneOf(const RopeSimulation& sim) {
+    const OverlaySettings::Parameters shipped;
+    RopeScene scene;
+    scene.size = shippedPanelSize();
+    RopeCanvasView& canvas = scene.canvas;
+    canvas.snapshot = sim.snapshot();
+    canvas.ropeAppearance = appearance(shipped.ropeStyle);
+    canvas.ropeStyleLayers = {{shipped.ropeStyle, 1}};
+    canvas.glow = GlowLevel::strong;
+    canvas.artworkUsage = ArtworkUsage::overlay;
+    canvas.charmSlots = charmSlots();
+    return scene;
+}
+
+std::vector<RopeScene> stillFrames() {
+    RopeSimulation sim = hungRope(false);
+    for (int i = 0; i < 60 * 60 && !sim.isSleeping(); ++i) sim.step(1.0 / 60);
+    return {sceneOf(sim)};
+}
+
+std::vector<RopeScene> swingingFrames() {
+    RopeSimulation sim = hungRope(true);
+    std::vector<RopeScene> frames;
+    for (int i = 0; i < 240; ++i) {
+        sim.step(1.0 / 120);
+        frames.push_back(sceneOf(sim));
+    }
+    return frames;
+}
+
+void still(benchmark::State& state) {
+    static const std::vector<RopeScene> frames = stillFrames();
+    paintFrames(state, frames, static_cast<Repaint>(state.range(1)));
+}
+
+void swinging(benchmark::State& state) {
+    static const std::vector<RopeScene> frames = swingingFrames();
+    paintFrames(state, frames, static_cast<Repaint>(state.range(1)));
+}
+
+// Clearing the whole panel and nothing else: the floor of a whole-panel repaint.
+void clearOnly(benchmark::State& state) {
+    static const std::vector<RopeScene> frames = stillFrames();
+    paintFrames(state, frames, Repaint::whole, [](const RopeScene&, QPainter&, QSizeF) {});
+}
+
+} // namespace
+
+BENCHMARK(still)->Apply(scalesAndRepaints);
+BENCHMARK(swinging)->Apply(scalesAndRepaints);
+BENCHMARK(clearOnly)->ArgNames({"scale"})->Arg(1)->Arg(2)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+int main(int argc, char** argv) {
+    return runFrameBenchmarks(argc, argv);
+}

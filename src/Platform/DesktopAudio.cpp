@@ -1,0 +1,25 @@
+#include "Platform/DesktopAudio.h"
+
+#include "Platform/PulseAudioOutput.h"
+#include "Platform/Screens.h"
+#include "Platform/X11WindowList.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <unistd.h>
+
+namespace tovrel::DesktopAudio {
+
+std::unique_ptr<AudioOutput> makeOutput(const MonotonicClock& clock) {
+    // Read only on the output's thread, over its own X connection; no Qt screens there.
+    auto windows = std::make_shared<X11WindowList>();
+    return std::make_unique<PulseAudioOutput>([windows] { return windows->windows(); }, getpid(), clock);
+}
+
+std::vector<Rect> screenFrames() {
+    std::vector<Rect> frames;
+    for (const QScreen* screen : QGuiApplication::screens()) frames.push_back(Screens::displayBounds(*screen));
+    return frames;
+}
+
+} // namespace tovrel::DesktopAudio

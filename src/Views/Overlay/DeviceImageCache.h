@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QImage>
+#include <QRectF>
+#include <cstddef>
+#include <cstdint>
+#include <list>
+#include <mutex>
+
+class QPainter;
+
+namespace tovrel {
+
+// Charm sprites, glows and erase masks drawn turned and scaled, kept already transformed to the
+// device's pixels, so that a frame blits them instead of resampling them. Qt's turned and scaled
+// image draws were about half of a frame; a blit costs a tenth of one.
+//
+// A draw is served by a kept image turned within `tolerance` of the asked turn (a degree for
+// pictures, more for a blur, which shows no edge); a new one is made at the asked turn rounded to
+// a quarter degree. Positions are rounded to half a point (whole pixels at 2x, half pixels at
+// 1x). A swinging charm turns less than a degree between most frames, so the steps do not show
+// and most draws are served. The images are kept most recently used first within `kByteLimit`
+// bytes. Source images are told apart by their cache key while an entry holds a copy of the
+// image, so no other image can take the key while it lives. Safe from any thread.
+class DeviceImageCache {
+public:
+    static constexpr double kAngleStep = 0.25;      // degrees, of the kept turns
+    static constexpr double kPictureTolerance = 1;  // degrees
+    static constexpr double kBlurTolerance = 2;     // degrees
+    static constexpr double kPositionStep = 0.5;    // points
+    static constexpr std::size_t kByteLimit = std::size_t{16} << 20;
+    // Larger transformed images are drawn directly rather than kept.
+    static constexpr int kLargestSide = 2048;
+
+    static DeviceImageCache& shared();
+
+    // Draws `image` into `into` (user coordinates) as `painter.drawImage(into, image)` would with
+    // the painter's transform, opacity, composition mode, clip and its antialiasing and smooth
+    // transform hints, with the turn (within `tolerance` degrees) and position rounded as above.
+    void draw(QPainter& painter, const QRectF& into, const QImage& image, double tolerance = kPictureTolerance);
+
+    std::size_t bytes() const;
+    std::size_t count() const;
+    // Draws served from a kept image and draws that had to make one, for tests and benchmarks.
+    std::uint64_t hits() const;
+    std::uint64_t misses() const;
+    void clear();
+
+private:
+    struct Key {
+        std::int64_t source = 0; // the image's cache key
+        std::int64_t scaleX = 0; // millionths of a device pixel per image pixel
+        std::int64_t scaleY = 0;
+        int phaseX = 0; // of `phases` per device pixel
+        int phaseY = 0;
+        int phases = 1;
+        bool smooth = false;
+        bool antialiased = false;
+        bool operator==(const Key&) const = default;
+    };
+    struct Entry {
+        Key key;
+        int angle = 0; // in steps
+        QImage source; // keeps the key's image alive
+        QImage made;   // in device pixels
+        int left = 0;  // device pixels from the centre's pixel to the made image's top left
+        int top = 0;
+    };
+
+    mutable std::mutex lock_; // guards everything below
+    std::list<Entry> entries_; // most recently used first
+    std::size_t bytes_ = 0;
+    std::uint64_t hits_ = 0;
+    std::uint64_t misses_ = 0;
+};
+
+} // namespace tovrel

@@ -1,0 +1,152 @@
+#include "Views/Overlay/DeviceImageCache.h"
+
+#include "DrawingTestSupport.h"
+
+#include <QPainter>
+#include <QRadialGradient>
+#include <gtest/gtest.h>
+#include <algorithm>
+#include <cstdlib>
+
+using namespace tovrel;
+using namespace tovrel::test;
+
+namespace {
+
+// An asymmetric picture: a disc with a bar on its left and a dot up to its right, so that any
+// turn, mirror or shift shows.
+QImage picture() {
+    QImage image(64, 48, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    QRadialGradient shade(QPointF(28, 20), 26);
+    shade.setColorAt(0, QColor(250, 220, 120));
+    shade.setColorAt(1, QColor(150, 60, 20));
+    p.setBrush(shade);
+    p.setPen(Qt::NoPen);
+    p.drawEllipse(QPointF(32, 26), 18, 18);
+    p.setBrush(QColor(20, 40, 200, 200));
+    p.drawRect(QRectF(2, 10, 8, 30));
+    p.setBrush(Qt::white);
+    p.drawEllipse(QPointF(54, 8), 5, 5);
+    return image;
+}
+
+struct Pose {
+    double degrees;
+    QPointF centre; // points
+    double opacity;
+    QPainter::CompositionMode mode;
+};
+
+// The picture drawn at a pose into a 120 × 100 point canvas over a grey backdrop, directly or
+// through the cache.
+QImage drawnAt(const Pose& pose, double scale, bool cached, const QImage& image) {
+    QImage canvas = blankCanvas(120, 100, scale);
+    QPainter p(&canvas);
+    p.fillRect(QRectF(0, 0, 120, 100), QColor(90, 90, 90, 160));
+    p.setRenderHints(QPainter::SmoothPixmapTransform);
+    p.setCompositionMode(pose.mode);
+    p.setOpacity(pose.opacity);
+    p.translate(pose.centre);
+    p.rotate(pose.degrees);
+    const QRectF into(-30, -22.5, 60, 45);
+    if (cached)
+        DeviceImageCache::shared().draw(p, into, image);
+    else
+        p.drawImage(into, image);
+    return canvas;
+}
+
+// On the grid of whole degrees and half points the cache draws what Qt draws, within rounding
+// (the picture is turned onto a clear buffer first, then blended).
+TEST(DeviceImageCacheTest, OnTheGridItDrawsWhatThePainterDraws) {
+    const QImage image = picture();
+    const Pose poses[] = {
+        {0, {60, 50}, 1, QPainter::CompositionMode_SourceOver},
+        {12, {60.5, 49}, 1, QPainter::CompositionMode_SourceOver},
+        {-33, {58, 51.5}, 0.6, QPainter::CompositionMode_SourceOver},
+        {90, {60, 50}, 1, QPainter::CompositionMode_SourceOver},
+        {179, {61, 50}, 1, QPainter::CompositionMode_SourceOver},
+        {-150, {60, 50.5}, 0.8, QPainter::CompositionMode_DestinationOut},
+    };
+    for (const double scale : {1.0, 2.0}) {
+        for (const Pose& pose : poses) {
+            const int d = largestChannelDifference(drawnAt(pose, scale, true, image), drawnAt(pose, scale, false, image));
+            EXPECT_LE(d, 3) << pose.degrees << " degrees at " << scale << "x";
+        }
+    }
+}
+
+// A kept turn serves every draw within a degree of it; beyond, a new image is made at the asked
+// turn (to a quarter degree). Positions are rounded to half a point.
+TEST(DeviceImageCacheTest, KeptTurnsServeNearbyTurnsAndPositionsAreRounded) {
+    DeviceImageCache::shared().clear();
+    const QImage image = picture();
+    const auto over = QPainter::CompositionMode_SourceOver;
+    struct Row {
+        Pose asked;
+        Pose drawnAs;   // what the painter would have drawn for it
+        Pose notDrawn;  // the asked pose, drawn by the painter: unlike when served by a kept turn
+    };
+    // In order: each row finds what the rows before it kept.
+    const Row rows[] = {
+        {{20, {60, 50}, 1, over}, {20, {60, 50}, 1, over}, {21, {60, 50}, 1, over}},
+        {{20.8, {60, 50}, 1, over}, {20, {60, 50}, 1, over}, {20.8, {60, 50}, 1, over}},
+        {{19.1, {60, 50}, 1, over}, {20, {60, 50}, 1, over}, {19.1, {60, 50}, 1, over}},
+        {{21.2, {60, 50}, 1, over}, {21.25, {60, 50}, 1, over}, {20, {60, 50}, 1, over}},
+        {{-7.6, {60, 50}, 1, over}, {-7.5, {60, 50}, 1, over}, {-8.6, {60, 50}, 1, over}},
+        {{15, {60.2, 50}, 1, over}, {15, {60, 50}, 1, over}, {15, {60.5, 50}, 1, over}},
+        {{15, {60, 50.4}, 1, over}, {15, {60, 50.5}, 1, over}, {15, {60, 50}, 1, over}},
+    };
+    for (const Row& row : rows) {
+        const QImage cached = drawnAt(row.asked, 2, true, image);
+        EXPECT_LE(largestChannelDifference(cached, drawnAt(row.drawnAs, 2, false, image)), 3) << row.asked.degrees;
+        EXPECT_GT(largestChannelDifference(cached, drawnAt(row.notDrawn, 2, false, image)), 20) << row.asked.degrees;
+    }
+}
+
+TEST(DeviceImageCacheTest, RepeatedPosesHitAndTheBytesStayBounded) {
+    DeviceImageCache& cache = DeviceImageCache::shared();
+    cache.clear();
+    const QImage image = picture();
+    const auto over = QPainter::CompositionMode_SourceOver;
+    const std::uint64_t misses = cache.misses(), hits = cache.hits();
+    drawnAt({10, {60, 50}, 1, over}, 2, true, image);
+    drawnAt({10.2, {60.1, 50.2}, 0.5, over}, 2, true, image); // same step: a hit
+    EXPECT_EQ(cache.misses() - misses, 1u);
+    EXPECT_EQ(cache.hits() - hits, 1u);
+    // A large picture turned through many angles never holds more than the limit.
+    QImage large(900, 900, QImage::Format_ARGB32_Premultiplied);
+    large.fill(QColor(200, 100, 50));
+    for (int degrees = 0; degrees < 40; ++degrees) {
+        QImage canvas = blankCanvas(100, 100, 2);
+        QPainter p(&canvas);
+        p.rotate(degrees);
+        cache.draw(p, QRectF(0, 0, 450, 450), large);
+    }
+    EXPECT_LE(cache.bytes(), DeviceImageCache::kByteLimit);
+    EXPECT_GT(cache.count(), 0u);
+}
+
+// A shear or a mirror is no turn: such draws go straight to the painter, unrounded.
+TEST(DeviceImageCacheTest, ShearedAndMirroredDrawsAreDrawnDirectly) {
+    const QImage image = picture();
+    for (const QTransform& t : {QTransform(1, 0.3, 0, 1, 10, 10), QTransform(-1, 0, 0, 1, 110, 10)}) {
+        const auto draw = [&](bool cached) {
+            QImage canvas = blankCanvas(120, 100, 2);
+            QPainter p(&canvas);
+            p.setRenderHint(QPainter::SmoothPixmapTransform);
+            p.setTransform(t);
+            if (cached)
+                DeviceImageCache::shared().draw(p, QRectF(3.3, 7.1, 60, 45), image);
+            else
+                p.drawImage(QRectF(3.3, 7.1, 60, 45), image);
+            return canvas;
+        };
+        EXPECT_EQ(draw(true), draw(false));
+    }
+}
+
+} // namespace

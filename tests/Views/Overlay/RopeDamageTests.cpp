@@ -1,0 +1,164 @@
+#include "Views/Overlay/RopeDamage.h"
+
+#include "CharmScenes.h"
+#include "DrawingTestSupport.h"
+#include "Models/Charms/CircleCharm.h"
+
+#include <gtest/gtest.h>
+#include <limits>
+#include <string>
+
+using namespace tovrel;
+using namespace tovrel::test;
+
+namespace {
+
+// A plain circle charm (a silhouette, drawn upright) low on a swung thread, with the drop halo.
+RopeScene circleWithHalo() {
+    RopeScene scene = charmRope(RopeStyle::thread, {160, 280}, {80, 0}, 220, 30);
+    scene.canvas.snapshot.charms = placementsOn(scene.canvas.snapshot.points, {20}, {34});
+    scene.canvas.charmSlots = {layerOf(std::make_shared<CircleCharm>())};
+    scene.canvas.isDropTargeted = true;
+    return scene;
+}
+
+// The scene moved by (dx, dy) points.
+RopeScene moved(RopeScene scene, double dx, double dy) {
+    RopeSnapshot& snapshot = scene.canvas.snapshot;
+    const Point by{dx, dy};
+    for (Point& p : snapshot.points) p = p + by;
+    for (CharmPlacement& p : snapshot.charms) p.center = p.center + by;
+    for (BeadPlacement& bead : snapshot.beads) bead.position = bead.position + by;
+    return scene;
+}
+
+struct Case {
+    const char* name;
+    RopeScene (*scene)();
+};
+
+const Case kScenes[] = {
+    {"gold chain and bell", chainScene},   {"neon medallion", neonScene},
+    {"three on leather", threeCharmScene}, {"one charm", oneCharmScene},
+    {"three with beads", threeCharmsScene}, {"hooked bell", hookedScene},
+    {"circle with halo", circleWithHalo},
+};
+
+// The scene drawn on a canvas with room on every side, so nothing it draws is cut off.
+QSizeF roomy(const RopeScene& scene) {
+    return {scene.size.width() * 3, scene.size.height() + 120};
+}
+
+RopeScene centred(const RopeScene& scene) {
+    return moved(scene, scene.size.width(), 0);
+}
+
+QImage drawnOn(const RopeCanvasView& canvas, QSizeF size, double scale) {
+    QImage image = blankCanvas(static_cast<int>(size.width()), static_cast<int>(size.height()), scale);
+    paint(image, [&](QPainter& p) { canvas.draw(p, size); });
+    return image;
+}
+
+// The device pixels with any ink that lie outside `bounds` (points).
+int inkOutside(const QImage& image, const QRectF& bounds) {
+    const double s = image.devicePixelRatio();
+    const QRectF device(bounds.left() * s, bounds.top() * s, bounds.width() * s, bounds.height() * s);
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(row[x]) != 0 && !device.contains(QPointF(x + 0.5, y + 0.5))) ++count;
+    }
+    return count;
+}
+
+TEST(RopeDamageTest, BoundsHoldEverythingAFrameDrawsAndLittleElse) {
+    for (const Case& c : kScenes) {
+        const RopeScene scene = centred(c.scene());
+        const QSizeF size = roomy(scene);
+        const QRectF bounds = RopeDamage::bounds(scene.canvas, size);
+        for (const double scale : {1.0, 2.0}) {
+            const QImage image = drawnOn(scene.canvas, size, scale);
+            EXPECT_EQ(inkOutside(image, bounds), 0) << c.name << " at " << scale << "x";
+        }
+        // The rope is a small part of its canvas: the bounds are not simply the whole of it.
+        EXPECT_LT(bounds.width() * bounds.height(), 0.6 * size.width() * size.height()) << c.name;
+        EXPECT_GT(bounds.width(), 0) << c.name;
+    }
+}
+
+// Repainting only the damage region, over the last frame, leaves exactly the new frame.
+TEST(RopeDamageTest, RepaintingTheRegionOverTheLastFrameGivesTheNewFrame) {
+    for (const Case& c : kScenes) {
+        const RopeScene before = centred(c.scene());
+        const RopeScene after = moved(before, 37, 9);
+        const QSizeF size = roomy(before);
+        for (const double scale : {1.0, 2.0}) {
+            QImage screen = drawnOn(before.canvas, size, scale);
+            RopeDamage damage;
+            damage.advance(RopeDamage::bounds(before.canvas, size), size);
+            const QRegion region = damage.advance(RopeDamage::bounds(after.canvas, size), size);
+            paint(screen, [&](QPainter& p) {
+                p.setCompositionMode(QPainter::CompositionMode_Source);
+                for (const QRect& r : region) p.fillRect(r, Qt::transparent);
+                p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+                after.canvas.draw(p, size);
+            });
+            const QImage fresh = drawnOn(after.canvas, size, scale);
+            EXPECT_TRUE(screen == fresh) << c.name << " at " << scale << "x";
+            EXPECT_LT(region.boundingRect().width(), size.width()) << c.name;
+        }
+    }
+}
+
+TEST(RopeDamageTest, WhatReachesAnywhereDamagesTheWholeCanvas) {
+    const QSizeF size(300, 400);
+    const QRectF whole(0, 0, 300, 400);
+    RopeScene web = webScene();
+    EXPECT_EQ(RopeDamage::bounds(web.canvas, size), whole);
+    RopeScene airDrop = oneCharmScene();
+    airDrop.canvas.isAirDropTargeted = true;
+    airDrop.canvas.airDropLabel = "Send to Phone";
+    EXPECT_EQ(RopeDamage::bounds(airDrop.canvas, size), whole);
+    RopeScene picture = pictureScene();
+    EXPECT_EQ(RopeDamage::bounds(picture.canvas, size), whole);
+    RopeScene bare = oneCharmScene();
+    bare.canvas.snapshot.points.resize(1);
+    EXPECT_TRUE(RopeDamage::bounds(bare.canvas, size).isEmpty());
+}
+
+TEST(RopeDamageTest, RegionIsBothFramesInWholePointsWithinTheCanvas) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Row {
+        const char* name;
+        QRectF last;
+        QRectF current;
+        QRegion expected;
+    };
+    const QSizeF size(100.5, 80);
+    const Row rows[] = {
+        {"rounded outwards", {}, {0.5, 0.5, 10.2, 3.1}, QRegion(0, 0, 11, 4)},
+        {"both frames", {10, 10, 5, 5}, {40, 50, 5, 5}, QRegion(10, 10, 5, 5) | QRegion(40, 50, 5, 5)},
+        {"cut to the canvas", {}, {-20, 70, 200, 30}, QRegion(0, 70, 101, 10)},
+        {"outside", {200, 0, 5, 5}, {}, QRegion()},
+        {"not finite", {nan, 0, 5, 5}, {0, 0, inf, 5}, QRegion()},
+        {"huge", {-1e300, -1e300, 2e300, 2e300}, {}, QRegion(0, 0, 101, 80)},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(RopeDamage::region(row.last, row.current, size), row.expected) << row.name;
+}
+
+TEST(RopeDamageTest, FirstFrameResizeAndResetRepaintTheWholeCanvas) {
+    RopeDamage damage;
+    const QSizeF size(200, 100);
+    const QRegion whole(0, 0, 200, 100);
+    EXPECT_EQ(damage.advance({10, 10, 20, 20}, size), whole);
+    EXPECT_EQ(damage.advance({50, 10, 20, 20}, size), QRegion(10, 10, 20, 20) | QRegion(50, 10, 20, 20));
+    EXPECT_EQ(damage.advance({50, 10, 20, 20}, size), QRegion(50, 10, 20, 20));
+    EXPECT_EQ(damage.advance({50, 10, 20, 20}, QSizeF(300, 100)), QRegion(0, 0, 300, 100));
+    damage.reset();
+    EXPECT_EQ(damage.advance({50, 10, 20, 20}, QSizeF(300, 100)), QRegion(0, 0, 300, 100));
+}
+
+} // namespace
