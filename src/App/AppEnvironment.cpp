@@ -24,6 +24,9 @@
 #include "Services/SettingsStore.h"
 #include "Utilities/Logger.h"
 #include "Views/Customize/CustomizeView.h"
+#include "Views/Library/CharmLibraryView.h"
+#include "Views/Library/CharmLibraryViewModel.h"
+#include "Views/Library/LibraryDetailPanel.h"
 #include "Views/Overlay/OverlayWindowController.h"
 #include "Views/Settings/SettingsViewModel.h"
 
@@ -228,7 +231,20 @@ std::unique_ptr<QWidget> AppEnvironment::makeCustomizeContent(CustomizeNavigatio
     parts.desktop = desktopSettings_.get();
     parts.importCoordinator = importCoordinator_.get();
     parts.charmManager = charmManager_.get();
-    return std::make_unique<CustomizeView>(navigation, std::move(parts));
+    auto view = std::make_unique<CustomizeView>(navigation, std::move(parts));
+    auto* library = new CharmLibraryView(makeCharmLibraryViewModel());
+    view->setPage(CustomizeSection::library, library);
+    view->setLibraryDetailPanel(new LibraryDetailPanel(library->sharedModel(), 230));
+    view->setLibraryHooks({
+        .follow = [library](const LibraryRoute& route) { library->model().follow(route); },
+        .favoriteSelection = [library] { library->toggleFavoriteOfShown(); },
+        .focusSearchField = [library] { library->focusSearchField(); },
+    });
+    return view;
+}
+
+std::unique_ptr<CharmLibraryViewModel> AppEnvironment::makeCharmLibraryViewModel() {
+    return std::make_unique<CharmLibraryViewModel>(root_.charmLibrary, *charmManager_, importCoordinator_.get());
 }
 
 // The studio's finished work joins in once the studio exists.

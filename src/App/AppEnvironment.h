@@ -18,6 +18,7 @@ class AutomaticTerminationGuard;
 class CharmDialogs;
 class CharmImportCoordinator;
 class CharmLibrary;
+class CharmLibraryViewModel;
 class CharmManager;
 class CustomCharmStore;
 class DesktopVideoWatch;
@@ -92,6 +93,8 @@ public:
 
     // A new model for the Appearance and About pages on every call.
     std::unique_ptr<SettingsViewModel> makeSettingsViewModel();
+    // A new model for the Library page on every call.
+    std::unique_ptr<CharmLibraryViewModel> makeCharmLibraryViewModel();
 
     // RelaunchTarget
     bool isWelcomeShowing() const override;

@@ -1,0 +1,176 @@
+// The Library's charm grid at twice the pixel density with the 161 built-in charms and 50 of the
+// user's own: a cold pass over the whole grid (every thumbnail made), a warm scroll (frame time
+// median and p99), and the memory the thumbnails keep. CPU is the whole process's, all threads.
+#include "Platform/MemoryUserDefaults.h"
+#include "Services/CharmImageProcessor.h"
+#include "Services/CharmLibrary.h"
+#include "Services/CharmManager.h"
+#include "Services/CustomCharmStore.h"
+#include "Services/SettingsStore.h"
+#include "Platform/FixedResourceFolder.h"
+#include "Views/Library/CharmLibraryGrid.h"
+#include "Views/Library/CharmLibraryViewModel.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <QScrollBar>
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+using namespace tovrel;
+
+namespace {
+
+constexpr int kCustomCharms = 50;
+const QSize kGrid(770, 560); // the Customize window's grid area, points
+
+double processCPUSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec + t.tv_nsec / 1e9;
+}
+
+double residentMegabytes() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return resident * sysconf(_SC_PAGESIZE) / 1048576.0;
+}
+
+ProcessedCharmImage picture(int n) {
+    QImage image(512, 512, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor::fromHsv((n * 37) % 360, 180, 220));
+    p.drawEllipse(QRectF(96, 96, 320, 320));
+    p.end();
+    const auto analysis = CharmImageProcessor::analyze(image);
+    return {CharmImageProcessor::encodePNG(image), 512, analysis.metrics, analysis.palette};
+}
+
+// The settings, a store with 50 user-made charms and the bundled texts, made once.
+struct Library {
+    std::filesystem::path folder = std::filesystem::temp_directory_path() / ("tovrel-library-bench-" + std::to_string(getpid()));
+    MemoryUserDefaults defaults;
+    SettingsStore settings{defaults};
+    CustomCharmStore store{folder / "Charms"};
+    CharmManager manager{settings, store};
+    CharmLibrary texts = CharmLibrary::bundled(FixedResourceFolder(TOVREL_BUILD_RESOURCES_DIR));
+    CharmLibraryViewModel model{texts, manager, nullptr};
+
+    Library() {
+        for (int i = 0; i < kCustomCharms; ++i) manager.saveImport(picture(i), "Mine " + std::to_string(i), false);
+    }
+    ~Library() { std::filesystem::remove_all(folder); }
+};
+
+Library& library() {
+    static Library shared;
+    return shared;
+}
+
+// One frame: the grid's viewport painted as the window would, at its pixel ratio.
+void paintFrame(CharmLibraryGrid& grid, QImage& frame) {
+    frame.fill(Qt::white);
+    QPainter painter(&frame);
+    grid.viewport()->render(&painter);
+}
+
+QImage frameFor(const CharmLibraryGrid& grid) {
+    const double ratio = grid.devicePixelRatioF();
+    QImage frame((QSizeF(grid.viewport()->size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    frame.setDevicePixelRatio(ratio);
+    return frame;
+}
+
+// The grid painted page by page from top to bottom.
+void paintEveryPage(CharmLibraryGrid& grid, QImage& frame) {
+    QScrollBar* bar = grid.verticalScrollBar();
+    for (int y = 0;; y += grid.viewport()->height()) {
+        bar->setValue(y);
+        paintFrame(grid, frame);
+        if (y >= bar->maximum()) break;
+    }
+}
+
+// A fresh grid painted over its whole height: every card's thumbnail made once. The memory
+// growth is the first pass's, while its grid and thumbnails still live.
+void coldPassOverTheGrid(benchmark::State& state) {
+    Library& lib = library();
+    double cpu = 0, thumbnails = 0, grown = -1;
+    for (auto _ : state) {
+        const double before = residentMegabytes();
+        const double start = processCPUSeconds();
+        CharmLibraryGrid grid(lib.model);
+        grid.resize(kGrid);
+        grid.show();
+        QImage frame = frameFor(grid);
+        paintEveryPage(grid, frame);
+        cpu += processCPUSeconds() - start;
+        if (grown < 0) grown = residentMegabytes() - before;
+        thumbnails = static_cast<double>(grid.thumbnailCount());
+    }
+    state.counters["cpu_ms"] = benchmark::Counter(cpu * 1e3 / static_cast<double>(state.iterations()));
+    state.counters["rss_growth_MB"] = grown;
+    state.counters["thumbnails"] = thumbnails;
+    state.counters["pixel_ratio"] = qApp->devicePixelRatio();
+}
+BENCHMARK(coldPassOverTheGrid)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The grid scrolled 24 points a frame over its whole height and back, every thumbnail kept.
+void warmScroll(benchmark::State& state) {
+    Library& lib = library();
+    CharmLibraryGrid grid(lib.model);
+    grid.resize(kGrid);
+    grid.show();
+    QImage frame = frameFor(grid);
+    paintEveryPage(grid, frame);
+    QScrollBar* bar = grid.verticalScrollBar();
+    const double thumbnailMB = [&] {
+        // What the kept pictures hold: every thumbnail at its pixel size, four bytes a pixel.
+        const double side = CharmThumbnail::mountSide * grid.devicePixelRatioF();
+        return static_cast<double>(grid.thumbnailCount()) * side * side * 4 / 1048576.0;
+    }();
+    std::vector<double> frames;
+    int y = 0, step = 24;
+    const double cpuStart = processCPUSeconds();
+    for (auto _ : state) {
+        y += step;
+        if (y >= bar->maximum() || y <= 0) step = -step;
+        bar->setValue(std::clamp(y, 0, bar->maximum()));
+        const auto start = std::chrono::steady_clock::now();
+        paintFrame(grid, frame);
+        frames.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    const double cpu = processCPUSeconds() - cpuStart;
+    std::sort(frames.begin(), frames.end());
+    const auto at = [&](double q) { return frames[std::min(frames.size() - 1, static_cast<std::size_t>(q * frames.size()))]; };
+    state.counters["median_ms"] = at(0.5);
+    state.counters["p99_ms"] = at(0.99);
+    state.counters["cpu_ms_per_frame"] = cpu * 1e3 / static_cast<double>(frames.size());
+    state.counters["thumbnail_MB"] = thumbnailMB;
+}
+BENCHMARK(warmScroll)->Unit(benchmark::kMillisecond)->Iterations(600);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // Twice the pixel density, as on the displays the previews are made for.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QT_SCALE_FACTOR")) qputenv("QT_SCALE_FACTOR", "2");
+    if (qEnvironmentVariableIsEmpty("TOVREL_RESOURCES")) qputenv("TOVREL_RESOURCES", TOVREL_BUILD_RESOURCES_DIR);
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QColor>
+#include <QPalette>
+#include <QPixmap>
+#include <QRect>
+#include <map>
+#include <tuple>
+
+class QPainter;
+
+namespace tovrel {
+
+// The selectable card plate painted straight onto a painted grid: each look (rest, hovered,
+// selected) with its blurred shadow drawn once per card size and palette and kept, so a card's
+// plate costs one picture per frame. Leaves the painter scaled for the hover lift, so what
+// follows is drawn lifted too.
+class CardPlate {
+public:
+    static constexpr int shadowPad = 16; // room around a plate for its blurred shadow
+
+    void paint(QPainter& painter, const QRect& rect, double cornerRadius, bool selected, bool hovering,
+               const QPalette& palette, double pixelRatio);
+    std::size_t cachedPictures() const { return pictures_.size(); }
+
+private:
+    using Key = std::tuple<int, int, int, bool, bool, int, QRgb, QRgb, QRgb>;
+    const QPixmap& picture(QSize size, double cornerRadius, bool selected, bool hovering, const QPalette& palette,
+                           double pixelRatio);
+
+    std::map<Key, QPixmap> pictures_;
+};
+
+} // namespace tovrel

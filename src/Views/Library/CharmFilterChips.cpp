@@ -1,0 +1,111 @@
+#include "Views/Library/CharmFilterChips.h"
+
+#include "Services/CharmManager.h"
+#include "Views/Customize/CustomizeTheme.h"
+#include "Views/Library/CharmLibraryViewModel.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <functional>
+
+namespace tovrel {
+
+namespace {
+
+using Filter = CharmLibraryViewModel::Filter;
+
+QString chipText(const QString& title, int badge) {
+    return badge >= 1 ? QStringLiteral("%1  %2").arg(title).arg(badge) : title;
+}
+
+} // namespace
+
+CharmFilterChips::CharmFilterChips(CharmLibraryViewModel& model, QWidget* parent)
+    : QScrollArea(parent), model_(model), row_(new QWidget), layout_(new QHBoxLayout(row_)) {
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setWidgetResizable(true);
+    setAccessibleName("Filter charms");
+    layout_->setContentsMargins(2, 3, 2, 3);
+    layout_->setSpacing(7);
+    setWidget(row_);
+    for (ChangeSignal* signal : model_.observedSignals())
+        subscriptions_.push_back(signal->subscribe([this] { rebuild(); }));
+    rebuild();
+}
+
+void CharmFilterChips::rebuild() {
+    // Hidden at once: a pressed chip's own click may be what rebuilds the row.
+    for (QPushButton* chip : chips_) {
+        chip->hide();
+        chip->deleteLater();
+    }
+    chips_.clear();
+    while (QLayoutItem* item = layout_->takeAt(0)) {
+        if (item->widget() && !qobject_cast<QPushButton*>(item->widget())) {
+            item->widget()->hide();
+            item->widget()->deleteLater();
+        }
+        delete item;
+    }
+    const QPalette& pal = palette();
+    const auto add = [&](const QString& title, int badge, bool on, std::function<void()> tap) {
+        auto* chip = new QPushButton(chipText(title, badge));
+        chip->setCheckable(true);
+        chip->setChecked(on);
+        chip->setFlat(true);
+        chip->setCursor(Qt::PointingHandCursor);
+        chip->setAccessibleName(chipText(title, badge));
+        const QColor fill = on ? pal.color(QPalette::Highlight) : CustomizeTheme::withOpacity(CustomizeTheme::primary(pal), 0.06);
+        const QColor hover = on ? fill : CustomizeTheme::withOpacity(CustomizeTheme::primary(pal), 0.11);
+        chip->setStyleSheet(QStringLiteral("QPushButton { border: none; border-radius: 13px; padding: 6px 13px; background: %1; color: %2; %3 }"
+                                           "QPushButton:hover { background: %4; }")
+                                .arg(fill.name(QColor::HexArgb), on ? "white" : CustomizeTheme::primary(pal).name(QColor::HexArgb),
+                                     on ? "font-weight: 600;" : "", hover.name(QColor::HexArgb)));
+        connect(chip, &QPushButton::clicked, this, [chip, on, tap = std::move(tap)] {
+            chip->setChecked(on); // a chip is switched off only by choosing another
+            tap();
+        });
+        layout_->addWidget(chip);
+        chips_.push_back(chip);
+    };
+    const auto set = [this](Filter filter) { return [this, filter] { model_.setFilter(filter); }; };
+    const Filter& current = model_.filter();
+    add("All", 0, current == Filter::all(), set(Filter::all()));
+    add("Favorites", model_.favoriteCount(), current == Filter::favorites(), set(Filter::favorites()));
+    add("Recent", 0, current == Filter::recent(), set(Filter::recent()));
+    for (const CharmCategory& category : model_.categories())
+        add(QString::fromStdString(category.name), 0, current == Filter::category(category.id), set(Filter::category(category.id)));
+    if (model_.hasCustomCharms()) add("Imported", 0, current == Filter::yours(), set(Filter::yours()));
+    const auto collections = CharmLibraryViewModel::charmCollections();
+    if (!collections.empty()) {
+        auto* divider = new QFrame;
+        divider->setFrameShape(QFrame::VLine);
+        divider->setFixedHeight(18);
+        divider->setContentsMargins(3, 0, 3, 0);
+        layout_->addWidget(divider);
+    }
+    for (const CharmCollection c : collections) {
+        const std::string_view name = chipName(c);
+        add(QString::fromUtf8(name.data(), qsizetype(name.size())), CharmLibraryViewModel::charmCount(c), model_.isShowing(c),
+            [this, c] { model_.open(c); });
+    }
+    layout_->addStretch(1);
+}
+
+QStringList CharmFilterChips::chipTexts() const {
+    QStringList texts;
+    for (const QPushButton* chip : chips_) texts << chip->text();
+    return texts;
+}
+
+QPushButton* CharmFilterChips::chip(const QString& title) const {
+    for (QPushButton* chip : chips_) {
+        if (chip->text() == title || chip->text().startsWith(title + "  ")) return chip;
+    }
+    return nullptr;
+}
+
+} // namespace tovrel

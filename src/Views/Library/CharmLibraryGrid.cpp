@@ -1,0 +1,151 @@
+#include "Views/Library/CharmLibraryGrid.h"
+
+#include "Views/Customize/CustomizeTheme.h"
+#include "Views/Library/CharmLibraryViewModel.h"
+#include "Views/Library/CollectionHeroCards.h"
+#include "Views/Library/EmptyState.h"
+
+#include <QMenu>
+#include <QPainter>
+#include <QRadialGradient>
+#include <QScrollBar>
+
+namespace tovrel {
+
+namespace {
+
+constexpr double kCorner = 16;
+
+QString text(const std::string& s) { return QString::fromStdString(s); }
+
+} // namespace
+
+CharmLibraryGrid::CharmLibraryGrid(CharmLibraryViewModel& model, QWidget* parent)
+    : PaintedCardGrid(minimumColumn, maximumColumn, cardHeight, parent), model_(model),
+      hero_(new CollectionHeroCards(model, viewport())) {
+    setAccessibleName("Charms");
+    for (ChangeSignal* signal : model_.observedSignals())
+        subscriptions_.push_back(signal->subscribe([this] { refresh(); }));
+    refresh();
+}
+
+void CharmLibraryGrid::refresh() {
+    std::vector<Card> cards;
+    for (CharmLibraryItem& item : model_.items()) {
+        const CharmID id = item.id;
+        cards.push_back({std::move(item), model_.isSelected(id), model_.isOnRope(id), model_.isFavorite(id)});
+    }
+    cards_ = std::move(cards);
+    searchText_ = model_.searchText();
+    recentFilter_ = model_.filter().is<CharmLibraryViewModel::Filter::Recent>();
+    hero_->setVisible(model_.collection() == LibraryCollection::charms && searchText_.empty() && !cards_.empty());
+    cardsChanged();
+}
+
+int CharmLibraryGrid::headerSpace() const { return hero_->isVisibleTo(this) ? topPadding + hero_->height() : 0; }
+
+void CharmLibraryGrid::placeHeader() {
+    hero_->setGeometry(margin, topPadding - verticalScrollBar()->value(), std::max(0, viewport()->width() - 2 * margin),
+                       hero_->height());
+}
+
+void CharmLibraryGrid::paintCard(QPainter& p, int index, const QRect& rect, bool hovering) {
+    const Card& card = cards_[static_cast<std::size_t>(index)];
+    const QPalette& pal = palette();
+    plate().paint(p, rect, kCorner, card.isSelected, hovering, pal, devicePixelRatioF());
+    if (index == focusedCard()) paintFocusRing(p, rect, kCorner);
+
+    // The mount: a soft halo behind the thumbnail.
+    const QRectF mount(rect.left() + 10, rect.top() + 14, rect.width() - 20, CharmThumbnail::mountSide);
+    const QPixmap& glow = halo(CustomizeTheme::primary(pal));
+    p.drawPixmap(mount.center() - QPointF(62, 62), glow);
+    const double side = CharmThumbnail::mountSide;
+    const QRectF picture(mount.center().x() - side / 2, mount.top(), side, side);
+    const CharmRef charm = model_.charm(card.item.id);
+    const QPixmap thumbnail = thumbnails_.pixmap(card.item.id, *charm, side, devicePixelRatioF(), CustomizeTheme::isDark(pal));
+    p.drawPixmap(picture, thumbnail, QRectF(QPointF(0, 0), QSizeF(thumbnail.size())));
+
+    // The caption: name, then the region in upper case.
+    QFont nameFont = font();
+    nameFont.setPointSizeF(11);
+    nameFont.setWeight(QFont::DemiBold);
+    p.setFont(nameFont);
+    p.setPen(CustomizeTheme::primary(pal));
+    const QRectF nameRect(rect.left() + 10, mount.bottom() + 10, rect.width() - 20, 18);
+    p.drawText(nameRect, Qt::AlignCenter | Qt::TextSingleLine,
+               QFontMetrics(nameFont).elidedText(text(card.item.name), Qt::ElideRight, int(nameRect.width())));
+    QFont regionFont = font();
+    regionFont.setPointSizeF(8);
+    regionFont.setLetterSpacing(QFont::AbsoluteSpacing, 0.5);
+    p.setFont(regionFont);
+    p.setPen(CustomizeTheme::tertiary(pal));
+    const QRectF regionRect(nameRect.left(), nameRect.bottom() + 3, nameRect.width(), 14);
+    p.drawText(regionRect, Qt::AlignCenter | Qt::TextSingleLine,
+               QFontMetrics(regionFont).elidedText(text(card.item.region).toUpper(), Qt::ElideRight, int(regionRect.width())));
+
+    // The star: always shown for a favourite, else only while hovered.
+    if (card.isFavorite || hovering) paintStar(p, starRect(index), card.isFavorite, pal, font());
+    // The rope badge: a check in an accent circle inset 9 points from the top-leading corner.
+    if (card.isOnRope) paintRopeBadge(p, QRectF(rect.left() + 9, rect.top() + 9, 15, 15), pal.color(QPalette::Highlight));
+}
+
+const QPixmap& CharmLibraryGrid::halo(const QColor& colour) {
+    const double ratio = devicePixelRatioF();
+    if (halo_.isNull() || haloColour_ != colour.rgba() || halo_.devicePixelRatio() != ratio) {
+        QImage image(QSize(124, 124) * ratio, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(ratio);
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        QRadialGradient light(QPointF(62, 62), 62);
+        light.setColorAt(2.0 / 62, CustomizeTheme::withOpacity(colour, 0.09));
+        light.setColorAt(1, CustomizeTheme::withOpacity(colour, 0));
+        p.setPen(Qt::NoPen);
+        p.setBrush(light);
+        p.drawEllipse(QPointF(62, 62), 62, 62);
+        p.end();
+        halo_ = QPixmap::fromImage(std::move(image));
+        haloColour_ = colour.rgba();
+    }
+    return halo_;
+}
+
+void CharmLibraryGrid::paintEmpty(QPainter& p) {
+    const QRect area = viewport()->rect().adjusted(margin, 0, -margin, 0);
+    if (recentFilter_ && searchText_.empty())
+        paintUnavailable(p, area, palette(), font(), "Nothing hung yet", "Charms you put on the cord show up here, most recent first.");
+    else
+        paintSearchUnavailable(p, area, palette(), font(), searchText_);
+}
+
+// Copies of the id: the model's observers rebuild the cards while it acts.
+void CharmLibraryGrid::chooseCard(int index) {
+    const CharmID id = cards_[static_cast<std::size_t>(index)].item.id;
+    model_.choose(id);
+}
+
+void CharmLibraryGrid::toggleStar(int index) {
+    const CharmID id = cards_[static_cast<std::size_t>(index)].item.id;
+    model_.toggleFavorite(id);
+}
+
+QString CharmLibraryGrid::cardToolTip(int index, bool onStar) const {
+    const Card& card = cards_[static_cast<std::size_t>(index)];
+    if (onStar) return card.isFavorite ? "Remove from Favorites" : "Add to Favorites";
+    return text(card.item.description);
+}
+
+void CharmLibraryGrid::openMenu(int index, QPoint globalPosition) {
+    if (index < 0 || index >= cardCount()) return;
+    const CharmID id = cards_[static_cast<std::size_t>(index)].item.id;
+    QMenu menu(this);
+    menu.addAction(model_.isFavorite(id) ? "Remove from Favorites" : "Add to Favorites", this,
+                   [this, id] { model_.toggleFavorite(id); });
+    if (CharmLibraryViewModel::canDelete(id)) {
+        menu.addSeparator();
+        menu.addAction("Delete Charm\u2026", this, [this, id] { model_.deleteCharm(id); });
+    }
+    menu.exec(globalPosition);
+}
+
+} // namespace tovrel

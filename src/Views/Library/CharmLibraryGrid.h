@@ -1,0 +1,66 @@
+#pragma once
+
+#include "Utilities/ChangeSignal.h"
+#include "Views/Library/CharmLibraryItem.h"
+#include "Views/Library/CharmThumbnail.h"
+#include "Views/Library/PaintedCardGrid.h"
+
+#include <vector>
+
+namespace tovrel {
+
+class CharmLibraryViewModel;
+class CollectionHeroCards;
+
+// The charm grid: one painted widget for every card, so 161 built-in charms and the user's own
+// scroll smoothly. It reads the model's items once per change of the model, never per paint;
+// the collection cards ride above the first row while charms are listed without a search.
+class CharmLibraryGrid : public PaintedCardGrid {
+    Q_OBJECT
+public:
+    static constexpr double minimumColumn = 152, maximumColumn = 188;   // points
+    static constexpr int cardHeight = 14 + 106 + 10 + 18 + 3 + 14 + 13; // points
+
+    static Columns columns(double width) { return adaptiveColumns(width, minimumColumn, maximumColumn); }
+
+    explicit CharmLibraryGrid(CharmLibraryViewModel& model, QWidget* parent = nullptr);
+
+    struct Card {
+        CharmLibraryItem item;
+        bool isSelected, isOnRope, isFavorite;
+    };
+    const std::vector<Card>& cards() const { return cards_; }
+    CollectionHeroCards* collectionCards() const { return hero_; }
+    // Frees the thumbnails (the window's content going away or memory wanted back).
+    void reclaimThumbnails() { thumbnails_.clear(); }
+    std::size_t thumbnailCount() const { return thumbnails_.size(); }
+    // Reads the model again (also called on every change of what it observes).
+    void refresh();
+
+protected:
+    int cardCount() const override { return static_cast<int>(cards_.size()); }
+    void paintCard(QPainter& painter, int index, const QRect& rect, bool hovering) override;
+    void paintEmpty(QPainter& painter) override;
+    void chooseCard(int index) override;
+    void toggleStar(int index) override;
+    QString cardToolTip(int index, bool onStar) const override;
+    void openMenu(int index, QPoint globalPosition) override;
+    int headerSpace() const override;
+    void placeHeader() override;
+
+private:
+    // The soft light behind each thumbnail, drawn once.
+    const QPixmap& halo(const QColor& colour);
+
+    CharmLibraryViewModel& model_;
+    std::vector<Card> cards_;
+    std::string searchText_;
+    bool recentFilter_ = false;
+    CharmThumbnail thumbnails_;
+    QPixmap halo_;
+    QRgb haloColour_ = 0;
+    CollectionHeroCards* hero_;
+    std::vector<ChangeSignal::Subscription> subscriptions_;
+};
+
+} // namespace tovrel

@@ -1,0 +1,180 @@
+#include "Views/Library/CollectionHeroCards.h"
+
+#include "Services/CharmManager.h"
+#include "Views/Customize/CustomizeTheme.h"
+#include "Views/Library/CardPlate.h"
+#include "Views/Library/CharmLibraryViewModel.h"
+
+#include <QHelpEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QToolTip>
+
+namespace tovrel {
+
+namespace {
+
+QString text(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
+
+// The painted row of cards inside the scroll area.
+class CardsRow : public QWidget {
+public:
+    CardsRow(CharmLibraryViewModel& model, QWidget* parent) : QWidget(parent), model_(model) {
+        const int count = static_cast<int>(caseCount<CharmCollection>());
+        setFixedSize(count * CollectionHeroCards::cardWidth + (count - 1) * CollectionHeroCards::spacing + 2 * 8,
+                     CollectionHeroCards::cardHeight + 4 + 2 * 8);
+        setMouseTracking(true);
+        setCursor(Qt::PointingHandCursor);
+    }
+
+    static QRect cardRect(CharmCollection c) {
+        const int i = static_cast<int>(caseNumber(c));
+        return QRect(8 + i * (CollectionHeroCards::cardWidth + CollectionHeroCards::spacing), 8 + 2,
+                     CollectionHeroCards::cardWidth, CollectionHeroCards::cardHeight);
+    }
+
+    std::optional<CharmCollection> at(QPoint point) const {
+        for (const CharmCollection c : allCases<CharmCollection>())
+            if (cardRect(c).contains(point)) return c;
+        return std::nullopt;
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        for (const CharmCollection c : allCases<CharmCollection>()) {
+            const QRect r = cardRect(c);
+            if (!r.adjusted(-16, -16, 16, 16).intersects(event->rect())) continue;
+            paintCard(p, c, r);
+        }
+    }
+
+    void mouseMoveEvent(QMouseEvent* event) override {
+        const auto c = at(event->position().toPoint());
+        if (c != hovered_) {
+            hovered_ = c;
+            update();
+        }
+    }
+
+    void leaveEvent(QEvent*) override {
+        hovered_.reset();
+        update();
+    }
+
+    void mousePressEvent(QMouseEvent* event) override {
+        if (event->button() != Qt::LeftButton) return;
+        if (const auto c = at(event->position().toPoint())) model_.open(*c);
+    }
+
+    bool event(QEvent* event) override {
+        if (event->type() == QEvent::ToolTip) {
+            auto* help = static_cast<QHelpEvent*>(event);
+            if (const auto c = at(help->pos())) QToolTip::showText(help->globalPos(), text(summary(*c)).toHtmlEscaped(), this, cardRect(*c));
+            else QToolTip::hideText();
+            return true;
+        }
+        return QWidget::event(event);
+    }
+
+private:
+    void paintCard(QPainter& p, CharmCollection c, const QRect& r) {
+        const bool showing = model_.isShowing(c);
+        p.save();
+        plates_.paint(p, r, 14, showing, hovered_ == c, palette(), devicePixelRatioF());
+        const QPalette& pal = palette();
+        // The cover, centred in its frame; the offsets move the drawing only.
+        const auto fan = CollectionHeroCards::cover(c);
+        const int n = static_cast<int>(fan.size());
+        const int frameWidth = std::max(n - 1, 0) * CollectionHeroCards::fanStep + CollectionHeroCards::thumbnail;
+        const QRect frame(r.left() + 12, r.center().y() - CollectionHeroCards::coverHeight / 2, frameWidth,
+                          CollectionHeroCards::coverHeight);
+        const QPointF stack(frame.center().x() - CollectionHeroCards::thumbnail / 2.0,
+                            frame.center().y() - CollectionHeroCards::thumbnail / 2.0);
+        const bool dark = CustomizeTheme::isDark(pal);
+        for (const auto& member : fan) {
+            const CharmID id = CharmID::builtIn(member.kind);
+            const CharmRef charm = model_.charm(id);
+            const QPixmap picture = thumbnails_.pixmap(id, *charm, CollectionHeroCards::thumbnail, devicePixelRatioF(), dark);
+            // The inset of 0.92 draws the preview's 0.78 charm larger about its centre.
+            const double side = CollectionHeroCards::thumbnail * 0.92 / CharmThumbnail::mountInset;
+            const QPointF centre = stack + QPointF(member.offset + CollectionHeroCards::thumbnail / 2.0, CollectionHeroCards::thumbnail / 2.0);
+            p.drawPixmap(QRectF(centre.x() - side / 2, centre.y() - side / 2, side, side), picture,
+                         QRectF(QPointF(0, 0), QSizeF(picture.size())));
+        }
+        // The texts beside it.
+        const int left = frame.right() + 1 + 12;
+        const int width = r.right() - 12 - left;
+        QFont name = font();
+        name.setWeight(QFont::DemiBold);
+        p.setFont(name);
+        p.setPen(CustomizeTheme::primary(pal));
+        const QFontMetrics nameMetrics(name);
+        int y = r.top() + 11;
+        p.drawText(QRect(left, y, width, nameMetrics.height()), Qt::AlignLeft | Qt::TextSingleLine,
+                   nameMetrics.elidedText(text(chipName(c)), Qt::ElideRight, width));
+        y += nameMetrics.height() + 2;
+        QFont count = font();
+        count.setPointSizeF(count.pointSizeF() * 0.8);
+        count.setWeight(QFont::Medium);
+        p.setFont(count);
+        p.setPen(CustomizeTheme::tertiary(pal));
+        const QFontMetrics countMetrics(count);
+        p.drawText(QRect(left, y, width, countMetrics.height()), Qt::AlignLeft | Qt::TextSingleLine,
+                   QStringLiteral("%1 charms").arg(CharmLibraryViewModel::charmCount(c)));
+        y += countMetrics.height() + 2;
+        QFont caption = font();
+        caption.setPointSizeF(caption.pointSizeF() * 0.88);
+        p.setFont(caption);
+        p.setPen(CustomizeTheme::secondary(pal));
+        const QFontMetrics captionMetrics(caption);
+        const QRect summaryRect(left, y, width, std::min(2 * captionMetrics.lineSpacing(), r.bottom() - y));
+        p.drawText(summaryRect, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text(summary(c)));
+        p.restore();
+    }
+
+    CharmLibraryViewModel& model_;
+    std::optional<CharmCollection> hovered_;
+    CardPlate plates_;
+    CharmThumbnail thumbnails_;
+};
+
+} // namespace
+
+std::vector<CollectionHeroCards::CoverCharm> CollectionHeroCards::cover(CharmCollection collection) {
+    const auto members = charms(collection);
+    std::vector<CharmKind> kinds;
+    if (caseNumber(collection) == 2) {
+        for (const std::size_t index : {2u, 13u, 11u})
+            if (index < members.size()) kinds.push_back(members[index]);
+    } else {
+        for (std::size_t i = 0; i < members.size() && i < 3; ++i) kinds.push_back(members[i]);
+    }
+    const int n = static_cast<int>(kinds.size());
+    std::vector<CoverCharm> fan;
+    // Painted from the lowest: the last kind first.
+    for (int i = n - 1; i >= 0; --i) fan.push_back({kinds[static_cast<std::size_t>(i)], (n - 1 - i) * fanStep, n - i});
+    return fan;
+}
+
+CollectionHeroCards::CollectionHeroCards(CharmLibraryViewModel& model, QWidget* parent)
+    : QScrollArea(parent), model_(model) {
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setWidget(new CardsRow(model_, this));
+    setFixedHeight(widget()->height());
+    setAccessibleName("Collections");
+    viewport()->setAutoFillBackground(false);
+    widget()->setAutoFillBackground(false);
+    subscriptions_.push_back(model_.changed().subscribe([this] { refresh(); }));
+}
+
+QRect CollectionHeroCards::cardRect(CharmCollection collection) const { return CardsRow::cardRect(collection); }
+
+void CollectionHeroCards::refresh() { widget()->update(); }
+
+} // namespace tovrel

@@ -1,0 +1,56 @@
+#include "Views/Library/EmptyState.h"
+
+#include "Views/Customize/CustomizeTheme.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+namespace tovrel {
+
+void paintUnavailable(QPainter& p, const QRect& area, const QPalette& pal, const QFont& font, const QString& title,
+                      const QString& line) {
+    QFont titleFont = font;
+    titleFont.setPointSizeF(16);
+    titleFont.setWeight(QFont::Bold);
+    p.setFont(titleFont);
+    p.setPen(CustomizeTheme::secondary(pal));
+    const int mid = area.center().y();
+    p.drawText(QRect(area.left(), mid - 30, area.width(), 28), Qt::AlignCenter | Qt::TextSingleLine,
+               QFontMetrics(titleFont).elidedText(title, Qt::ElideMiddle, area.width()));
+    if (line.isEmpty()) return;
+    p.setFont(font);
+    p.setPen(CustomizeTheme::tertiary(pal));
+    p.drawText(QRect(area.left(), mid + 2, area.width(), 40), Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, line);
+}
+
+void paintSearchUnavailable(QPainter& p, const QRect& area, const QPalette& pal, const QFont& font, const std::string& searchText) {
+    if (searchText.empty()) return paintUnavailable(p, area, pal, font, "No Results", {});
+    paintUnavailable(p, area, pal, font, QStringLiteral("No Results for \u201C%1\u201D").arg(QString::fromStdString(searchText)),
+                     "Check the spelling or try a new search.");
+}
+
+void paintStar(QPainter& p, const QRectF& star, bool isFavorite, const QPalette& pal, const QFont& font) {
+    p.setPen(Qt::NoPen);
+    p.setBrush(CustomizeTheme::withOpacity(pal.color(QPalette::Base), 0.75));
+    p.drawEllipse(star);
+    QFont starFont = font;
+    starFont.setPointSizeF(12);
+    p.setFont(starFont);
+    p.setPen(isFavorite ? QColor(255, 204, 0) : CustomizeTheme::secondary(pal));
+    p.drawText(star, Qt::AlignCenter, isFavorite ? QStringLiteral("\u2605") : QStringLiteral("\u2606"));
+}
+
+void paintRopeBadge(QPainter& p, const QRectF& badge, const QColor& accent) {
+    p.setPen(Qt::NoPen);
+    p.setBrush(accent);
+    p.drawEllipse(badge);
+    QPainterPath check;
+    check.moveTo(badge.left() + 4.2, badge.center().y() + 0.2);
+    check.lineTo(badge.left() + 6.6, badge.center().y() + 2.6);
+    check.lineTo(badge.right() - 4, badge.top() + 4.8);
+    p.setPen(QPen(Qt::white, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(check);
+}
+
+} // namespace tovrel

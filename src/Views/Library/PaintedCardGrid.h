@@ -1,0 +1,81 @@
+#pragma once
+
+#include "Views/Library/CardPlate.h"
+
+#include <QAbstractScrollArea>
+
+namespace tovrel {
+
+// A scrolling grid of painted cards in adaptive columns, centred, with hover, a star button per
+// card and one tab stop: the arrow keys move the focused card, Space or Return chooses it, the
+// menu key or Shift+F10 opens its menu. Subclasses say what the cards are and draw them.
+class PaintedCardGrid : public QAbstractScrollArea {
+    Q_OBJECT
+public:
+    static constexpr double spacing = 18;                                  // points
+    static constexpr int margin = 26, topPadding = 16, bottomPadding = 16; // points
+
+    struct Columns {
+        int count;
+        double width;
+        friend bool operator==(const Columns&, const Columns&) = default;
+    };
+    // n = max(1, ⌊(W + 18)/(minimum + 18)⌋) columns, each min(maximum, (W − 18(n − 1))/n).
+    static Columns adaptiveColumns(double width, double minimum, double maximum);
+
+    // The width the columns share in a grid widget `widgetWidth` wide: less the side margins and
+    // the scroll bar's reserve, which is kept whether or not the bar shows, so nothing jumps.
+    double gridWidth(int widgetWidth) const;
+    // In the viewport, at the current scroll position.
+    QRect cardRect(int index) const;
+    QRect starRect(int index) const;
+    int cardAt(QPoint viewportPoint) const;
+    int focusedCard() const { return focused_; }
+    int hoveredCard() const { return hovered_; }
+
+protected:
+    PaintedCardGrid(double minimumColumn, double maximumColumn, int cardHeight, QWidget* parent);
+
+    virtual int cardCount() const = 0;
+    virtual void paintCard(QPainter& painter, int index, const QRect& rect, bool hovering) = 0;
+    virtual void paintEmpty(QPainter& painter) = 0;
+    virtual void chooseCard(int index) = 0;
+    virtual void toggleStar(int index) = 0;
+    virtual QString cardToolTip(int index, bool onStar) const = 0;
+    virtual void openMenu(int /*index*/, QPoint /*globalPosition*/) {}
+    // Room above the first row, and where the content above it is placed.
+    virtual int headerSpace() const { return 0; }
+    virtual void placeHeader() {}
+
+    // After the cards changed: keeps focus and hover on cards that exist and lays out again.
+    void cardsChanged();
+    void paintFocusRing(QPainter& painter, const QRect& rect, double cornerRadius);
+    CardPlate& plate() { return plate_; }
+
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    void layOut();
+    void setHovered(int index);
+    void ensureVisible(int index);
+
+    double minimumColumn_, maximumColumn_;
+    int cardHeight_;
+    Columns columns_{1, 0};
+    double left_ = margin;
+    int focused_ = 0;
+    int hovered_ = -1;
+    CardPlate plate_;
+};
+
+} // namespace tovrel

@@ -1,0 +1,271 @@
+#include "LibraryTestSupport.h"
+
+#include "Views/Library/CharmFilterChips.h"
+#include "Views/Library/CharmLibraryGrid.h"
+#include "Views/Library/CharmLibraryView.h"
+#include "Views/Library/CollectionHeroCards.h"
+#include "Views/Library/RopeLibraryGrid.h"
+#include "Views/Library/RopeSizeSlider.h"
+#include "Views/Library/SearchField.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+using namespace tovrel;
+using namespace tovrel::test;
+
+namespace {
+
+using Filter = CharmLibraryViewModel::Filter;
+
+TEST(CharmLibraryGridTests, ColumnsFitTheGridsWidth) {
+    const struct {
+        double width;
+        int count;
+        double column;
+    } cases[] = {
+        {100, 1, 100},    // narrower than one column: one, as wide as there is room
+        {151, 1, 151},
+        {152, 1, 152},
+        {321, 1, 188},    // one short of two columns: the widest column
+        {322, 2, 152},
+        {400, 2, 188},    // held at the widest
+        {492, 3, 152},
+        {700, 4, 161.5},
+        {1000, 5, 185.6},
+        {1100, 6, 1010.0 / 6},
+    };
+    for (const auto& c : cases) {
+        const auto columns = CharmLibraryGrid::columns(c.width);
+        EXPECT_EQ(columns.count, c.count) << c.width;
+        EXPECT_DOUBLE_EQ(columns.width, c.column) << c.width;
+    }
+}
+
+TEST(CharmLibraryGridTests, CardsAreCentredInTheViewportLessMarginsAndScrollReserve) {
+    LibraryRig rig;
+    CharmLibraryViewModel& model = rig.start();
+    CharmLibraryGrid grid(model);
+    grid.show();
+    const int reserve = grid.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, grid.verticalScrollBar());
+    for (const int width : {360, 560, 744, 980}) {
+        grid.resize(width, 600);
+        const double inner = width - 2 * CharmLibraryGrid::margin - reserve;
+        EXPECT_DOUBLE_EQ(grid.gridWidth(width), inner);
+        const auto columns = CharmLibraryGrid::columns(inner);
+        const QRect first = grid.cardRect(0), last = grid.cardRect(columns.count - 1);
+        EXPECT_NEAR(first.width(), columns.width, 1) << width;
+        EXPECT_EQ(grid.cardRect(columns.count).top(), first.top() + CharmLibraryGrid::cardHeight + 18) << "the next row";
+        const double leftGap = first.left() - CharmLibraryGrid::margin;
+        const double rightGap = (width - CharmLibraryGrid::margin - reserve) - (last.right() + 1);
+        EXPECT_NEAR(leftGap, rightGap, 1.5) << width;
+    }
+}
+
+TEST(CharmLibraryGridTests, ReadsTheModelOnChangesAndChoosesByPointerAndKeyboard) {
+    LibraryRig rig([](AppSettings& s) { s.overlay.stack = hanging({kind(kindAt(0)), kind(kindAt(1))}); }, 1);
+    CharmLibraryViewModel& model = rig.start();
+    CharmLibraryGrid grid(model);
+    grid.resize(800, 700);
+    grid.show();
+    ASSERT_EQ(grid.cards().size(), 162u);
+    model.setSearchText("boncugu");
+    ASSERT_EQ(grid.cards().size(), 1u) << "a search narrows the grid at once";
+    const CharmID nazar = grid.cards()[0].item.id;
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.cardRect(0).center());
+    EXPECT_EQ(rig.manager->stack().charms().back(), nazar) << "a click hangs it in the dressed slot";
+    EXPECT_TRUE(grid.cards()[0].isOnRope);
+    EXPECT_TRUE(grid.cards()[0].isSelected);
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.starRect(0).center());
+    EXPECT_TRUE(model.isFavorite(nazar)) << "the star favourites";
+    EXPECT_TRUE(grid.cards()[0].isFavorite);
+
+    model.setSearchText("");
+    model.setFilter(Filter::yours());
+    ASSERT_EQ(grid.cards().size(), 1u);
+    grid.setFocus();
+    QTest::keyClick(&grid, Qt::Key_Return);
+    EXPECT_EQ(rig.manager->stack().charms().back(), grid.cards()[0].item.id);
+}
+
+TEST(CharmLibraryPageTests, SearchFieldShowsCountAndClearOnlyWithText) {
+    LibraryRig rig;
+    CharmLibraryView page(std::make_unique<CharmLibraryViewModel>(bundledLibrary(), *rig.manager, nullptr));
+    page.resize(800, 700);
+    page.show();
+    SearchField& field = *page.searchField();
+    EXPECT_TRUE(field.countLabel()->isHidden());
+    EXPECT_TRUE(field.clearButton()->isHidden());
+    EXPECT_EQ(field.lineEdit()->placeholderText(), "Search charms");
+    QTest::keyClicks(field.lineEdit(), "zzqx");
+    EXPECT_EQ(page.model().searchText(), "zzqx");
+    EXPECT_FALSE(field.countLabel()->isHidden());
+    EXPECT_EQ(field.countLabel()->text(), "0");
+    EXPECT_FALSE(field.clearButton()->isHidden());
+    QTest::mouseClick(field.clearButton(), Qt::LeftButton);
+    EXPECT_EQ(page.model().searchText(), "");
+    EXPECT_TRUE(field.countLabel()->isHidden());
+    EXPECT_TRUE(field.clearButton()->isHidden());
+    QTest::keyClicks(field.lineEdit(), " ");
+    EXPECT_EQ(field.countLabel()->text(), "161") << "blanks are a search too";
+
+    page.model().setFilter(Filter::favorites());
+    page.model().setCollection(LibraryCollection::ropes);
+    EXPECT_EQ(field.lineEdit()->placeholderText(), "Search ropes");
+    EXPECT_TRUE(page.filterChips()->isHidden());
+    EXPECT_EQ(field.countLabel()->text(), "0") << "no favourite rope styles";
+    page.model().setCollection(LibraryCollection::charms);
+    EXPECT_FALSE(page.filterChips()->isHidden());
+    EXPECT_TRUE(page.filterChips()->chip("Favorites")->isChecked());
+}
+
+TEST(CharmFilterChipsTests, ChipsFollowTheModel) {
+    LibraryRig rig;
+    CharmLibraryViewModel& model = rig.start();
+    CharmFilterChips chips(model);
+    chips.resize(3000, 40);
+    chips.show();
+    QStringList texts = chips.chipTexts();
+    ASSERT_GE(texts.size(), 3 + 17);
+    EXPECT_EQ(texts.mid(0, 3), (QStringList{"All", "Favorites", "Recent"})) << "no badge without favourites";
+    EXPECT_FALSE(texts.contains("Imported"));
+    const QString firstCollection = QString::fromUtf8(chipName(CharmCollection::webWeavers).data());
+    EXPECT_TRUE(texts.contains(QStringLiteral("%1  %2").arg(firstCollection).arg(CharmLibraryViewModel::charmCount(CharmCollection::webWeavers))));
+    model.toggleFavorite(kind(kindAt(5)));
+    EXPECT_EQ(chips.chipTexts()[1], "Favorites  1");
+    rig.addCustom("Cat");
+    EXPECT_TRUE(chips.chipTexts().contains("Imported"));
+    QTest::mouseClick(chips.chip("Imported"), Qt::LeftButton);
+    EXPECT_EQ(model.filter(), Filter::yours());
+    EXPECT_TRUE(chips.chip("Imported")->isChecked());
+    QTest::mouseClick(chips.chip(firstCollection), Qt::LeftButton);
+    EXPECT_TRUE(model.isShowing(CharmCollection::webWeavers));
+    QTest::mouseClick(chips.chip(firstCollection), Qt::LeftButton);
+    EXPECT_TRUE(model.isShowing(CharmCollection::webWeavers)) << "pressing the chip that is on keeps it on";
+    EXPECT_TRUE(chips.chip(firstCollection)->isChecked());
+}
+
+} // namespace
+
+namespace {
+
+TEST(RopeSizeSliderTests, WritesEachUserChangeOnceAndNeverTheModelsOwn) {
+    std::vector<double> writes;
+    RopeSizeSlider slider([&](double size) { writes.push_back(size); });
+    slider.resize(200, 24);
+    slider.show();
+    slider.setSize(1.0);
+    EXPECT_TRUE(writes.empty()) << "the model's size is not written back";
+    const struct {
+        const char* what;
+        std::function<void()> act;
+        std::vector<double> writes;
+    } cases[] = {
+        {"a key step", [&] { QTest::keyClick(&slider, Qt::Key_Right); }, {1.05}},
+        {"a step down", [&] { QTest::keyClick(&slider, Qt::Key_Left); }, {1.0}},
+        {"a page step", [&] { QTest::keyClick(&slider, Qt::Key_PageUp); }, {1.1}},
+        {"an accessibility step", [&] { slider.triggerAction(QAbstractSlider::SliderSingleStepSub); }, {1.05}},
+        {"the end stops", [&] { QTest::keyClick(&slider, Qt::Key_End); }, {1.6}},
+        {"a programmatic move", [&] { slider.setSize(0.8); }, {}},
+    };
+    for (const auto& c : cases) {
+        writes.clear();
+        c.act();
+        ASSERT_EQ(writes.size(), c.writes.size()) << c.what;
+        for (std::size_t i = 0; i < writes.size(); ++i) EXPECT_NEAR(writes[i], c.writes[i], 1e-9) << c.what;
+    }
+    // A drag writes while the button is held, and once more at the end.
+    writes.clear();
+    slider.setSliderDown(true);
+    slider.setSliderPosition(120);
+    slider.setSize(0.7);
+    EXPECT_EQ(slider.size(), 1.2) << "the model does not move a dragged knob";
+    slider.setSliderDown(false);
+    EXPECT_EQ(writes, (std::vector<double>{1.2, 1.2}));
+}
+
+} // namespace
+
+namespace {
+
+TEST(CollectionHeroCardsTests, CoversPaintTheFirstMemberLastAndFurthestRight) {
+    for (const CharmCollection c : allCases<CharmCollection>()) {
+        const auto members = charms(c);
+        const std::vector<CharmKind> expected = caseNumber(c) == 2
+                                                    ? std::vector<CharmKind>{members[2], members[13], members[11]}
+                                                    : std::vector<CharmKind>{members[0], members[1], members[2]};
+        const auto fan = CollectionHeroCards::cover(c);
+        ASSERT_EQ(fan.size(), 3u) << rawValue(c);
+        // Painted from the lowest: the third kind first at no offset, the first last at 26 points.
+        const struct {
+            std::size_t member;
+            int offset, z;
+        } order[] = {{2, 0, 1}, {1, 13, 2}, {0, 26, 3}};
+        for (std::size_t i = 0; i < 3; ++i) {
+            EXPECT_EQ(fan[i].kind, expected[order[i].member]) << rawValue(c) << " " << i;
+            EXPECT_EQ(fan[i].offset, order[i].offset);
+            EXPECT_EQ(fan[i].z, order[i].z);
+        }
+    }
+    EXPECT_EQ(charms(allCases<CharmCollection>()[2]).size(), 17u);
+}
+
+TEST(CollectionHeroCardsTests, ShowOnlyWithoutASearchAndOpenTheirCollection) {
+    LibraryRig rig;
+    CharmLibraryViewModel& model = rig.start();
+    CharmLibraryGrid grid(model);
+    grid.resize(900, 700);
+    grid.show();
+    CollectionHeroCards* cards = grid.collectionCards();
+    EXPECT_TRUE(cards->isVisible());
+    EXPECT_GT(grid.cardRect(0).top(), cards->geometry().bottom()) << "the grid begins below the row";
+    model.setFilter(Filter::favorites());
+    QTest::mouseClick(cards->content(), Qt::LeftButton, {}, cards->cardRect(CharmCollection::bakery).center());
+    EXPECT_TRUE(model.isShowing(CharmCollection::bakery)) << "a card replaces the filter";
+    model.setSearchText("a");
+    EXPECT_FALSE(cards->isVisible());
+    model.setSearchText("");
+    EXPECT_TRUE(cards->isVisible());
+    model.setFilter(Filter::favorites());
+    EXPECT_FALSE(cards->isVisible()) << "no cards while the list is empty";
+}
+
+} // namespace
+
+namespace {
+
+TEST(RopeLibraryGridTests, BadgeFollowsTheRopeAndTheCardTheChoice) {
+    LibraryRig rig;
+    CharmLibraryViewModel& model = rig.start();
+    RopeLibraryGrid grid(model);
+    grid.resize(800, 600);
+    grid.show();
+    const auto marked = [&](bool RopeLibraryGrid::Card::*flag) {
+        std::vector<RopeStyle> out;
+        for (const auto& card : grid.cards())
+            if (card.*flag) out.push_back(card.item.id);
+        return out;
+    };
+    ASSERT_EQ(grid.cards().size(), 9u);
+    EXPECT_EQ(marked(&RopeLibraryGrid::Card::isOnRope), std::vector<RopeStyle>{RopeStyle::spiderThread});
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.cardRect(1).center());
+    EXPECT_EQ(rig.manager->ropeStyle(), RopeStyle::leather);
+    rig.manager->setRopeStyle(RopeStyle::neon); // from the menu
+    EXPECT_EQ(marked(&RopeLibraryGrid::Card::isOnRope), std::vector<RopeStyle>{RopeStyle::neon});
+    EXPECT_EQ(marked(&RopeLibraryGrid::Card::isSelected), std::vector<RopeStyle>{RopeStyle::leather});
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.starRect(0).center());
+    EXPECT_TRUE(model.isFavoriteRope(RopeStyle::thread));
+    EXPECT_EQ(rig.manager->ropeStyle(), RopeStyle::neon) << "the star chooses nothing";
+    model.setSearchText("zzqx");
+    EXPECT_TRUE(grid.cards().empty());
+    EXPECT_EQ(RopeLibraryGrid::columns(400).count, 2);
+    EXPECT_DOUBLE_EQ(RopeLibraryGrid::columns(400).width, 191);
+}
+
+} // namespace
