@@ -240,7 +240,9 @@ void PulseAudioOutput::scheduleIdleStop() {
 }
 
 void PulseAudioOutput::connect() {
+    reconnect_.reset();
     if (!loop_ || unavailable_) return;
+    ++attempts_;
     bool started = false;
     {
         LoopLock lock(loop_);
@@ -261,8 +263,15 @@ void PulseAudioOutput::connect() {
     if (!started) {
         if (!reportedUnreachable_) Logger::app().notice("No sound server yet; sounds stay silent until one is there");
         reportedUnreachable_ = true;
-        queue_.asyncAfter(reconnectDelay, [this] { connect(); });
+        scheduleReconnect();
     }
+}
+
+void PulseAudioOutput::scheduleReconnect() {
+    // A connection refused at once is reported twice, by the state callback and by the failed
+    // call: one attempt a second, not two new ones for every failure.
+    if (reconnect_) queue_.cancel(*reconnect_);
+    reconnect_ = queue_.asyncAfter(reconnectDelay, [this] { connect(); });
 }
 
 void PulseAudioOutput::fail(const std::string& reason) {
@@ -309,7 +318,7 @@ void PulseAudioOutput::onContextState(pa_context* context, void* self) {
                 Logger::app().notice("The sound server is not reachable; sounds stay silent until it is back");
             }
             output->reportedUnreachable_ = true;
-            output->queue_.asyncAfter(reconnectDelay, [output] { output->connect(); });
+            output->scheduleReconnect();
         });
         break;
     default: break;

@@ -5,6 +5,7 @@
 #include "Services/AudioOutput.h"
 #include "Utilities/SerialQueue.h"
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -46,9 +47,11 @@ public:
     void stop() override;
     void shutdown() override;
 
-    // For tests and diagnostics, from any thread: connected to a server, and buffers written.
+    // For tests and diagnostics, from any thread: connected to a server, buffers written, and
+    // attempts made to reach the server.
     bool isConnected() const;
     std::uint64_t buffersWritten() const;
+    std::uint64_t connectionAttempts() const { return attempts_.load(); }
 
 private:
     struct Pending {
@@ -62,6 +65,7 @@ private:
     void schedule(std::vector<float> samples, double volume, double askedAt);
     void scheduleIdleStop();
     void connect();
+    void scheduleReconnect();
     void fail(const std::string& reason);
 
     // With the main loop locked.
@@ -81,6 +85,7 @@ private:
     // The queue's own state.
     std::map<CharmSound, std::vector<float>> buffers_;
     std::optional<SerialQueue::TaskID> idleStop_;
+    std::optional<SerialQueue::TaskID> reconnect_; // at most one attempt waits
     double lastPlayed_ = 0;
     bool unavailable_ = false;
     std::function<void()> onUnavailable_;
@@ -95,6 +100,7 @@ private:
     std::uint64_t written_ = 0;
 
     bool isShutDown_ = false;
+    std::atomic<std::uint64_t> attempts_ = 0;
     SerialQueue queue_; // last: ends first, so no task outlives the members
 };
 

@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <string>
 
 namespace tovrel::X11Overlay {
 
@@ -71,6 +70,14 @@ void sendState(xcb_connection_t* c, xcb_window_t root, xcb_window_t window, xcb_
                    reinterpret_cast<const char*>(&event));
 }
 
+// A connection of its own for the questions asked while the rope sleeps: a round trip on Qt's
+// wakes Qt's event reader thread as well, which costs a sleeping rope more than the question.
+xcb_connection_t* ownConnection() {
+    if (!connection()) return nullptr;
+    static xcb_connection_t* own = xcb_connect(nullptr, nullptr);
+    return own && !xcb_connection_has_error(own) ? own : nullptr;
+}
+
 } // namespace
 
 bool isAvailable() {
@@ -78,16 +85,8 @@ bool isAvailable() {
 }
 
 std::optional<Pointer> queryPointer() {
-    if (!connection()) return std::nullopt;
-    // A connection of its own: a round trip on Qt's wakes Qt's event reader thread as well, which
-    // costs a sleeping rope more than the question itself.
-    static xcb_connection_t* own = [] {
-        xcb_connection_t* opened = xcb_connect(nullptr, nullptr);
-        return opened;
-    }();
-    if (!own || xcb_connection_has_error(own)) return std::nullopt;
-    xcb_connection_t* c = own;
-    xcb_screen_t* screen = screenOf(c);
+    xcb_connection_t* c = ownConnection();
+    xcb_screen_t* screen = c ? screenOf(c) : nullptr;
     if (!screen) return std::nullopt;
     std::unique_ptr<xcb_query_pointer_reply_t, decltype(&std::free)> reply(
         xcb_query_pointer_reply(c, xcb_query_pointer(c, screen->root), nullptr), &std::free);
@@ -122,11 +121,11 @@ void setBoundingShape(std::uint32_t window, const std::optional<std::vector<IntR
 }
 
 bool hasCompositor() {
-    xcb_connection_t* c = connection();
+    xcb_connection_t* c = ownConnection();
     if (!c) return true;
-    const std::string name = "_NET_WM_CM_S0"; // the overlay lives on the default screen
+    static const xcb_atom_t selection = atom(c, "_NET_WM_CM_S0"); // the overlay lives on the default screen
     std::unique_ptr<xcb_get_selection_owner_reply_t, decltype(&std::free)> reply(
-        xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, atom(c, name.c_str())), nullptr), &std::free);
+        xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, selection), nullptr), &std::free);
     return reply && reply->owner != XCB_WINDOW_NONE;
 }
 
