@@ -64,7 +64,7 @@ void TovrelPrimaryButton::paintEvent(QPaintEvent*) {
     p.translate(area.center());
     p.scale(scale, scale);
     p.translate(-area.center());
-    paintSoftShadow(p, area, kRadius, mix(&Look::shadowBlur), QPointF(0, 2), QColor::fromRgbF(0, 0, 0, static_cast<float>(mix(&Look::shadowOpacity))));
+    paintSoftShadow(p, area, kRadius, mix(&Look::shadowBlur), QPointF(0, 2), CustomizeTheme::withOpacity(Qt::black, mix(&Look::shadowOpacity)));
     p.fillPath(shape(area), CustomizeTheme::shiftedBrightness(palette().color(QPalette::Highlight), mix(&Look::brightness)));
     QFont f = font();
     f.setPixelSize(rest.fontPixels);

@@ -21,9 +21,21 @@ QFont CustomizeTheme::font(TextStyle style, const QFont& base, QFont::Weight wei
     return f;
 }
 
+namespace {
+// Held to 0…1, NaN counting as 0.
+float unit(double value) { return value > 0 ? static_cast<float>(std::min(value, 1.0)) : 0.0f; }
+}
+
 QColor CustomizeTheme::withOpacity(QColor color, double opacity) {
-    color.setAlphaF(std::clamp(color.alphaF() * opacity, 0.0, 1.0));
+    color.setAlphaF(unit(color.alphaF() * opacity));
     return color;
+}
+
+QColor CustomizeTheme::blend(QColor from, QColor to, double t) {
+    const float u = unit(t);
+    const auto at = [u](float a, float b) { return a + (b - a) * u; };
+    return QColor::fromRgbF(at(from.redF(), to.redF()), at(from.greenF(), to.greenF()), at(from.blueF(), to.blueF()),
+                            at(from.alphaF(), to.alphaF()));
 }
 
 QColor CustomizeTheme::primary(const QPalette& p) { return p.color(QPalette::WindowText); }

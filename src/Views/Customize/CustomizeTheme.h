@@ -25,6 +25,8 @@ QColor tertiary(const QPalette& palette);
 QColor quaternary(const QPalette& palette);
 // `color` at `opacity` times its own alpha.
 QColor withOpacity(QColor color, double opacity);
+// The colour a fraction t of the way from `from` to `to`; t is held to 0…1, since springs overshoot.
+QColor blend(QColor from, QColor to, double t);
 // Each channel plus `amount` (−1…1), kept within range: the brightness shift of the buttons.
 QColor shiftedBrightness(const QColor& color, double amount);
 

@@ -149,7 +149,7 @@ void CollectiblePlate::paintEvent(QPaintEvent*) {
     p.scale(s, s);
     p.translate(-area.center());
     paintSoftShadow(p, area, radius_, hoverMix(&Look::shadowBlur), QPointF(0, hoverMix(&Look::shadowOffset)),
-                    QColor::fromRgbF(0, 0, 0, static_cast<float>(hoverMix(&Look::shadowOpacity))));
+                    CustomizeTheme::withOpacity(Qt::black, hoverMix(&Look::shadowOpacity)));
     p.setPen(Qt::NoPen);
     p.setBrush(CustomizeTheme::withOpacity(CustomizeTheme::quaternary(pal), hoverMix(&Look::fillOpacity)));
     p.drawRoundedRect(area, radius_, radius_);
@@ -158,8 +158,9 @@ void CollectiblePlate::paintEvent(QPaintEvent*) {
     p.drawRoundedRect(area, radius_, radius_);
     const double width = rest.borderWidth + (chosen.borderWidth - rest.borderWidth) * sel;
     const QColor quiet = CustomizeTheme::withOpacity(CustomizeTheme::primary(pal), 0.09);
-    const QColor edge = QColor::fromRgbF(quiet.redF() + (accent.redF() - quiet.redF()) * sel, quiet.greenF() + (accent.greenF() - quiet.greenF()) * sel,
-                                         quiet.blueF() + (accent.blueF() - quiet.blueF()) * sel, quiet.alphaF() + (1 - quiet.alphaF()) * sel);
+    QColor opaqueAccent = accent;
+    opaqueAccent.setAlphaF(1);
+    const QColor edge = CustomizeTheme::blend(quiet, opaqueAccent, sel);
     p.setPen(QPen(edge, width));
     p.setBrush(Qt::NoBrush);
     const double inset = width / 2;

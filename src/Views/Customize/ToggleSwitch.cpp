@@ -54,8 +54,7 @@ void ToggleSwitch::paintEvent(QPaintEvent*) {
     const double t = knob_->value();
     const QColor off = CustomizeTheme::withOpacity(CustomizeTheme::primary(pal), CustomizeTheme::isDark(pal) ? 0.25 : 0.16);
     const QColor on = pal.color(QPalette::Highlight);
-    const QColor fill = QColor::fromRgbF(off.redF() + (on.redF() - off.redF()) * t, off.greenF() + (on.greenF() - off.greenF()) * t,
-                                         off.blueF() + (on.blueF() - off.blueF()) * t, off.alphaF() + (on.alphaF() - off.alphaF()) * t);
+    const QColor fill = CustomizeTheme::blend(off, on, t);
     p.setPen(Qt::NoPen);
     p.setBrush(fill);
     p.drawRoundedRect(track, track.height() / 2, track.height() / 2);

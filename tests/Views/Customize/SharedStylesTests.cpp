@@ -8,6 +8,7 @@
 
 #include <QTest>
 #include <QUrlQuery>
+#include <cmath>
 #include <gtest/gtest.h>
 
 using namespace tovrel;
@@ -112,4 +113,23 @@ TEST(CreatorTests, CardLeavesOutWhatTheBuildDoesNotName) {
     if (AppConstants::Creator::profileURL().empty()) {
         EXPECT_FALSE(Creator::profile());
     }
+}
+
+// Springs overshoot their target; a colour mixed past either end must stay a valid colour
+// (Qt turns an out-of-range channel into an invalid colour, which paints black).
+TEST(SharedStyleTests, BlendsHoldSpringOvershootWithinTheColours) {
+    const QColor from = QColor::fromRgbF(0.2f, 0.4f, 0.6f, 0.1f);
+    const QColor to = QColor::fromRgbF(1.0f, 0.0f, 1.0f, 1.0f);
+    struct Case {
+        double t;
+        QColor expected;
+    };
+    const Case cases[] = {{0.0, from}, {1.0, to}, {1.3, to}, {-0.2, from}, {std::nan(""), from}};
+    for (const auto& c : cases) {
+        const QColor mixed = CustomizeTheme::blend(from, to, c.t);
+        EXPECT_TRUE(mixed.isValid()) << c.t;
+        EXPECT_EQ(mixed.rgba(), c.expected.rgba()) << c.t;
+    }
+    EXPECT_TRUE(CustomizeTheme::withOpacity(Qt::black, 1.4).isValid());
+    EXPECT_EQ(CustomizeTheme::withOpacity(Qt::black, std::nan("")).alpha(), 0);
 }
