@@ -6,7 +6,9 @@
 
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPushButton>
+#include <algorithm>
 #include <functional>
 
 namespace tovrel {
@@ -28,6 +30,7 @@ CharmFilterChips::CharmFilterChips(CharmLibraryViewModel& model, QWidget* parent
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setWidgetResizable(true);
     setAccessibleName("Filter charms");
+    setFocusPolicy(Qt::NoFocus); // the row's tab stop is one of its chips
     layout_->setContentsMargins(2, 3, 2, 3);
     layout_->setSpacing(7);
     setWidget(row_);
@@ -37,6 +40,16 @@ CharmFilterChips::CharmFilterChips(CharmLibraryViewModel& model, QWidget* parent
 }
 
 void CharmFilterChips::rebuild() {
+    // A chip chosen from the keyboard rebuilds the row under the focus: it stays in the row.
+    int focused = -1;
+    for (std::size_t i = 0; i < chips_.size(); ++i) {
+        if (chips_[i]->hasFocus()) focused = static_cast<int>(i);
+    }
+    // New chips join the end of the window's focus chain: they take the old ones' place, after
+    // the nearest widget before them that takes the focus (tab order skips the others).
+    QWidget* before = chips_.empty() ? nullptr : chips_.front()->previousInFocusChain();
+    while (before && before != chips_.front() && before->focusPolicy() == Qt::NoFocus) before = before->previousInFocusChain();
+    if (before && before->focusPolicy() == Qt::NoFocus) before = nullptr;
     // Hidden at once: a pressed chip's own click may be what rebuilds the row.
     for (QPushButton* chip : chips_) {
         chip->hide();
@@ -68,7 +81,9 @@ void CharmFilterChips::rebuild() {
             chip->setChecked(on); // a chip is switched off only by choosing another
             tap();
         });
+        chip->installEventFilter(this);
         layout_->addWidget(chip);
+        chip->show(); // at once, not on a later turn, so it can take the focus when rebuilt
         chips_.push_back(chip);
     };
     const auto set = [this](Filter filter) { return [this, filter] { model_.setFilter(filter); }; };
@@ -93,6 +108,42 @@ void CharmFilterChips::rebuild() {
             [this, c] { model_.open(c); });
     }
     layout_->addStretch(1);
+    for (std::size_t i = 0; i < chips_.size(); ++i) {
+        QWidget* previous = i == 0 ? before : chips_[i - 1];
+        if (previous) QWidget::setTabOrder(previous, chips_[i]);
+    }
+    int rover = focused;
+    for (std::size_t i = 0; rover < 0 && i < chips_.size(); ++i) {
+        if (chips_[i]->isChecked()) rover = static_cast<int>(i);
+    }
+    rove(std::max(rover, 0), focused >= 0);
+}
+
+void CharmFilterChips::rove(int index, bool focus) {
+    if (chips_.empty()) return;
+    index = std::clamp(index, 0, static_cast<int>(chips_.size()) - 1);
+    for (std::size_t i = 0; i < chips_.size(); ++i)
+        chips_[i]->setFocusPolicy(static_cast<int>(i) == index ? Qt::StrongFocus : Qt::ClickFocus);
+    if (!focus) return;
+    chips_[static_cast<std::size_t>(index)]->setFocus(Qt::OtherFocusReason);
+    ensureWidgetVisible(chips_[static_cast<std::size_t>(index)]);
+}
+
+bool CharmFilterChips::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress) return QScrollArea::eventFilter(watched, event);
+    const auto at = std::find(chips_.begin(), chips_.end(), watched);
+    if (at == chips_.end()) return QScrollArea::eventFilter(watched, event);
+    const int index = static_cast<int>(at - chips_.begin());
+    const int last = static_cast<int>(chips_.size()) - 1;
+    switch (static_cast<QKeyEvent*>(event)->key()) {
+    case Qt::Key_Left: rove(index - 1, true); return true;
+    case Qt::Key_Right: rove(index + 1, true); return true;
+    case Qt::Key_Home: rove(0, true); return true;
+    case Qt::Key_End: rove(last, true); return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: (*at)->click(); return true;
+    default: return QScrollArea::eventFilter(watched, event);
+    }
 }
 
 QStringList CharmFilterChips::chipTexts() const {

@@ -24,7 +24,13 @@ public:
     QPushButton* chip(const QString& title) const;
     void rebuild();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    // One tab stop for the whole row: only this chip takes Tab; the arrows move it.
+    void rove(int index, bool focus);
+
     CharmLibraryViewModel& model_;
     QWidget* row_;
     QHBoxLayout* layout_;

@@ -8,6 +8,7 @@
 #include "Views/Library/RopeSizeSlider.h"
 #include "Views/Library/SearchField.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -149,6 +150,43 @@ TEST(CharmFilterChipsTests, ChipsFollowTheModel) {
     QTest::mouseClick(chips.chip(firstCollection), Qt::LeftButton);
     EXPECT_TRUE(model.isShowing(CharmCollection::webWeavers)) << "pressing the chip that is on keeps it on";
     EXPECT_TRUE(chips.chip(firstCollection)->isChecked());
+}
+
+// The row is one tab stop; the arrows move along it, Return chooses, and the focus stays in the
+// row when the choice rebuilds it.
+TEST(CharmFilterChipsTests, TheRowIsOneTabStopWalkedWithTheArrows) {
+    LibraryRig rig;
+    CharmLibraryViewModel& model = rig.start();
+    QWidget window;
+    auto* before = new QLineEdit(&window);
+    auto* chips = new CharmFilterChips(model, &window);
+    auto* after = new QLineEdit(&window);
+    before->move(0, 0);
+    chips->setGeometry(0, 30, 3000, 40);
+    after->move(0, 80);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    before->setFocus();
+    QTest::keyClick(&window, Qt::Key_Tab);
+    QWidget* stop = QApplication::focusWidget();
+    EXPECT_EQ(stop, chips->chip("All")) << "the chosen chip is the row's tab stop";
+    QTest::keyClick(stop, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), after) << "one Tab leaves the row";
+
+    chips->chip("All")->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+    EXPECT_EQ(QApplication::focusWidget(), chips->chip("Recent"));
+    EXPECT_EQ(model.filter(), Filter::all()) << "moving the focus chooses nothing";
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(model.filter(), Filter::recent());
+    EXPECT_EQ(QApplication::focusWidget(), chips->chip("Recent")) << "the rebuilt row keeps the focus";
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    EXPECT_EQ(model.filter(), Filter::favorites());
+    after->setFocus();
+    QTest::keyClick(after, Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), chips->chip("Favorites")) << "Shift+Tab comes back to the chosen chip";
 }
 
 } // namespace
