@@ -4,8 +4,11 @@
 #include "Views/Customize/CustomizeTheme.h"
 #include "Views/Library/CardPlate.h"
 #include "Views/Library/CharmLibraryViewModel.h"
+#include "Views/Library/EmptyState.h"
+#include "Views/Library/LibraryAccessibility.h"
 
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -17,15 +20,58 @@ namespace {
 
 QString text(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
 
-// The painted row of cards inside the scroll area.
-class CardsRow : public QWidget {
+constexpr int kCollections = static_cast<int>(caseCount<CharmCollection>());
+
+CharmCollection collectionAt(int index) { return allCases<CharmCollection>()[static_cast<std::size_t>(index)]; }
+
+// The painted row of cards inside the scroll area: one tab stop, the arrows move along it,
+// Space or Return shows the collection.
+class CardsRow : public QWidget, public AccessibleCards {
 public:
-    CardsRow(CharmLibraryViewModel& model, QWidget* parent) : QWidget(parent), model_(model) {
+    CardsRow(CharmLibraryViewModel& model, QScrollArea* area) : QWidget(area), AccessibleCards(this), model_(model), area_(area) {
         const int count = static_cast<int>(caseCount<CharmCollection>());
         setFixedSize(count * CollectionHeroCards::cardWidth + (count - 1) * CollectionHeroCards::spacing + 2 * 8,
                      CollectionHeroCards::cardHeight + 4 + 2 * 8);
         setMouseTracking(true);
         setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::StrongFocus);
+        setAccessibleName("Collections");
+        refresh();
+    }
+
+    void refresh() {
+        // Outside the row the keyboard comes back to the collection shown.
+        if (!hasFocus()) {
+            for (int i = 0; i < kCollections; ++i)
+                if (model_.isShowing(collectionAt(i))) focused_ = i;
+        }
+        update();
+        announceCardsChanged();
+    }
+
+    int accessibleCardCount() const override { return kCollections; }
+    AccessibleCard accessibleCard(int index) const override {
+        const CharmCollection c = collectionAt(index);
+        return {text(displayName(c)) + QStringLiteral(", %1 charms").arg(CharmLibraryViewModel::charmCount(c)), {},
+                "Shows only this collection", model_.isShowing(c), {}};
+    }
+    QRect accessibleCardRect(int index) const override {
+        const QRect r = cardRect(collectionAt(index));
+        return QRect(mapToGlobal(r.topLeft()), r.size());
+    }
+    int accessibleFocusedCard() const override { return focused_; }
+    void pressAccessibleCard(int index) override {
+        if (index < 0 || index >= kCollections) return;
+        focused_ = index;
+        model_.open(collectionAt(index));
+    }
+    void focusAccessibleCard(int index) override {
+        if (index < 0 || index >= kCollections) return;
+        if (hasFocus()) rove(index);
+        else {
+            focused_ = index;
+            setFocus(Qt::OtherFocusReason);
+        }
     }
 
     static QRect cardRect(CharmCollection c) {
@@ -50,6 +96,33 @@ protected:
             if (!r.adjusted(-16, -16, 16, 16).intersects(event->rect())) continue;
             paintCard(p, c, r);
         }
+        if (hasFocus()) paintCardFocusRing(p, cardRect(collectionAt(focused_)), 14, palette());
+    }
+
+    void keyPressEvent(QKeyEvent* event) override {
+        switch (event->key()) {
+        case Qt::Key_Left: rove(focused_ - 1); return;
+        case Qt::Key_Right: rove(focused_ + 1); return;
+        case Qt::Key_Home: rove(0); return;
+        case Qt::Key_End: rove(kCollections - 1); return;
+        case Qt::Key_Space:
+        case Qt::Key_Return:
+        case Qt::Key_Enter: model_.open(collectionAt(focused_)); return;
+        default: QWidget::keyPressEvent(event);
+        }
+    }
+
+    void focusInEvent(QFocusEvent* event) override {
+        QWidget::focusInEvent(event);
+        // A click chooses its own card; only the keyboard brings the focused one into view.
+        if (event->reason() == Qt::MouseFocusReason) update();
+        else showFocused();
+        announceFocus();
+    }
+
+    void focusOutEvent(QFocusEvent* event) override {
+        QWidget::focusOutEvent(event);
+        update();
     }
 
     void mouseMoveEvent(QMouseEvent* event) override {
@@ -67,7 +140,10 @@ protected:
 
     void mousePressEvent(QMouseEvent* event) override {
         if (event->button() != Qt::LeftButton) return;
-        if (const auto c = at(event->position().toPoint())) model_.open(*c);
+        if (const auto c = at(event->position().toPoint())) {
+            focused_ = static_cast<int>(caseNumber(*c));
+            model_.open(*c);
+        }
     }
 
     bool event(QEvent* event) override {
@@ -81,6 +157,20 @@ protected:
     }
 
 private:
+    void rove(int index) {
+        if (index < 0 || index >= kCollections || index == focused_) return;
+        focused_ = index;
+        showFocused();
+        announceFocus();
+    }
+
+    void showFocused() {
+        const QRect r = cardRect(collectionAt(focused_));
+        area_->ensureVisible(r.center().x(), r.center().y(), r.width() / 2 + spacingRoom, 0);
+        update();
+    }
+    static constexpr int spacingRoom = 8; // the row's own padding, so the ring shows whole
+
     void paintCard(QPainter& p, CharmCollection c, const QRect& r) {
         const bool showing = model_.isShowing(c);
         p.save();
@@ -137,6 +227,8 @@ private:
     }
 
     CharmLibraryViewModel& model_;
+    QScrollArea* area_;
+    int focused_ = 0;
     std::optional<CharmCollection> hovered_;
     CardPlate plates_;
     CharmThumbnail thumbnails_;
@@ -165,6 +257,7 @@ CollectionHeroCards::CollectionHeroCards(CharmLibraryViewModel& model, QWidget* 
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setFocusPolicy(Qt::NoFocus); // the row's tab stop is the cards themselves
     setWidget(new CardsRow(model_, this));
     setFixedHeight(widget()->height());
     setAccessibleName("Collections");
@@ -175,6 +268,6 @@ CollectionHeroCards::CollectionHeroCards(CharmLibraryViewModel& model, QWidget* 
 
 QRect CollectionHeroCards::cardRect(CharmCollection collection) const { return CardsRow::cardRect(collection); }
 
-void CollectionHeroCards::refresh() { widget()->update(); }
+void CollectionHeroCards::refresh() { static_cast<CardsRow*>(widget())->refresh(); }
 
 } // namespace tovrel

@@ -1,6 +1,7 @@
 #include "Views/Library/PaintedCardGrid.h"
 
 #include "Views/Customize/CustomizeTheme.h"
+#include "Views/Library/EmptyState.h"
 
 #include <QContextMenuEvent>
 #include <QHelpEvent>
@@ -21,7 +22,7 @@ PaintedCardGrid::Columns PaintedCardGrid::adaptiveColumns(double width, double m
 }
 
 PaintedCardGrid::PaintedCardGrid(double minimumColumn, double maximumColumn, int cardHeight, QWidget* parent)
-    : QAbstractScrollArea(parent), minimumColumn_(minimumColumn), maximumColumn_(maximumColumn), cardHeight_(cardHeight) {
+    : QAbstractScrollArea(parent), AccessibleCards(this), minimumColumn_(minimumColumn), maximumColumn_(maximumColumn), cardHeight_(cardHeight) {
     setFrameShape(QFrame::NoFrame);
     setFocusPolicy(Qt::StrongFocus);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -41,6 +42,7 @@ void PaintedCardGrid::cardsChanged() {
     if (hovered_ >= count) hovered_ = -1;
     layOut();
     viewport()->update();
+    announceCardsChanged();
 }
 
 void PaintedCardGrid::layOut() {
@@ -93,10 +95,7 @@ int PaintedCardGrid::cardAt(QPoint point) const {
 }
 
 void PaintedCardGrid::paintFocusRing(QPainter& p, const QRect& rect, double radius) {
-    if (!hasFocus()) return;
-    p.setPen(QPen(CustomizeTheme::withOpacity(palette().color(QPalette::Highlight), 0.7), 2));
-    p.setBrush(Qt::NoBrush);
-    p.drawRoundedRect(QRectF(rect).adjusted(-3, -3, 3, 3), radius + 3, radius + 3);
+    if (hasFocus()) paintCardFocusRing(p, rect, radius, palette());
 }
 
 void PaintedCardGrid::paintEvent(QPaintEvent* event) {
@@ -140,6 +139,7 @@ void PaintedCardGrid::mousePressEvent(QMouseEvent* event) {
     const int index = cardAt(event->position().toPoint());
     if (index < 0) return;
     focused_ = index;
+    announceFocus();
     // The star is a button of its own: it toggles the favourite without choosing.
     if (starRect(index).contains(event->position().toPoint())) toggleStar(index);
     else chooseCard(index);
@@ -174,6 +174,7 @@ void PaintedCardGrid::keyPressEvent(QKeyEvent* event) {
     focused_ = target;
     ensureVisible(target);
     viewport()->update();
+    announceFocus();
 }
 
 void PaintedCardGrid::contextMenuEvent(QContextMenuEvent* event) {
@@ -198,6 +199,7 @@ bool PaintedCardGrid::viewportEvent(QEvent* event) {
 void PaintedCardGrid::focusInEvent(QFocusEvent* event) {
     QAbstractScrollArea::focusInEvent(event);
     viewport()->update();
+    announceFocus();
 }
 
 void PaintedCardGrid::focusOutEvent(QFocusEvent* event) {

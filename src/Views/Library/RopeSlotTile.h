@@ -51,6 +51,9 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     Actions actions_;
@@ -73,6 +76,9 @@ public:
 
     void setWaiting(bool waiting);
     bool isWaiting() const { return waiting_; }
+    void tap() {
+        if (onTap_) onTap_();
+    }
     QRect cardRect() const;
     // Point dash lengths as a pen's pattern, which counts in pen widths.
     static QList<qreal> dashPattern(double penWidth) { return {5 / penWidth, 4 / penWidth}; }
