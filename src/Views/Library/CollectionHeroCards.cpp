@@ -2,6 +2,7 @@
 
 #include "Services/CharmManager.h"
 #include "Views/Customize/CustomizeTheme.h"
+#include "Views/Library/CardMotions.h"
 #include "Views/Library/CardPlate.h"
 #include "Views/Library/CharmLibraryViewModel.h"
 
@@ -10,6 +11,8 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QToolTip>
+#include <algorithm>
+#include <tuple>
 
 namespace tovrel {
 
@@ -20,8 +23,10 @@ QString text(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(
 // The painted row of cards inside the scroll area.
 class CardsRow : public QWidget {
 public:
-    CardsRow(CharmLibraryViewModel& model, QWidget* parent) : QWidget(parent), model_(model) {
+    CardsRow(CharmLibraryViewModel& model, QWidget* parent)
+        : QWidget(parent), model_(model), motions_([this](const std::vector<std::string>& keys) { repaint(keys); }, this) {
         const int count = static_cast<int>(caseCount<CharmCollection>());
+        for (const CharmCollection c : allCases<CharmCollection>()) showing_.push_back(model_.isShowing(c));
         setFixedSize(count * CollectionHeroCards::cardWidth + (count - 1) * CollectionHeroCards::spacing + 2 * 8,
                      CollectionHeroCards::cardHeight + 4 + 2 * 8);
         setMouseTracking(true);
@@ -32,6 +37,17 @@ public:
         const int i = static_cast<int>(caseNumber(c));
         return QRect(8 + i * (CollectionHeroCards::cardWidth + CollectionHeroCards::spacing), 8 + 2,
                      CollectionHeroCards::cardWidth, CollectionHeroCards::cardHeight);
+    }
+
+    // After a change of the model: the plates of cards shown or no longer shown spring.
+    void refresh() {
+        for (const CharmCollection c : allCases<CharmCollection>()) {
+            const std::size_t i = caseNumber(c);
+            const bool showing = model_.isShowing(c);
+            if (showing != showing_[i]) motions_.change(key(c), state(showing_[i], hovered_ == c), state(showing, hovered_ == c));
+            showing_[i] = showing;
+        }
+        update();
     }
 
     std::optional<CharmCollection> at(QPoint point) const {
@@ -53,17 +69,10 @@ protected:
     }
 
     void mouseMoveEvent(QMouseEvent* event) override {
-        const auto c = at(event->position().toPoint());
-        if (c != hovered_) {
-            hovered_ = c;
-            update();
-        }
+        setHovered(at(event->position().toPoint()));
     }
 
-    void leaveEvent(QEvent*) override {
-        hovered_.reset();
-        update();
-    }
+    void leaveEvent(QEvent*) override { setHovered(std::nullopt); }
 
     void mousePressEvent(QMouseEvent* event) override {
         if (event->button() != Qt::LeftButton) return;
@@ -81,10 +90,31 @@ protected:
     }
 
 private:
+    static std::string key(CharmCollection c) { return std::to_string(caseNumber(c)); }
+    static CardState state(bool showing, bool hovering) { return {showing, false, false, hovering}; }
+
+    void setHovered(std::optional<CharmCollection> c) {
+        if (c == hovered_) return;
+        const auto previous = hovered_;
+        hovered_ = c;
+        for (const auto& [card, from, to] : {std::tuple{previous, true, false}, std::tuple{c, false, true}}) {
+            if (!card) continue;
+            const bool showing = showing_[caseNumber(*card)];
+            motions_.change(key(*card), state(showing, from), state(showing, to));
+            update(cardRect(*card).adjusted(-16, -16, 16, 16));
+        }
+    }
+
+    void repaint(const std::vector<std::string>& keys) {
+        for (const CharmCollection c : allCases<CharmCollection>()) {
+            if (std::find(keys.begin(), keys.end(), key(c)) != keys.end()) update(cardRect(c).adjusted(-16, -16, 16, 16));
+        }
+    }
+
     void paintCard(QPainter& p, CharmCollection c, const QRect& r) {
-        const bool showing = model_.isShowing(c);
+        const CardLook look = motions_.look(key(c), state(showing_[caseNumber(c)], hovered_ == c));
         p.save();
-        plates_.paint(p, r, 14, showing, hovered_ == c, palette(), devicePixelRatioF());
+        plates_.paint(p, r, 14, look.selection, look.hover, palette(), devicePixelRatioF());
         const QPalette& pal = palette();
         // The cover, centred in its frame; the offsets move the drawing only.
         const auto fan = CollectionHeroCards::cover(c);
@@ -140,6 +170,8 @@ private:
     std::optional<CharmCollection> hovered_;
     CardPlate plates_;
     CharmThumbnail thumbnails_;
+    CardMotions motions_;
+    std::vector<bool> showing_; // as last painted, per collection
 };
 
 } // namespace
@@ -175,6 +207,6 @@ CollectionHeroCards::CollectionHeroCards(CharmLibraryViewModel& model, QWidget* 
 
 QRect CollectionHeroCards::cardRect(CharmCollection collection) const { return CardsRow::cardRect(collection); }
 
-void CollectionHeroCards::refresh() { widget()->update(); }
+void CollectionHeroCards::refresh() { static_cast<CardsRow*>(widget())->refresh(); }
 
 } // namespace tovrel
