@@ -16,6 +16,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QScrollBar>
+#include <QWindow>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -156,10 +157,20 @@ struct WarmGrid {
     WarmGrid() {
         grid.resize(kGrid);
         grid.show();
+        // Exposed, so that it has a backing store that repaints as a shown window's does.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!(grid.windowHandle() && grid.windowHandle()->isExposed()) && std::chrono::steady_clock::now() < deadline)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
         QImage frame = frameFor(grid);
         paintEveryPage(grid, frame);
         grid.verticalScrollBar()->setValue(0);
-        QCoreApplication::sendPostedEvents();
+        syncWindow();
+    }
+    // What the window does on its next update request: paints what is marked dirty in its
+    // backing store, and only that.
+    void syncWindow() {
+        QEvent request(QEvent::UpdateRequest);
+        QCoreApplication::sendEvent(&grid, &request);
     }
     void scrollOn() {
         QScrollBar* bar = grid.verticalScrollBar();
@@ -182,10 +193,11 @@ void warmScroll(benchmark::State& state) {
     for (auto _ : state) {
         times.time([&] {
             warm.scrollOn();
-            QCoreApplication::sendPostedEvents(); // the window's update request: paint and flush
+            warm.syncWindow();
         });
     }
     times.report(state);
+    state.counters["exposed"] = warm.grid.windowHandle()->isExposed();
     state.counters["thumbnail_MB"] = warm.thumbnailMegabytes();
 }
 BENCHMARK(warmScroll)->Unit(benchmark::kMillisecond)->Iterations(600);
@@ -198,7 +210,7 @@ void warmFullRepaint(benchmark::State& state) {
     FrameTimes times;
     for (auto _ : state) {
         warm.scrollOn();
-        QCoreApplication::sendPostedEvents();
+        warm.syncWindow();
         times.time([&] { paintFrame(warm.grid, frame); });
     }
     times.report(state);
