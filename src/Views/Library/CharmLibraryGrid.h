@@ -38,6 +38,10 @@ public:
     // Reads the model again (also called on every change of what it observes).
     void refresh();
 
+    AccessibleCard accessibleCard(int index) const override;
+    bool hasAccessibleMenu() const override { return true; }
+    QWidget* accessibleHeader() const override;
+
 protected:
     int cardCount() const override { return static_cast<int>(cards_.size()); }
     std::string cardKey(int index) const override;
@@ -50,6 +54,7 @@ protected:
     void openMenu(int index, QPoint globalPosition) override;
     int headerSpace() const override;
     void placeHeader() override;
+    bool event(QEvent* event) override;
 
 private:
     // The soft light behind each thumbnail, drawn once.

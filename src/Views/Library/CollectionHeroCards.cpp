@@ -5,8 +5,11 @@
 #include "Views/Library/CardMotions.h"
 #include "Views/Library/CardPlate.h"
 #include "Views/Library/CharmLibraryViewModel.h"
+#include "Views/Library/EmptyState.h"
+#include "Views/Library/LibraryAccessibility.h"
 
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -20,34 +23,74 @@ namespace {
 
 QString text(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
 
-// The painted row of cards inside the scroll area.
-class CardsRow : public QWidget {
+constexpr int kCollections = static_cast<int>(caseCount<CharmCollection>());
+
+CharmCollection collectionAt(int index) { return allCases<CharmCollection>()[static_cast<std::size_t>(index)]; }
+
+// The painted row of cards inside the scroll area: one tab stop, the arrows move along it,
+// Space or Return shows the collection.
+class CardsRow : public QWidget, public AccessibleCards {
 public:
-    CardsRow(CharmLibraryViewModel& model, QWidget* parent)
-        : QWidget(parent), model_(model), motions_([this](const std::vector<std::string>& keys) { repaint(keys); }, this) {
+    CardsRow(CharmLibraryViewModel& model, QScrollArea* area)
+        : QWidget(area), AccessibleCards(this), model_(model), area_(area),
+          motions_([this](const std::vector<std::string>& keys) { repaint(keys); }, this) {
         const int count = static_cast<int>(caseCount<CharmCollection>());
         for (const CharmCollection c : allCases<CharmCollection>()) showing_.push_back(model_.isShowing(c));
         setFixedSize(count * CollectionHeroCards::cardWidth + (count - 1) * CollectionHeroCards::spacing + 2 * 8,
                      CollectionHeroCards::cardHeight + 4 + 2 * 8);
         setMouseTracking(true);
         setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::StrongFocus);
+        setAccessibleName("Collections");
+        refresh();
     }
 
-    static QRect cardRect(CharmCollection c) {
-        const int i = static_cast<int>(caseNumber(c));
-        return QRect(8 + i * (CollectionHeroCards::cardWidth + CollectionHeroCards::spacing), 8 + 2,
-                     CollectionHeroCards::cardWidth, CollectionHeroCards::cardHeight);
-    }
-
-    // After a change of the model: the plates of cards shown or no longer shown spring.
     void refresh() {
+        // The plates of cards shown or no longer shown spring.
         for (const CharmCollection c : allCases<CharmCollection>()) {
             const std::size_t i = caseNumber(c);
             const bool showing = model_.isShowing(c);
             if (showing != showing_[i]) motions_.change(key(c), state(showing_[i], hovered_ == c), state(showing, hovered_ == c));
             showing_[i] = showing;
         }
+        // Outside the row the keyboard comes back to the collection shown.
+        if (!hasFocus()) {
+            for (int i = 0; i < kCollections; ++i)
+                if (model_.isShowing(collectionAt(i))) focused_ = i;
+        }
         update();
+        announceCardsChanged();
+    }
+
+    int accessibleCardCount() const override { return kCollections; }
+    AccessibleCard accessibleCard(int index) const override {
+        const CharmCollection c = collectionAt(index);
+        return {text(displayName(c)) + QStringLiteral(", %1 charms").arg(CharmLibraryViewModel::charmCount(c)), {},
+                "Shows only this collection", model_.isShowing(c), {}};
+    }
+    QRect accessibleCardRect(int index) const override {
+        const QRect r = cardRect(collectionAt(index));
+        return QRect(mapToGlobal(r.topLeft()), r.size());
+    }
+    int accessibleFocusedCard() const override { return focused_; }
+    void pressAccessibleCard(int index) override {
+        if (index < 0 || index >= kCollections) return;
+        focused_ = index;
+        model_.open(collectionAt(index));
+    }
+    void focusAccessibleCard(int index) override {
+        if (index < 0 || index >= kCollections) return;
+        if (hasFocus()) rove(index);
+        else {
+            focused_ = index;
+            setFocus(Qt::OtherFocusReason);
+        }
+    }
+
+    static QRect cardRect(CharmCollection c) {
+        const int i = static_cast<int>(caseNumber(c));
+        return QRect(8 + i * (CollectionHeroCards::cardWidth + CollectionHeroCards::spacing), 8 + 2,
+                     CollectionHeroCards::cardWidth, CollectionHeroCards::cardHeight);
     }
 
     std::optional<CharmCollection> at(QPoint point) const {
@@ -66,6 +109,33 @@ protected:
             if (!r.adjusted(-16, -16, 16, 16).intersects(event->rect())) continue;
             paintCard(p, c, r);
         }
+        if (hasFocus()) paintCardFocusRing(p, cardRect(collectionAt(focused_)), 14, palette());
+    }
+
+    void keyPressEvent(QKeyEvent* event) override {
+        switch (event->key()) {
+        case Qt::Key_Left: rove(focused_ - 1); return;
+        case Qt::Key_Right: rove(focused_ + 1); return;
+        case Qt::Key_Home: rove(0); return;
+        case Qt::Key_End: rove(kCollections - 1); return;
+        case Qt::Key_Space:
+        case Qt::Key_Return:
+        case Qt::Key_Enter: model_.open(collectionAt(focused_)); return;
+        default: QWidget::keyPressEvent(event);
+        }
+    }
+
+    void focusInEvent(QFocusEvent* event) override {
+        QWidget::focusInEvent(event);
+        // A click chooses its own card; only the keyboard brings the focused one into view.
+        if (event->reason() == Qt::MouseFocusReason) update();
+        else showFocused();
+        announceFocus();
+    }
+
+    void focusOutEvent(QFocusEvent* event) override {
+        QWidget::focusOutEvent(event);
+        update();
     }
 
     void mouseMoveEvent(QMouseEvent* event) override {
@@ -76,7 +146,10 @@ protected:
 
     void mousePressEvent(QMouseEvent* event) override {
         if (event->button() != Qt::LeftButton) return;
-        if (const auto c = at(event->position().toPoint())) model_.open(*c);
+        if (const auto c = at(event->position().toPoint())) {
+            focused_ = static_cast<int>(caseNumber(*c));
+            model_.open(*c);
+        }
     }
 
     bool event(QEvent* event) override {
@@ -110,6 +183,20 @@ private:
             if (std::find(keys.begin(), keys.end(), key(c)) != keys.end()) update(cardRect(c).adjusted(-16, -16, 16, 16));
         }
     }
+
+    void rove(int index) {
+        if (index < 0 || index >= kCollections || index == focused_) return;
+        focused_ = index;
+        showFocused();
+        announceFocus();
+    }
+
+    void showFocused() {
+        const QRect r = cardRect(collectionAt(focused_));
+        area_->ensureVisible(r.center().x(), r.center().y(), r.width() / 2 + spacingRoom, 0);
+        update();
+    }
+    static constexpr int spacingRoom = 8; // the row's own padding, so the ring shows whole
 
     void paintCard(QPainter& p, CharmCollection c, const QRect& r) {
         const CardLook look = motions_.look(key(c), state(showing_[caseNumber(c)], hovered_ == c));
@@ -167,6 +254,8 @@ private:
     }
 
     CharmLibraryViewModel& model_;
+    QScrollArea* area_;
+    int focused_ = 0;
     std::optional<CharmCollection> hovered_;
     CardPlate plates_;
     CharmThumbnail thumbnails_;
@@ -197,6 +286,7 @@ CollectionHeroCards::CollectionHeroCards(CharmLibraryViewModel& model, QWidget* 
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setFocusPolicy(Qt::NoFocus); // the row's tab stop is the cards themselves
     setWidget(new CardsRow(model_, this));
     setFixedHeight(widget()->height());
     setAccessibleName("Collections");

@@ -53,4 +53,10 @@ void paintRopeBadge(QPainter& p, const QRectF& badge, const QColor& accent) {
     p.drawPath(check);
 }
 
+void paintCardFocusRing(QPainter& p, const QRect& rect, double radius, const QPalette& pal) {
+    p.setPen(QPen(CustomizeTheme::withOpacity(pal.color(QPalette::Highlight), 0.7), 2));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(QRectF(rect).adjusted(-3, -3, 3, 3), radius + 3, radius + 3);
+}
+
 } // namespace tovrel

@@ -21,5 +21,7 @@ void paintUnavailable(QPainter& painter, const QRect& area, const QPalette& pale
 void paintStar(QPainter& painter, const QRectF& rect, bool isFavorite, const QPalette& palette, const QFont& font);
 // The check on an accent circle that marks what hangs on the rope.
 void paintRopeBadge(QPainter& painter, const QRectF& rect, const QColor& accent);
+// The ring round the painted card the keyboard is on.
+void paintCardFocusRing(QPainter& painter, const QRect& rect, double cornerRadius, const QPalette& palette);
 
 } // namespace tovrel

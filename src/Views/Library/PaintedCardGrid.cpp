@@ -22,7 +22,8 @@ PaintedCardGrid::Columns PaintedCardGrid::adaptiveColumns(double width, double m
 }
 
 PaintedCardGrid::PaintedCardGrid(double minimumColumn, double maximumColumn, int cardHeight, QWidget* parent)
-    : QAbstractScrollArea(parent), minimumColumn_(minimumColumn), maximumColumn_(maximumColumn), cardHeight_(cardHeight),
+    : QAbstractScrollArea(parent), AccessibleCards(this), minimumColumn_(minimumColumn), maximumColumn_(maximumColumn),
+      cardHeight_(cardHeight),
       motions_(new CardMotions([this](const std::vector<std::string>& keys) { repaintCards(keys); }, this)) {
     setFrameShape(QFrame::NoFrame);
     setFocusPolicy(Qt::StrongFocus);
@@ -70,6 +71,7 @@ void PaintedCardGrid::cardsChanged() {
     indexes_ = std::move(indexes);
     layOut();
     viewport()->update();
+    announceCardsChanged();
 }
 
 void PaintedCardGrid::layOut() {
@@ -133,10 +135,7 @@ int PaintedCardGrid::cardAt(QPoint point) const {
 }
 
 void PaintedCardGrid::paintFocusRing(QPainter& p, const QRect& rect, double radius) {
-    if (!hasFocus()) return;
-    p.setPen(QPen(CustomizeTheme::withOpacity(palette().color(QPalette::Highlight), 0.7), 2));
-    p.setBrush(Qt::NoBrush);
-    p.drawRoundedRect(QRectF(rect).adjusted(-3, -3, 3, 3), radius + 3, radius + 3);
+    if (hasFocus()) paintCardFocusRing(p, rect, radius, palette());
 }
 
 void PaintedCardGrid::paintStarAndBadge(QPainter& p, const QRectF& star, const QRectF& badge, bool isFavorite, const CardLook& look,
@@ -212,6 +211,7 @@ void PaintedCardGrid::mousePressEvent(QMouseEvent* event) {
     const int index = cardAt(event->position().toPoint());
     if (index < 0) return;
     focused_ = index;
+    announceFocus();
     // The star is a button of its own: it toggles the favourite without choosing.
     if (starRect(index).contains(event->position().toPoint())) toggleStar(index);
     else chooseCard(index);
@@ -246,6 +246,7 @@ void PaintedCardGrid::keyPressEvent(QKeyEvent* event) {
     focused_ = target;
     ensureVisible(target);
     viewport()->update();
+    announceFocus();
 }
 
 void PaintedCardGrid::contextMenuEvent(QContextMenuEvent* event) {
@@ -270,6 +271,7 @@ bool PaintedCardGrid::viewportEvent(QEvent* event) {
 void PaintedCardGrid::focusInEvent(QFocusEvent* event) {
     QAbstractScrollArea::focusInEvent(event);
     viewport()->update();
+    announceFocus();
 }
 
 void PaintedCardGrid::focusOutEvent(QFocusEvent* event) {

@@ -2,6 +2,7 @@
 
 #include "Views/Library/CardMotions.h"
 #include "Views/Library/CardPlate.h"
+#include "Views/Library/LibraryAccessibility.h"
 
 #include <QAbstractScrollArea>
 #include <string>
@@ -12,7 +13,8 @@ namespace tovrel {
 // A scrolling grid of painted cards in adaptive columns, centred, with hover, a star button per
 // card and one tab stop: the arrow keys move the focused card, Space or Return chooses it, the
 // menu key or Shift+F10 opens its menu. Subclasses say what the cards are and draw them.
-class PaintedCardGrid : public QAbstractScrollArea {
+// Assistive technologies see each card as a child of the grid.
+class PaintedCardGrid : public QAbstractScrollArea, public AccessibleCards {
     Q_OBJECT
 public:
     static constexpr double spacing = 18;                                  // points
@@ -37,6 +39,15 @@ public:
     int hoveredCard() const { return hovered_; }
     const CardMotions& motions() const { return *motions_; }
     CardMotions& motions() { return *motions_; }
+
+    int accessibleCardCount() const override { return cardCount(); }
+    QRect accessibleCardRect(int index) const override;
+    QRect accessibleStarRect(int index) const override;
+    int accessibleFocusedCard() const override { return cardCount() > 0 ? focused_ : -1; }
+    void pressAccessibleCard(int index) override;
+    void focusAccessibleCard(int index) override;
+    void pressAccessibleStar(int index) override;
+    void openAccessibleMenu(int index) override;
 
 protected:
     PaintedCardGrid(double minimumColumn, double maximumColumn, int cardHeight, QWidget* parent);

@@ -30,6 +30,8 @@ public:
     const std::vector<Card>& cards() const { return cards_; }
     void refresh();
 
+    AccessibleCard accessibleCard(int index) const override;
+
 protected:
     int cardCount() const override { return static_cast<int>(cards_.size()); }
     std::string cardKey(int index) const override;

@@ -4,6 +4,7 @@
 #include "Views/Customize/CustomizeTheme.h"
 #include "Views/Customize/SharedStyles.h"
 #include "Views/Customize/StyleMotion.h"
+#include "Views/Library/EmptyState.h"
 #include "Views/Library/FadeTransition.h"
 #include "Views/Library/RopeSizeSlider.h"
 #include "Views/Overlay/CharmView.h"
@@ -58,8 +59,24 @@ private:
     RopeSlotTile* tile_;
 };
 
+// The add tile as a button: its label and help text, pressing it starts or cancels adding.
+class AddTileAccessible : public QAccessibleWidget {
+public:
+    explicit AddTileAccessible(AddCharmTile* tile) : QAccessibleWidget(tile, QAccessible::Button), tile_(tile) {}
+
+    QStringList actionNames() const override { return QStringList{pressAction()} + QAccessibleWidget::actionNames(); }
+    void doAction(const QString& name) override {
+        if (name == pressAction()) tile_->tap();
+        else QAccessibleWidget::doAction(name);
+    }
+
+private:
+    AddCharmTile* tile_;
+};
+
 QAccessibleInterface* tileFactory(const QString&, QObject* object) {
     if (auto* tile = qobject_cast<RopeSlotTile*>(object)) return new TileAccessible(tile);
+    if (auto* tile = qobject_cast<AddCharmTile*>(object)) return new AddTileAccessible(tile);
     return nullptr;
 }
 
@@ -82,7 +99,8 @@ RopeSlotTile::RopeSlotTile(Actions actions, QWidget* parent) : QWidget(parent), 
     plate_ = new CollectiblePlate(14);
     plate_->setFixedSize(cardWidth + 12, cardHeight + 12); // the plate keeps room for its shadow
     plate_->contentLayout()->setContentsMargins(6, 4, 6, 8);
-    plate_->setFocusPolicy(Qt::StrongFocus);
+    // The tile takes the focus, not its card: the tile is the button assistive technologies see.
+    setFocusPolicy(Qt::StrongFocus);
     plate_->setAccessibleDescription("Choose a charm below to change this one");
     plate_->installEventFilter(this);
     charmView_ = new CharmView(nullptr, 0.78, plate_);
@@ -186,14 +204,6 @@ bool RopeSlotTile::eventFilter(QObject* watched, QEvent* event) {
             if (actions_.focus) actions_.focus();
         }
         return false;
-    case QEvent::KeyPress: {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter) {
-            if (actions_.focus) actions_.focus();
-            return true;
-        }
-        return false;
-    }
     default: return false;
     }
 }
@@ -205,6 +215,29 @@ void RopeSlotTile::paintEvent(QPaintEvent*) {
     p.setPen(Qt::NoPen);
     p.setBrush(ropeTint(palette()));
     p.drawRoundedRect(QRectF(width / 2.0 - 1, 0, 2, hangerHeight + 4), 1, 1);
+    if (hasFocus()) {
+        const QRect card = plate_->geometry().adjusted(6, 4, -6, -8); // the plate keeps room for its shadow
+        paintCardFocusRing(p, card, 14, palette());
+    }
+}
+
+void RopeSlotTile::keyPressEvent(QKeyEvent* event) {
+    const int key = event->key();
+    if (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter) {
+        if (actions_.focus) actions_.focus();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void RopeSlotTile::focusInEvent(QFocusEvent* event) {
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void RopeSlotTile::focusOutEvent(QFocusEvent* event) {
+    QWidget::focusOutEvent(event);
+    update();
 }
 
 AddCharmTile::AddCharmTile(std::function<void()> onTap, QWidget* parent)

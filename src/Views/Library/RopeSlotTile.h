@@ -57,6 +57,9 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     void placeCharm();
@@ -83,6 +86,9 @@ public:
 
     void setWaiting(bool waiting);
     bool isWaiting() const { return waiting_; }
+    void tap() {
+        if (onTap_) onTap_();
+    }
     QRect cardRect() const;
     // The symbol bounces once on each change of waiting (not under reduced motion): its scale
     // at `progress` 0…1 of the bounce.
