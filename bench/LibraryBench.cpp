@@ -1,6 +1,7 @@
 // The Library's charm grid at twice the pixel density with the 161 built-in charms and 50 of the
-// user's own: a cold pass over the whole grid (every thumbnail made), a warm scroll (frame time
-// median and p99), and the memory the thumbnails keep. CPU is the whole process's, all threads.
+// user's own: a cold pass over the whole grid (every thumbnail made), a warm scroll as the window
+// makes it (frame time median and p99), a warm repaint of the whole grid, and the memory the
+// thumbnails keep. CPU is the whole process's, all threads.
 #include "Platform/MemoryUserDefaults.h"
 #include "Services/CharmImageProcessor.h"
 #include "Services/CharmLibrary.h"
@@ -15,6 +16,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QScrollBar>
+#include <QWindow>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -125,40 +127,95 @@ void coldPassOverTheGrid(benchmark::State& state) {
 }
 BENCHMARK(coldPassOverTheGrid)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// The grid scrolled 24 points a frame over its whole height and back, every thumbnail kept.
-void warmScroll(benchmark::State& state) {
-    Library& lib = library();
-    CharmLibraryGrid grid(lib.model);
-    grid.resize(kGrid);
-    grid.show();
-    QImage frame = frameFor(grid);
-    paintEveryPage(grid, frame);
-    QScrollBar* bar = grid.verticalScrollBar();
-    const double thumbnailMB = [&] {
-        // What the kept pictures hold: every thumbnail at its pixel size, four bytes a pixel.
-        const double side = CharmThumbnail::mountSide * grid.devicePixelRatioF();
-        return static_cast<double>(grid.thumbnailCount()) * side * side * 4 / 1048576.0;
-    }();
+// Wall time and process CPU of each timed frame.
+struct FrameTimes {
     std::vector<double> frames;
+    double cpu = 0;
+
+    template <typename Frame> void time(Frame&& frame) {
+        const double cpuStart = processCPUSeconds();
+        const auto start = std::chrono::steady_clock::now();
+        frame();
+        frames.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        cpu += processCPUSeconds() - cpuStart;
+    }
+    void report(benchmark::State& state) {
+        std::sort(frames.begin(), frames.end());
+        const auto at = [&](double q) { return frames[std::min(frames.size() - 1, static_cast<std::size_t>(q * frames.size()))]; };
+        state.counters["median_ms"] = at(0.5);
+        state.counters["p99_ms"] = at(0.99);
+        state.counters["cpu_ms_per_frame"] = cpu * 1e3 / static_cast<double>(frames.size());
+    }
+};
+
+// A warm grid, every thumbnail made, and the next scroll position of a walk 24 points a frame
+// down its whole height and back.
+struct WarmGrid {
+    CharmLibraryGrid grid{library().model};
     int y = 0, step = 24;
-    const double cpuStart = processCPUSeconds();
-    for (auto _ : state) {
+
+    WarmGrid() {
+        grid.resize(kGrid);
+        grid.show();
+        // Exposed, so that it has a backing store that repaints as a shown window's does.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!(grid.windowHandle() && grid.windowHandle()->isExposed()) && std::chrono::steady_clock::now() < deadline)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QImage frame = frameFor(grid);
+        paintEveryPage(grid, frame);
+        grid.verticalScrollBar()->setValue(0);
+        syncWindow();
+    }
+    // What the window does on its next update request: paints what is marked dirty in its
+    // backing store, and only that.
+    void syncWindow() {
+        QEvent request(QEvent::UpdateRequest);
+        QCoreApplication::sendEvent(&grid, &request);
+    }
+    void scrollOn() {
+        QScrollBar* bar = grid.verticalScrollBar();
         y += step;
         if (y >= bar->maximum() || y <= 0) step = -step;
         bar->setValue(std::clamp(y, 0, bar->maximum()));
-        const auto start = std::chrono::steady_clock::now();
-        paintFrame(grid, frame);
-        frames.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
-    const double cpu = processCPUSeconds() - cpuStart;
-    std::sort(frames.begin(), frames.end());
-    const auto at = [&](double q) { return frames[std::min(frames.size() - 1, static_cast<std::size_t>(q * frames.size()))]; };
-    state.counters["median_ms"] = at(0.5);
-    state.counters["p99_ms"] = at(0.99);
-    state.counters["cpu_ms_per_frame"] = cpu * 1e3 / static_cast<double>(frames.size());
-    state.counters["thumbnail_MB"] = thumbnailMB;
+    double thumbnailMegabytes() const {
+        // What the kept pictures hold: every thumbnail at its pixel size, four bytes a pixel.
+        const double side = CharmThumbnail::mountSide * grid.devicePixelRatioF();
+        return static_cast<double>(grid.thumbnailCount()) * side * side * 4 / 1048576.0;
+    }
+};
+
+// The scroll as the window makes it: the scroll and then the window's repaint of what changed in
+// its backing store (on the offscreen platform, an image of the window like the one shown).
+void warmScroll(benchmark::State& state) {
+    WarmGrid warm;
+    FrameTimes times;
+    for (auto _ : state) {
+        times.time([&] {
+            warm.scrollOn();
+            warm.syncWindow();
+        });
+    }
+    times.report(state);
+    state.counters["exposed"] = warm.grid.windowHandle()->isExposed();
+    state.counters["thumbnail_MB"] = warm.thumbnailMegabytes();
 }
 BENCHMARK(warmScroll)->Unit(benchmark::kMillisecond)->Iterations(600);
+
+// The whole visible grid painted again at each scroll position, as after a resize or a change of
+// the list: the cost of a full frame.
+void warmFullRepaint(benchmark::State& state) {
+    WarmGrid warm;
+    QImage frame = frameFor(warm.grid);
+    FrameTimes times;
+    for (auto _ : state) {
+        warm.scrollOn();
+        warm.syncWindow();
+        times.time([&] { paintFrame(warm.grid, frame); });
+    }
+    times.report(state);
+}
+BENCHMARK(warmFullRepaint)->Unit(benchmark::kMillisecond)->Iterations(300);
 
 } // namespace
 

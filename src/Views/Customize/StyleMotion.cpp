@@ -43,7 +43,7 @@ void AnimatedValue::animateTo(double target, StyleMotion::Kind kind, int easeOut
     if (target == target_ && (isAnimating() || value_ == target)) return;
     target_ = target;
     animation_->stop();
-    if (StyleMotion::systemReducesMotion()) {
+    if (followsReducedMotion_ && StyleMotion::systemReducesMotion()) {
         jumpTo(target);
         return;
     }

@@ -42,12 +42,15 @@ public:
     void animateTo(double target, StyleMotion::Kind kind, int easeOutMilliseconds = 0);
     void jumpTo(double target);
     bool isAnimating() const;
+    // Some motions run whatever the system's flag says (their pages say so).
+    void setFollowsReducedMotion(bool follows) { followsReducedMotion_ = follows; }
 
 private:
     double value_;
     double target_;
     std::function<void()> onChange_;
     QVariantAnimation* animation_;
+    bool followsReducedMotion_ = true;
 };
 
 } // namespace tovrel

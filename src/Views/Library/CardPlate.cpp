@@ -7,6 +7,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 
 namespace tovrel {
@@ -43,14 +44,31 @@ const QPixmap& CardPlate::picture(QSize size, double radius, bool selected, bool
     return pictures_.emplace(key, QPixmap::fromImage(std::move(image))).first->second;
 }
 
-void CardPlate::paint(QPainter& p, const QRect& rect, double radius, bool selected, bool hovering, const QPalette& pal,
+void CardPlate::paint(QPainter& p, const QRect& rect, double radius, double selection, double hover, const QPalette& pal,
                       double pixelRatio) {
-    const double scale = CollectiblePlate::look(selected, hovering, StyleMotion::systemReducesMotion()).scale;
+    const double s = std::clamp(selection, 0.0, 1.0), h = std::clamp(hover, 0.0, 1.0);
+    const double lift = CollectiblePlate::look(false, true, StyleMotion::systemReducesMotion()).scale - 1;
+    const double scale = 1 + lift * h;
     const QPointF centre = QRectF(rect).center();
     p.translate(centre);
     p.scale(scale, scale);
     p.translate(-centre);
-    p.drawPixmap(rect.topLeft() - QPoint(shadowPad, shadowPad), picture(rect.size(), radius, selected, hovering, pal, pixelRatio));
+    const QPoint at = rect.topLeft() - QPoint(shadowPad, shadowPad);
+    // Each look weighted by how far the card is into it, laid over one another so that the
+    // result is their weighted mean.
+    const double weights[2][2] = {{(1 - s) * (1 - h), (1 - s) * h}, {s * (1 - h), s * h}};
+    double laid = 0;
+    const double opacity = p.opacity();
+    for (int sel = 0; sel < 2; ++sel) {
+        for (int hov = 0; hov < 2; ++hov) {
+            const double w = weights[sel][hov];
+            if (w <= 0) continue;
+            laid += w;
+            p.setOpacity(opacity * w / laid);
+            p.drawPixmap(at, picture(rect.size(), radius, sel == 1, hov == 1, pal, pixelRatio));
+        }
+    }
+    p.setOpacity(opacity);
 }
 
 } // namespace tovrel

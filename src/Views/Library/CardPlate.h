@@ -12,14 +12,15 @@ class QPainter;
 namespace tovrel {
 
 // The selectable card plate painted straight onto a painted grid: each look (rest, hovered,
-// selected) with its blurred shadow drawn once per card size and palette and kept, so a card's
-// plate costs one picture per frame. Leaves the painter scaled for the hover lift, so what
-// follows is drawn lifted too.
+// selected) with its blurred shadow drawn once per card size and palette and kept, so a card at
+// rest costs one picture per frame; a card between looks blends the pictures of the looks it
+// moves between. Leaves the painter scaled for the hover lift, so what follows is drawn lifted too.
 class CardPlate {
 public:
     static constexpr int shadowPad = 16; // room around a plate for its blurred shadow
 
-    void paint(QPainter& painter, const QRect& rect, double cornerRadius, bool selected, bool hovering,
+    // `selection` and `hover` run from 0 (off) to 1 (on).
+    void paint(QPainter& painter, const QRect& rect, double cornerRadius, double selection, double hover,
                const QPalette& palette, double pixelRatio);
     std::size_t cachedPictures() const { return pictures_.size(); }
 

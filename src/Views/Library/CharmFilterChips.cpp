@@ -3,6 +3,7 @@
 #include "Services/CharmManager.h"
 #include "Views/Customize/CustomizeTheme.h"
 #include "Views/Library/CharmLibraryViewModel.h"
+#include "Views/Library/FilterChip.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -10,12 +11,15 @@
 #include <QPushButton>
 #include <algorithm>
 #include <functional>
+#include <map>
 
 namespace tovrel {
 
 namespace {
 
 using Filter = CharmLibraryViewModel::Filter;
+
+constexpr const char* titleProperty = "chipTitle";
 
 QString chipText(const QString& title, int badge) {
     return badge >= 1 ? QStringLiteral("%1  %2").arg(title).arg(badge) : title;
@@ -50,6 +54,11 @@ void CharmFilterChips::rebuild() {
     QWidget* before = chips_.empty() ? nullptr : chips_.front()->previousInFocusChain();
     while (before && before != chips_.front() && before->focusPolicy() == Qt::NoFocus) before = before->previousInFocusChain();
     if (before && before->focusPolicy() == Qt::NoFocus) before = nullptr;
+    // Each new chip takes up its selection where the old one had got to.
+    std::map<QString, double> selectionWas;
+    for (QPushButton* chip : chips_) {
+        if (auto* painted = qobject_cast<FilterChip*>(chip)) selectionWas[painted->property(titleProperty).toString()] = painted->selection();
+    }
     // Hidden at once: a pressed chip's own click may be what rebuilds the row.
     for (QPushButton* chip : chips_) {
         chip->hide();
@@ -63,20 +72,12 @@ void CharmFilterChips::rebuild() {
         }
         delete item;
     }
-    const QPalette& pal = palette();
     const auto add = [&](const QString& title, int badge, bool on, std::function<void()> tap) {
-        auto* chip = new QPushButton(chipText(title, badge));
-        chip->setCheckable(true);
-        chip->setChecked(on);
-        chip->setFlat(true);
+        const auto was = selectionWas.find(title);
+        auto* chip = new FilterChip(chipText(title, badge), on, was != selectionWas.end() ? was->second : (on ? 1 : 0));
+        chip->setProperty(titleProperty, title);
         chip->setCursor(Qt::PointingHandCursor);
         chip->setAccessibleName(chipText(title, badge));
-        const QColor fill = on ? pal.color(QPalette::Highlight) : CustomizeTheme::withOpacity(CustomizeTheme::primary(pal), 0.06);
-        const QColor hover = on ? fill : CustomizeTheme::withOpacity(CustomizeTheme::primary(pal), 0.11);
-        chip->setStyleSheet(QStringLiteral("QPushButton { border: none; border-radius: 13px; padding: 6px 13px; background: %1; color: %2; %3 }"
-                                           "QPushButton:hover { background: %4; }")
-                                .arg(fill.name(QColor::HexArgb), on ? "white" : CustomizeTheme::primary(pal).name(QColor::HexArgb),
-                                     on ? "font-weight: 600;" : "", hover.name(QColor::HexArgb)));
         connect(chip, &QPushButton::clicked, this, [chip, on, tap = std::move(tap)] {
             chip->setChecked(on); // a chip is switched off only by choosing another
             tap();

@@ -37,6 +37,7 @@ void CharmLibraryGrid::refresh() {
         cards.push_back({std::move(item), model_.isSelected(id), model_.isOnRope(id), model_.isFavorite(id)});
     }
     cards_ = std::move(cards);
+    drawn_.assign(cards_.size(), Drawn{});
     searchText_ = model_.searchText();
     recentFilter_ = model_.filter().is<CharmLibraryViewModel::Filter::Recent>();
     hero_->setVisible(model_.collection() == LibraryCollection::charms && searchText_.empty() && !cards_.empty());
@@ -50,10 +51,49 @@ void CharmLibraryGrid::placeHeader() {
                        hero_->height());
 }
 
-void CharmLibraryGrid::paintCard(QPainter& p, int index, const QRect& rect, bool hovering) {
+std::string CharmLibraryGrid::cardKey(int index) const { return cards_[static_cast<std::size_t>(index)].item.id.storageValue(); }
+
+CardState CharmLibraryGrid::cardState(int index) const {
+    const Card& card = cards_[static_cast<std::size_t>(index)];
+    return {card.isSelected, card.isOnRope, card.isFavorite, false};
+}
+
+void CharmLibraryGrid::reclaimThumbnails() {
+    thumbnails_.clear();
+    for (Drawn& d : drawn_) d.thumbnail = QPixmap();
+}
+
+CharmLibraryGrid::Drawn& CharmLibraryGrid::drawn(int index, int width) {
+    Drawn& d = drawn_[static_cast<std::size_t>(index)];
     const Card& card = cards_[static_cast<std::size_t>(index)];
     const QPalette& pal = palette();
-    plate().paint(p, rect, kCorner, card.isSelected, hovering, pal, devicePixelRatioF());
+    if (d.thumbnail.isNull()) {
+        const CharmRef charm = model_.charm(card.item.id);
+        d.thumbnail = thumbnails_.pixmap(card.item.id, *charm, CharmThumbnail::mountSide, devicePixelRatioF(), CustomizeTheme::isDark(pal));
+    }
+    if (d.width != width) {
+        // Laid out once: the caption's glyphs are placed again only when the column changes.
+        QFont nameFont = font();
+        nameFont.setPointSizeF(11);
+        nameFont.setWeight(QFont::DemiBold);
+        d.name = QStaticText(QFontMetrics(nameFont).elidedText(text(card.item.name), Qt::ElideRight, width));
+        d.name.setTextFormat(Qt::PlainText);
+        d.name.prepare(QTransform(), nameFont);
+        QFont regionFont = font();
+        regionFont.setPointSizeF(8);
+        regionFont.setLetterSpacing(QFont::AbsoluteSpacing, 0.5);
+        d.region = QStaticText(QFontMetrics(regionFont).elidedText(text(card.item.region).toUpper(), Qt::ElideRight, width));
+        d.region.setTextFormat(Qt::PlainText);
+        d.region.prepare(QTransform(), regionFont);
+        d.width = width;
+    }
+    return d;
+}
+
+void CharmLibraryGrid::paintCard(QPainter& p, int index, const QRect& rect, const CardLook& look) {
+    const Card& card = cards_[static_cast<std::size_t>(index)];
+    const QPalette& pal = palette();
+    plate().paint(p, rect, kCorner, look.selection, look.hover, pal, devicePixelRatioF());
     if (index == focusedCard()) paintFocusRing(p, rect, kCorner);
 
     // The mount: a soft halo behind the thumbnail.
@@ -61,33 +101,30 @@ void CharmLibraryGrid::paintCard(QPainter& p, int index, const QRect& rect, bool
     const QPixmap& glow = halo(CustomizeTheme::primary(pal));
     p.drawPixmap(mount.center() - QPointF(62, 62), glow);
     const double side = CharmThumbnail::mountSide;
-    const QRectF picture(mount.center().x() - side / 2, mount.top(), side, side);
-    const CharmRef charm = model_.charm(card.item.id);
-    const QPixmap thumbnail = thumbnails_.pixmap(card.item.id, *charm, side, devicePixelRatioF(), CustomizeTheme::isDark(pal));
-    p.drawPixmap(picture, thumbnail, QRectF(QPointF(0, 0), QSizeF(thumbnail.size())));
+    const Drawn& d = drawn(index, rect.width() - 20);
+    // At the device's own size: drawn pixel for pixel, never scaled.
+    p.drawPixmap(QPointF(mount.center().x() - side / 2, mount.top()), d.thumbnail);
 
-    // The caption: name, then the region in upper case.
+    // The caption: name, then the region in upper case, each centred.
     QFont nameFont = font();
     nameFont.setPointSizeF(11);
     nameFont.setWeight(QFont::DemiBold);
     p.setFont(nameFont);
     p.setPen(CustomizeTheme::primary(pal));
     const QRectF nameRect(rect.left() + 10, mount.bottom() + 10, rect.width() - 20, 18);
-    p.drawText(nameRect, Qt::AlignCenter | Qt::TextSingleLine,
-               QFontMetrics(nameFont).elidedText(text(card.item.name), Qt::ElideRight, int(nameRect.width())));
+    const QSizeF nameSize = d.name.size();
+    p.drawStaticText(QPointF(nameRect.center().x() - nameSize.width() / 2, nameRect.center().y() - nameSize.height() / 2), d.name);
     QFont regionFont = font();
     regionFont.setPointSizeF(8);
     regionFont.setLetterSpacing(QFont::AbsoluteSpacing, 0.5);
     p.setFont(regionFont);
     p.setPen(CustomizeTheme::tertiary(pal));
     const QRectF regionRect(nameRect.left(), nameRect.bottom() + 3, nameRect.width(), 14);
-    p.drawText(regionRect, Qt::AlignCenter | Qt::TextSingleLine,
-               QFontMetrics(regionFont).elidedText(text(card.item.region).toUpper(), Qt::ElideRight, int(regionRect.width())));
+    const QSizeF regionSize = d.region.size();
+    p.drawStaticText(QPointF(regionRect.center().x() - regionSize.width() / 2, regionRect.center().y() - regionSize.height() / 2),
+                     d.region);
 
-    // The star: always shown for a favourite, else only while hovered.
-    if (card.isFavorite || hovering) paintStar(p, starRect(index), card.isFavorite, pal, font());
-    // The rope badge: a check in an accent circle inset 9 points from the top-leading corner.
-    if (card.isOnRope) paintRopeBadge(p, QRectF(rect.left() + 9, rect.top() + 9, 15, 15), pal.color(QPalette::Highlight));
+    paintStarAndBadge(p, starRect(index), QRectF(rect.left() + 9, rect.top() + 9, 15, 15), card.isFavorite, look, pal, font());
 }
 
 const QPixmap& CharmLibraryGrid::halo(const QColor& colour) {

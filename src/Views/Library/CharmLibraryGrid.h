@@ -5,6 +5,7 @@
 #include "Views/Library/CharmThumbnail.h"
 #include "Views/Library/PaintedCardGrid.h"
 
+#include <QStaticText>
 #include <vector>
 
 namespace tovrel {
@@ -32,7 +33,7 @@ public:
     const std::vector<Card>& cards() const { return cards_; }
     CollectionHeroCards* collectionCards() const { return hero_; }
     // Frees the thumbnails (the window's content going away or memory wanted back).
-    void reclaimThumbnails() { thumbnails_.clear(); }
+    void reclaimThumbnails();
     std::size_t thumbnailCount() const { return thumbnails_.size(); }
     // Reads the model again (also called on every change of what it observes).
     void refresh();
@@ -43,7 +44,9 @@ public:
 
 protected:
     int cardCount() const override { return static_cast<int>(cards_.size()); }
-    void paintCard(QPainter& painter, int index, const QRect& rect, bool hovering) override;
+    std::string cardKey(int index) const override;
+    CardState cardState(int index) const override;
+    void paintCard(QPainter& painter, int index, const QRect& rect, const CardLook& look) override;
     void paintEmpty(QPainter& painter) override;
     void chooseCard(int index) override;
     void toggleStar(int index) override;
@@ -57,8 +60,18 @@ private:
     // The soft light behind each thumbnail, drawn once.
     const QPixmap& halo(const QColor& colour);
 
+    // What a card's paint needs beyond its card, made on its first paint after the model changed:
+    // the thumbnail and the laid-out caption for the column width.
+    struct Drawn {
+        QPixmap thumbnail;
+        QStaticText name, region;
+        int width = -1;
+    };
+    Drawn& drawn(int index, int width);
+
     CharmLibraryViewModel& model_;
     std::vector<Card> cards_;
+    std::vector<Drawn> drawn_;
     std::string searchText_;
     bool recentFilter_ = false;
     CharmThumbnail thumbnails_;

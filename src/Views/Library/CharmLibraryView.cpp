@@ -7,12 +7,15 @@
 #include "Views/Library/CharmLibraryGrid.h"
 #include "Views/Library/CharmLibraryViewModel.h"
 #include "Views/Library/CurrentRopeStrip.h"
+#include "Views/Library/FadeTransition.h"
 #include "Views/Library/RopeLibraryGrid.h"
 #include "Views/Library/SearchField.h"
 
 #include <QHBoxLayout>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
 
 namespace tovrel {
 
@@ -33,7 +36,7 @@ CharmLibraryView::CharmLibraryView(std::shared_ptr<CharmLibraryViewModel> model,
     auto* band = new QWidget;
     auto* bandLayout = new QVBoxLayout(band);
     bandLayout->setContentsMargins(26, 14, 26, 14);
-    bandLayout->setSpacing(12);
+    bandLayout->setSpacing(0);
     auto* row = new QHBoxLayout;
     row->setSpacing(16);
     picker_ = new SegmentedPicker("Which collection to browse", {"Charms", "Ropes"}, 190, [this](int index) {
@@ -44,9 +47,19 @@ CharmLibraryView::CharmLibraryView(std::shared_ptr<CharmLibraryViewModel> model,
     row->addWidget(picker_);
     row->addWidget(search_, 1);
     bandLayout->addLayout(row);
+    // The chips ride in a box whose height springs open and shut with the collection, so the band
+    // grows and shrinks with them.
+    chipsBox_ = new QWidget;
+    auto* chipsLayout = new QVBoxLayout(chipsBox_);
+    chipsLayout->setContentsMargins(0, chipsGap, 0, 0);
     chips_ = new CharmFilterChips(*model_);
-    chips_->setFixedHeight(40);
-    bandLayout->addWidget(chips_);
+    chips_->setFixedHeight(chipsHeight);
+    chipsLayout->addWidget(chips_);
+    bandLayout->addWidget(chipsBox_);
+    bandMotion_ = new AnimatedValue(1, [this] {
+        chipsBox_->setFixedHeight(static_cast<int>(std::lround(std::max(0.0, bandMotion_->value()) * (chipsGap + chipsHeight))));
+    }, this);
+    bandMotion_->setFollowsReducedMotion(false); // the band moves whatever the flag says
     page->addWidget(band);
     page->addWidget(new Hairline(Qt::Horizontal));
 
@@ -91,7 +104,14 @@ void CharmLibraryView::refresh() {
     search_->setText(QString::fromStdString(model_->searchText()));
     search_->setPrompt(searchPrompt());
     search_->setResultCount(resultCount());
-    chips_->setVisible(!ropes);
+    if (chips_->isHidden() != ropes) {
+        // The chips go at once, as a fading picture, or come fading in; the grid is swapped at once.
+        if (ropes) FadingSnapshot::fadeOut(chips_, StyleMotion::Kind::settle);
+        chips_->setVisible(!ropes);
+        if (!ropes && isVisible()) fadeIn(chips_, StyleMotion::Kind::settle);
+        if (isVisible()) bandMotion_->animateTo(ropes ? 0 : 1, StyleMotion::Kind::settle);
+        else bandMotion_->jumpTo(ropes ? 0 : 1);
+    }
     grids_->setCurrentIndex(ropes ? 1 : 0);
 }
 

@@ -11,6 +11,7 @@ class QStackedWidget;
 
 namespace tovrel {
 
+class AnimatedValue;
 class CharmFilterChips;
 class CharmLibraryGrid;
 class CharmLibraryViewModel;
@@ -36,6 +37,9 @@ public:
     CharmLibraryGrid* charmGrid() const { return grid_; }
     RopeLibraryGrid* ropeGrid() const { return ropeGrid_; }
     CharmFilterChips* filterChips() const { return chips_; }
+    // The control band's spring between showing the chips (1) and not (0).
+    const AnimatedValue& bandMotion() const { return *bandMotion_; }
+    static constexpr int chipsHeight = 40, chipsGap = 12; // points
     // "Search ropes" while rope styles are shown, else "Search charms".
     QString searchPrompt() const;
     // None while the search text is empty, else the number of listed charms or rope styles.
@@ -53,6 +57,8 @@ private:
     SegmentedPicker* picker_ = nullptr;
     SearchField* search_ = nullptr;
     CharmFilterChips* chips_ = nullptr;
+    QWidget* chipsBox_ = nullptr;
+    AnimatedValue* bandMotion_ = nullptr;
     QStackedWidget* grids_ = nullptr;
     CharmLibraryGrid* grid_ = nullptr;
     RopeLibraryGrid* ropeGrid_ = nullptr;

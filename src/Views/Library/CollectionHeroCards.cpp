@@ -2,6 +2,7 @@
 
 #include "Services/CharmManager.h"
 #include "Views/Customize/CustomizeTheme.h"
+#include "Views/Library/CardMotions.h"
 #include "Views/Library/CardPlate.h"
 #include "Views/Library/CharmLibraryViewModel.h"
 #include "Views/Library/EmptyState.h"
@@ -13,6 +14,8 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QToolTip>
+#include <algorithm>
+#include <tuple>
 
 namespace tovrel {
 
@@ -28,8 +31,11 @@ CharmCollection collectionAt(int index) { return allCases<CharmCollection>()[sta
 // Space or Return shows the collection.
 class CardsRow : public QWidget, public AccessibleCards {
 public:
-    CardsRow(CharmLibraryViewModel& model, QScrollArea* area) : QWidget(area), AccessibleCards(this), model_(model), area_(area) {
+    CardsRow(CharmLibraryViewModel& model, QScrollArea* area)
+        : QWidget(area), AccessibleCards(this), model_(model), area_(area),
+          motions_([this](const std::vector<std::string>& keys) { repaint(keys); }, this) {
         const int count = static_cast<int>(caseCount<CharmCollection>());
+        for (const CharmCollection c : allCases<CharmCollection>()) showing_.push_back(model_.isShowing(c));
         setFixedSize(count * CollectionHeroCards::cardWidth + (count - 1) * CollectionHeroCards::spacing + 2 * 8,
                      CollectionHeroCards::cardHeight + 4 + 2 * 8);
         setMouseTracking(true);
@@ -40,6 +46,13 @@ public:
     }
 
     void refresh() {
+        // The plates of cards shown or no longer shown spring.
+        for (const CharmCollection c : allCases<CharmCollection>()) {
+            const std::size_t i = caseNumber(c);
+            const bool showing = model_.isShowing(c);
+            if (showing != showing_[i]) motions_.change(key(c), state(showing_[i], hovered_ == c), state(showing, hovered_ == c));
+            showing_[i] = showing;
+        }
         // Outside the row the keyboard comes back to the collection shown.
         if (!hasFocus()) {
             for (int i = 0; i < kCollections; ++i)
@@ -126,17 +139,10 @@ protected:
     }
 
     void mouseMoveEvent(QMouseEvent* event) override {
-        const auto c = at(event->position().toPoint());
-        if (c != hovered_) {
-            hovered_ = c;
-            update();
-        }
+        setHovered(at(event->position().toPoint()));
     }
 
-    void leaveEvent(QEvent*) override {
-        hovered_.reset();
-        update();
-    }
+    void leaveEvent(QEvent*) override { setHovered(std::nullopt); }
 
     void mousePressEvent(QMouseEvent* event) override {
         if (event->button() != Qt::LeftButton) return;
@@ -157,6 +163,27 @@ protected:
     }
 
 private:
+    static std::string key(CharmCollection c) { return std::to_string(caseNumber(c)); }
+    static CardState state(bool showing, bool hovering) { return {showing, false, false, hovering}; }
+
+    void setHovered(std::optional<CharmCollection> c) {
+        if (c == hovered_) return;
+        const auto previous = hovered_;
+        hovered_ = c;
+        for (const auto& [card, from, to] : {std::tuple{previous, true, false}, std::tuple{c, false, true}}) {
+            if (!card) continue;
+            const bool showing = showing_[caseNumber(*card)];
+            motions_.change(key(*card), state(showing, from), state(showing, to));
+            update(cardRect(*card).adjusted(-16, -16, 16, 16));
+        }
+    }
+
+    void repaint(const std::vector<std::string>& keys) {
+        for (const CharmCollection c : allCases<CharmCollection>()) {
+            if (std::find(keys.begin(), keys.end(), key(c)) != keys.end()) update(cardRect(c).adjusted(-16, -16, 16, 16));
+        }
+    }
+
     void rove(int index) {
         if (index < 0 || index >= kCollections || index == focused_) return;
         focused_ = index;
@@ -172,9 +199,9 @@ private:
     static constexpr int spacingRoom = 8; // the row's own padding, so the ring shows whole
 
     void paintCard(QPainter& p, CharmCollection c, const QRect& r) {
-        const bool showing = model_.isShowing(c);
+        const CardLook look = motions_.look(key(c), state(showing_[caseNumber(c)], hovered_ == c));
         p.save();
-        plates_.paint(p, r, 14, showing, hovered_ == c, palette(), devicePixelRatioF());
+        plates_.paint(p, r, 14, look.selection, look.hover, palette(), devicePixelRatioF());
         const QPalette& pal = palette();
         // The cover, centred in its frame; the offsets move the drawing only.
         const auto fan = CollectionHeroCards::cover(c);
@@ -232,6 +259,8 @@ private:
     std::optional<CharmCollection> hovered_;
     CardPlate plates_;
     CharmThumbnail thumbnails_;
+    CardMotions motions_;
+    std::vector<bool> showing_; // as last painted, per collection
 };
 
 } // namespace

@@ -3,7 +3,10 @@
 #include "Models/RopeStyle.h"
 #include "Views/Customize/CustomizeTheme.h"
 #include "Views/Customize/SharedStyles.h"
+#include "Views/Customize/StyleMotion.h"
+#include "Views/Library/CardMotions.h"
 #include "Views/Library/CharmLibraryViewModel.h"
+#include "Views/Library/FadeTransition.h"
 #include "Views/Library/RopeSlotTile.h"
 
 #include <QDrag>
@@ -17,6 +20,7 @@
 #include <QPointer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace tovrel {
 
@@ -53,7 +57,7 @@ CurrentRopeStrip::CurrentRopeStrip(CharmLibraryViewModel& model, QWidget* parent
         b->setToolTip(help);
         b->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | key));
         b->setAutoRaise(true);
-        connect(b, &QToolButton::clicked, this, [this, offset] { model_.moveDressed(offset); });
+        connect(b, &QToolButton::clicked, this, [this, offset] { animated([&] { model_.moveDressed(offset); }); });
         header->addWidget(b, 0, Qt::AlignBottom);
         return b;
     };
@@ -68,12 +72,14 @@ CurrentRopeStrip::CurrentRopeStrip(CharmLibraryViewModel& model, QWidget* parent
     for (int i = 0; i < 3; ++i) {
         auto* tile = new RopeSlotTile({
             .focus = [this, i] { model_.focus(i); },
-            .remove = [this, i] { model_.remove(i); },
+            .remove = [this, i] { animated([&] { model_.remove(i); }); },
             .size = [this, i](double size) { model_.setSize(size, i); },
             .beginDrag = [this, i] { dragTile(i); },
             // Nothing at the ends of the rope.
-            .moveUp = [this, i] { if (i > 0) model_.move(i, i - 1); },
-            .moveDown = [this, i] { if (i < static_cast<int>(model_.ropeSlots().size()) - 1) model_.move(i, i + 1); },
+            .moveUp = [this, i] { if (i > 0) animated([&] { model_.move(i, i - 1); }); },
+            .moveDown = [this, i] {
+                if (i < static_cast<int>(model_.ropeSlots().size()) - 1) animated([&] { model_.move(i, i + 1); });
+            },
         });
         tile->setAcceptDrops(true);
         tile->installEventFilter(this);
@@ -81,13 +87,16 @@ CurrentRopeStrip::CurrentRopeStrip(CharmLibraryViewModel& model, QWidget* parent
         row_->addWidget(tile, 0, Qt::AlignTop);
     }
     addTile_ = new AddCharmTile([this] {
-        if (model_.isAddingSlot()) model_.cancelAddingSlot();
-        else model_.beginAddingSlot();
+        animated([this] {
+            if (model_.isAddingSlot()) model_.cancelAddingSlot();
+            else model_.beginAddingSlot();
+        });
     });
     row_->addWidget(addTile_, 0, Qt::AlignTop);
     row_->addStretch(1);
     column->addLayout(row_);
 
+    slide_ = new AnimatedValue(1, [this] { placeSlides(); }, this);
     for (ChangeSignal* signal : model_.observedSignals())
         subscriptions_.push_back(signal->subscribe([this] { refresh(); }));
     refresh();
@@ -106,9 +115,31 @@ QString CurrentRopeStrip::hint() const {
     return QStringLiteral("Drag to reorder \u00B7 up to three");
 }
 
+void CurrentRopeStrip::animated(const std::function<void()>& change) {
+    const AnimatedRopeChange scope(!StyleMotion::systemReducesMotion());
+    change();
+}
+
+std::vector<QWidget*> CurrentRopeStrip::rowWidgets() const {
+    std::vector<QWidget*> row(tiles_.begin(), tiles_.end());
+    row.push_back(addTile_);
+    return row;
+}
+
 void CurrentRopeStrip::refresh() {
     const std::vector<RopeSlot> slots = model_.ropeSlots();
     const int total = static_cast<int>(slots.size());
+    // A change of the count springs: the tiles that stay slide to their new places, a tile that
+    // comes fades in, one that goes fades out; nothing moves under reduced motion.
+    const bool recount = shownCount_ >= 0 && total != shownCount_ && isVisible() && !StyleMotion::systemReducesMotion();
+    shownCount_ = total;
+    std::vector<std::pair<QWidget*, QPoint>> before;
+    if (recount) {
+        for (QWidget* w : rowWidgets()) {
+            if (w->isVisible()) before.emplace_back(w, w->pos());
+        }
+        for (int i = total; i < static_cast<int>(tiles_.size()); ++i) FadingSnapshot::fadeOut(tiles_[static_cast<std::size_t>(i)], StyleMotion::Kind::settle);
+    }
     composition_->setText(composition());
     hint_->setText(hint());
     up_->setVisible(total >= 2);
@@ -127,7 +158,35 @@ void CurrentRopeStrip::refresh() {
     }
     addTile_->setVisible(model_.canAddSlot());
     addTile_->setWaiting(adding);
+    if (recount) springIntoPlace(before);
     update();
+}
+
+void CurrentRopeStrip::springIntoPlace(const std::vector<std::pair<QWidget*, QPoint>>& before) {
+    layout()->activate();
+    slides_.clear();
+    for (QWidget* w : rowWidgets()) {
+        if (!w->isVisible()) continue;
+        const auto was = std::find_if(before.begin(), before.end(), [w](const auto& b) { return b.first == w; });
+        if (was == before.end()) fadeIn(w, StyleMotion::Kind::settle);
+        else if (was->second != w->pos()) slides_.push_back({w, was->second, w->pos()});
+    }
+    if (slides_.empty()) return;
+    slide_->jumpTo(0);
+    slide_->animateTo(1, StyleMotion::Kind::settle);
+}
+
+bool CurrentRopeStrip::isSpringing() const { return slide_->isAnimating(); }
+
+void CurrentRopeStrip::placeSlides() {
+    const double t = slide_->value();
+    for (const Slide& s : slides_) {
+        if (!s.widget) continue;
+        const QPointF at = QPointF(s.from) + (QPointF(s.to) - QPointF(s.from)) * t;
+        s.widget->move(at.toPoint());
+    }
+    if (t == slide_->target()) slides_.clear();
+    update(); // the cord follows
 }
 
 void CurrentRopeStrip::paintEvent(QPaintEvent*) {
@@ -200,7 +259,7 @@ bool CurrentRopeStrip::eventFilter(QObject* watched, QEvent* event) {
         // Live reorder: the dragged charm moves as soon as it enters another tile.
         const int from = *dragging_;
         dragging_ = destination;
-        model_.move(from, destination);
+        animated([&] { model_.move(from, destination); });
     } else if (type == QEvent::Drop) {
         dragging_.reset();
         refresh();

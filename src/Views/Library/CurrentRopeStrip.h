@@ -2,7 +2,10 @@
 
 #include "Utilities/ChangeSignal.h"
 
+#include <QPointer>
 #include <QWidget>
+#include <functional>
+#include <utility>
 #include <optional>
 #include <vector>
 
@@ -13,6 +16,7 @@ class QToolButton;
 namespace tovrel {
 
 class AddCharmTile;
+class AnimatedValue;
 class CharmLibraryViewModel;
 class RopeSlotTile;
 
@@ -36,6 +40,8 @@ public:
     QToolButton* moveUpButton() const { return up_; }
     QToolButton* moveDownButton() const { return down_; }
     void refresh();
+    // Whether the tiles are springing into new places after a change of the count.
+    bool isSpringing() const;
 
     // A drag of a tile, as the tile starts it; returns when the drag ends, wherever it ended.
     void dragTile(int index);
@@ -45,6 +51,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // A change of the rope within the strip's spring (none under reduced motion).
+    void animated(const std::function<void()>& change);
+    std::vector<QWidget*> rowWidgets() const;
+    void springIntoPlace(const std::vector<std::pair<QWidget*, QPoint>>& before);
+    void placeSlides();
     int tileIndex(QObject* tile) const;
     bool isOwnTileDrag(const QDropEvent* event) const;
 
@@ -57,6 +68,13 @@ private:
     QHBoxLayout* row_;
     std::vector<RopeSlotTile*> tiles_;
     AddCharmTile* addTile_;
+    struct Slide {
+        QPointer<QWidget> widget;
+        QPoint from, to;
+    };
+    std::vector<Slide> slides_;
+    AnimatedValue* slide_ = nullptr;
+    int shownCount_ = -1;
     std::vector<ChangeSignal::Subscription> subscriptions_;
 };
 

@@ -4,6 +4,7 @@
 #include "Views/Customize/CustomizeTheme.h"
 #include "Views/Customize/Hairline.h"
 #include "Views/Library/CharmLibraryViewModel.h"
+#include "Views/Library/FadeTransition.h"
 #include "Views/Library/RopeSwatch.h"
 #include "Views/Library/TagCloud.h"
 #include "Views/Overlay/CharmView.h"
@@ -154,7 +155,24 @@ LibraryDetailPanel::LibraryDetailPanel(CharmLibraryViewModel& model, int width, 
     refresh();
 }
 
+std::string LibraryDetailPanel::pageIdentity() const {
+    if (model_.collection() == LibraryCollection::ropes) return "rope/" + std::to_string(static_cast<int>(model_.selectedRope()));
+    const auto item = model_.selectedItem();
+    return item ? "charm/" + item->id.storageValue() : std::string();
+}
+
 void LibraryDetailPanel::refresh() {
+    // Another charm or rope is a new page: the old one fades out over the new one fading in,
+    // with the selection spring, whatever the reduced-motion flag.
+    std::string identity = pageIdentity();
+    const bool replaced = identity != shownIdentity_ && isVisible();
+    shownIdentity_ = std::move(identity);
+    if (replaced) FadingSnapshot::fadeOut(pages_, StyleMotion::Kind::settle);
+    showPage();
+    if (replaced) fadeIn(pages_, StyleMotion::Kind::settle);
+}
+
+void LibraryDetailPanel::showPage() {
     const QPalette& pal = palette();
     QPalette quiet = pal;
     quiet.setColor(QPalette::WindowText, CustomizeTheme::secondary(pal));

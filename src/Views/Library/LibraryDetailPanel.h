@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 class QLabel;
@@ -57,6 +58,8 @@ public:
     QLabel* placeholder() const { return placeholder_; }
 
 private:
+    std::string pageIdentity() const;
+    void showPage();
     void showActions(Actions actions);
 
     std::shared_ptr<CharmLibraryViewModel> kept_;
@@ -76,6 +79,7 @@ private:
     QToolButton* favorite_;
     QToolButton* delete_;
     Actions actions_;
+    std::string shownIdentity_;
     std::vector<ChangeSignal::Subscription> subscriptions_;
 };
 

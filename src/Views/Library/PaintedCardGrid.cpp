@@ -22,13 +22,18 @@ PaintedCardGrid::Columns PaintedCardGrid::adaptiveColumns(double width, double m
 }
 
 PaintedCardGrid::PaintedCardGrid(double minimumColumn, double maximumColumn, int cardHeight, QWidget* parent)
-    : QAbstractScrollArea(parent), AccessibleCards(this), minimumColumn_(minimumColumn), maximumColumn_(maximumColumn), cardHeight_(cardHeight) {
+    : QAbstractScrollArea(parent), AccessibleCards(this), minimumColumn_(minimumColumn), maximumColumn_(maximumColumn),
+      cardHeight_(cardHeight),
+      motions_(new CardMotions([this](const std::vector<std::string>& keys) { repaintCards(keys); }, this)) {
     setFrameShape(QFrame::NoFrame);
     setFocusPolicy(Qt::StrongFocus);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     viewport()->setMouseTracking(true);
-    viewport()->setAutoFillBackground(false);
+    // Opaque in the window's colour, so a scroll moves the painted pixels and only the strip
+    // that comes into view is painted.
+    viewport()->setBackgroundRole(QPalette::Window);
+    viewport()->setAutoFillBackground(true);
 }
 
 double PaintedCardGrid::gridWidth(int widgetWidth) const {
@@ -36,10 +41,34 @@ double PaintedCardGrid::gridWidth(int widgetWidth) const {
     return std::max(0, widgetWidth - 2 * margin - reserve - 2 * frameWidth());
 }
 
+CardState PaintedCardGrid::stateOf(int index) const {
+    CardState state = cardState(index);
+    state.hovering = index == hovered_;
+    return state;
+}
+
 void PaintedCardGrid::cardsChanged() {
     const int count = cardCount();
     focused_ = std::clamp(focused_, 0, std::max(0, count - 1));
     if (hovered_ >= count) hovered_ = -1;
+    std::unordered_map<std::string, CardState> states;
+    std::unordered_map<std::string, int> indexes;
+    states.reserve(static_cast<std::size_t>(count));
+    indexes.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        std::string key = cardKey(i);
+        CardState state = cardState(i);
+        // Only a card that stays in the grid moves to its new state; new cards show it at once.
+        if (const auto was = states_.find(key); was != states_.end() && was->second != state) {
+            CardState before = was->second, after = state;
+            before.hovering = after.hovering = i == hovered_;
+            motions_->change(key, before, after);
+        }
+        indexes.emplace(key, i);
+        states.emplace(std::move(key), state);
+    }
+    states_ = std::move(states);
+    indexes_ = std::move(indexes);
     layOut();
     viewport()->update();
     announceCardsChanged();
@@ -64,9 +93,20 @@ void PaintedCardGrid::resizeEvent(QResizeEvent* event) {
     layOut();
 }
 
-void PaintedCardGrid::scrollContentsBy(int, int) {
+void PaintedCardGrid::scrollContentsBy(int dx, int dy) {
+    viewport()->scroll(dx, dy); // moves the header too
     placeHeader();
-    viewport()->update();
+}
+
+void PaintedCardGrid::repaintCards(const std::vector<std::string>& keys) {
+    const QRect visible = viewport()->rect();
+    for (const std::string& key : keys) {
+        const auto found = indexes_.find(key);
+        if (found == indexes_.end() || found->second >= cardCount()) continue;
+        const QRect area = cardRect(found->second).adjusted(-CardPlate::shadowPad, -CardPlate::shadowPad, CardPlate::shadowPad,
+                                                            CardPlate::shadowPad);
+        if (area.intersects(visible)) viewport()->update(area);
+    }
 }
 
 QRect PaintedCardGrid::cardRect(int index) const {
@@ -98,6 +138,26 @@ void PaintedCardGrid::paintFocusRing(QPainter& p, const QRect& rect, double radi
     if (hasFocus()) paintCardFocusRing(p, rect, radius, palette());
 }
 
+void PaintedCardGrid::paintStarAndBadge(QPainter& p, const QRectF& star, const QRectF& badge, bool isFavorite, const CardLook& look,
+                                        const QPalette& pal, const QFont& font) {
+    const double opacity = p.opacity();
+    if (look.star > 0) {
+        p.setOpacity(opacity * std::min(1.0, look.star));
+        paintStar(p, star, isFavorite, pal, font);
+    }
+    if (look.badge > 0) {
+        p.setOpacity(opacity * std::min(1.0, look.badge));
+        const double scale = std::max(0.00001, look.badge);
+        p.save();
+        p.translate(badge.center());
+        p.scale(scale, scale);
+        p.translate(-badge.center());
+        paintRopeBadge(p, badge, pal.color(QPalette::Highlight));
+        p.restore();
+    }
+    p.setOpacity(opacity);
+}
+
 void PaintedCardGrid::paintEvent(QPaintEvent* event) {
     QPainter p(viewport());
     p.setRenderHint(QPainter::Antialiasing);
@@ -113,15 +173,27 @@ void PaintedCardGrid::paintEvent(QPaintEvent* event) {
         if (r.bottom() + CardPlate::shadowPad < dirty.top()) continue;
         if (r.top() - CardPlate::shadowPad > dirty.bottom()) break;
         p.save();
-        paintCard(p, i, r, i == hovered_);
+        const CardState state = stateOf(i);
+        paintCard(p, i, r, motions_->isMoving() ? motions_->look(cardKey(i), state) : CardMotions::endLook(state));
         p.restore();
     }
 }
 
 void PaintedCardGrid::setHovered(int index) {
     if (index == hovered_) return;
+    const int previous = hovered_;
+    const auto moveHover = [this](int card, bool from, bool to) {
+        if (card < 0 || card >= cardCount()) return;
+        CardState before = cardState(card), after = before;
+        before.hovering = from;
+        after.hovering = to;
+        motions_->change(cardKey(card), before, after);
+        viewport()->update(cardRect(card).adjusted(-CardPlate::shadowPad, -CardPlate::shadowPad, CardPlate::shadowPad,
+                                                   CardPlate::shadowPad));
+    };
     hovered_ = index;
-    viewport()->update();
+    moveHover(previous, true, false);
+    moveHover(index, false, true);
 }
 
 void PaintedCardGrid::mouseMoveEvent(QMouseEvent* event) {

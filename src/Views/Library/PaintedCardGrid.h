@@ -1,9 +1,12 @@
 #pragma once
 
+#include "Views/Library/CardMotions.h"
 #include "Views/Library/CardPlate.h"
 #include "Views/Library/LibraryAccessibility.h"
 
 #include <QAbstractScrollArea>
+#include <string>
+#include <unordered_map>
 
 namespace tovrel {
 
@@ -34,6 +37,8 @@ public:
     int cardAt(QPoint viewportPoint) const;
     int focusedCard() const { return focused_; }
     int hoveredCard() const { return hovered_; }
+    const CardMotions& motions() const { return *motions_; }
+    CardMotions& motions() { return *motions_; }
 
     int accessibleCardCount() const override { return cardCount(); }
     QRect accessibleCardRect(int index) const override;
@@ -48,7 +53,11 @@ protected:
     PaintedCardGrid(double minimumColumn, double maximumColumn, int cardHeight, QWidget* parent);
 
     virtual int cardCount() const = 0;
-    virtual void paintCard(QPainter& painter, int index, const QRect& rect, bool hovering) = 0;
+    // What tells a card from the others across changes, and its state apart from the hover.
+    virtual std::string cardKey(int index) const = 0;
+    virtual CardState cardState(int index) const = 0;
+    // `look` is where the card's hover, selection, star and badge are in their motions.
+    virtual void paintCard(QPainter& painter, int index, const QRect& rect, const CardLook& look) = 0;
     virtual void paintEmpty(QPainter& painter) = 0;
     virtual void chooseCard(int index) = 0;
     virtual void toggleStar(int index) = 0;
@@ -58,9 +67,14 @@ protected:
     virtual int headerSpace() const { return 0; }
     virtual void placeHeader() {}
 
-    // After the cards changed: keeps focus and hover on cards that exist and lays out again.
+    // After the cards changed: keeps focus and hover on cards that exist, starts the motions of
+    // the cards whose state changed, and lays out again.
     void cardsChanged();
     void paintFocusRing(QPainter& painter, const QRect& rect, double cornerRadius);
+    // The star faded to the look's amount; the badge scaled from nothing about its centre and
+    // faded with the look's amount.
+    static void paintStarAndBadge(QPainter& painter, const QRectF& star, const QRectF& badge, bool isFavorite, const CardLook& look,
+                                  const QPalette& palette, const QFont& font);
     CardPlate& plate() { return plate_; }
 
     void paintEvent(QPaintEvent* event) override;
@@ -79,6 +93,8 @@ private:
     void layOut();
     void setHovered(int index);
     void ensureVisible(int index);
+    CardState stateOf(int index) const;
+    void repaintCards(const std::vector<std::string>& keys);
 
     double minimumColumn_, maximumColumn_;
     int cardHeight_;
@@ -87,6 +103,9 @@ private:
     int focused_ = 0;
     int hovered_ = -1;
     CardPlate plate_;
+    CardMotions* motions_;
+    std::unordered_map<std::string, CardState> states_; // as last shown, without the hover
+    std::unordered_map<std::string, int> indexes_;
 };
 
 } // namespace tovrel

@@ -28,10 +28,19 @@ void RopeLibraryGrid::refresh() {
     cardsChanged();
 }
 
-void RopeLibraryGrid::paintCard(QPainter& p, int index, const QRect& r, bool hovering) {
+std::string RopeLibraryGrid::cardKey(int index) const {
+    return std::to_string(static_cast<int>(cards_[static_cast<std::size_t>(index)].item.id));
+}
+
+CardState RopeLibraryGrid::cardState(int index) const {
+    const Card& card = cards_[static_cast<std::size_t>(index)];
+    return {card.isSelected, card.isOnRope, card.isFavorite, false};
+}
+
+void RopeLibraryGrid::paintCard(QPainter& p, int index, const QRect& r, const CardLook& look) {
     const Card& card = cards_[static_cast<std::size_t>(index)];
     const QPalette& pal = palette();
-    plate().paint(p, r, 16, card.isSelected, hovering, pal, devicePixelRatioF());
+    plate().paint(p, r, 16, look.selection, look.hover, pal, devicePixelRatioF());
     if (index == focusedCard()) paintFocusRing(p, r, 16);
     const QRectF sample(r.left() + 10, r.top() + 14, r.width() - 20, 104);
     p.save();
@@ -46,8 +55,7 @@ void RopeLibraryGrid::paintCard(QPainter& p, int index, const QRect& r, bool hov
     const QRectF nameRect(r.left() + 10, sample.bottom() + 10, r.width() - 20, 18);
     p.drawText(nameRect, Qt::AlignCenter | Qt::TextSingleLine,
                QFontMetrics(name).elidedText(QString::fromStdString(card.item.name), Qt::ElideRight, int(nameRect.width())));
-    if (card.isFavorite || hovering) paintStar(p, starRect(index), card.isFavorite, pal, font());
-    if (card.isOnRope) paintRopeBadge(p, QRectF(r.left() + 9, r.top() + 9, 15, 15), pal.color(QPalette::Highlight));
+    paintStarAndBadge(p, starRect(index), QRectF(r.left() + 9, r.top() + 9, 15, 15), card.isFavorite, look, pal, font());
 }
 
 void RopeLibraryGrid::paintEmpty(QPainter& p) {

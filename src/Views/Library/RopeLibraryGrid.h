@@ -34,7 +34,9 @@ public:
 
 protected:
     int cardCount() const override { return static_cast<int>(cards_.size()); }
-    void paintCard(QPainter& painter, int index, const QRect& rect, bool hovering) override;
+    std::string cardKey(int index) const override;
+    CardState cardState(int index) const override;
+    void paintCard(QPainter& painter, int index, const QRect& rect, const CardLook& look) override;
     void paintEmpty(QPainter& painter) override;
     void chooseCard(int index) override;
     void toggleStar(int index) override;

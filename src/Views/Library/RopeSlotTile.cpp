@@ -3,7 +3,9 @@
 #include "Models/CharmStack.h"
 #include "Views/Customize/CustomizeTheme.h"
 #include "Views/Customize/SharedStyles.h"
+#include "Views/Customize/StyleMotion.h"
 #include "Views/Library/EmptyState.h"
+#include "Views/Library/FadeTransition.h"
 #include "Views/Library/RopeSizeSlider.h"
 #include "Views/Overlay/CharmView.h"
 
@@ -17,6 +19,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <cmath>
+#include <numbers>
 
 namespace tovrel {
 
@@ -109,7 +112,15 @@ RopeSlotTile::RopeSlotTile(Actions actions, QWidget* parent) : QWidget(parent), 
     remove_->move(plate_->width() - 6 - 5 - 22, 4 + 5);
     remove_->setFocusPolicy(Qt::NoFocus);
     connect(remove_, &QToolButton::clicked, this, [this] { if (actions_.remove) actions_.remove(); });
-    plate_->onHoverChanged = [this](bool hovering) { remove_->setVisible(canRemove_ && hovering); };
+    plate_->onHoverChanged = [this](bool hovering) {
+        const bool show = canRemove_ && hovering;
+        if (show == remove_->isVisible()) return;
+        if (!show) FadingSnapshot::fadeOut(remove_, StyleMotion::Kind::hover);
+        remove_->setVisible(show);
+        if (show) fadeIn(remove_, StyleMotion::Kind::hover);
+    };
+    // The drawing grows and shrinks with the slot's size on the strip's spring.
+    side_ = new AnimatedValue(-1, [this] { placeCharm(); }, this);
     column->addWidget(plate_, 0, Qt::AlignHCenter);
     name_ = new QLabel;
     name_->setTextFormat(Qt::PlainText);
@@ -132,8 +143,8 @@ void RopeSlotTile::display(const RopeSlot& slot, int total, CharmRef charm, bool
     plate_->setAccessibleName(name + ", " + QString::fromUtf8(position.data(), qsizetype(position.size())));
     charmView_->setCharm(std::move(charm));
     charmView_->setAccessibleName(name);
-    const int side = static_cast<int>(std::lround(previewSide(slot.size)));
-    charmView_->setGeometry(6 + (cardWidth - side) / 2, 4 + (cardHeight - side) / 2, side, side);
+    if (side_->target() < 0) side_->jumpTo(previewSide(slot.size));
+    else side_->animateTo(previewSide(slot.size), StyleMotion::Kind::settle);
     remove_->setVisible(canRemove && plate_->isHovering());
     remove_->setToolTip(("Take " + name + " off the rope").toHtmlEscaped());
     remove_->setAccessibleName("Remove " + name + " from the rope");
@@ -144,21 +155,28 @@ void RopeSlotTile::display(const RopeSlot& slot, int total, CharmRef charm, bool
     update();
 }
 
+void RopeSlotTile::placeCharm() {
+    const int side = static_cast<int>(std::lround(side_->value()));
+    charmView_->setGeometry(6 + (cardWidth - side) / 2, 4 + (cardHeight - side) / 2, side, side);
+}
+
+double RopeSlotTile::drawnSide() const { return side_->value(); }
+
 bool RopeSlotTile::isActive() const { return plate_->isSelected(); }
 
 void RopeSlotTile::setDimmed(bool dimmed) {
-    auto* effect = qobject_cast<QGraphicsOpacityEffect*>(graphicsEffect());
-    if (!effect) {
-        effect = new QGraphicsOpacityEffect(this);
-        setGraphicsEffect(effect);
+    // An effect only while dimmed: a tile under an effect is painted through an extra picture.
+    if (dimmed == isDimmed()) return;
+    if (dimmed) {
+        dim_ = new QGraphicsOpacityEffect(this);
+        dim_->setOpacity(0.35);
+        setGraphicsEffect(dim_);
+    } else {
+        setGraphicsEffect(nullptr);
     }
-    effect->setOpacity(dimmed ? 0.35 : 1);
 }
 
-bool RopeSlotTile::isDimmed() const {
-    const auto* effect = qobject_cast<QGraphicsOpacityEffect*>(graphicsEffect());
-    return effect && effect->opacity() < 1;
-}
+bool RopeSlotTile::isDimmed() const { return dim_ && graphicsEffect() == dim_; }
 
 bool RopeSlotTile::eventFilter(QObject* watched, QEvent* event) {
     if (watched != plate_) return QWidget::eventFilter(watched, event);
@@ -222,14 +240,29 @@ void RopeSlotTile::focusOutEvent(QFocusEvent* event) {
     update();
 }
 
-AddCharmTile::AddCharmTile(std::function<void()> onTap, QWidget* parent) : QWidget(parent), onTap_(std::move(onTap)) {
+AddCharmTile::AddCharmTile(std::function<void()> onTap, QWidget* parent)
+    : QWidget(parent), onTap_(std::move(onTap)), lift_(new HoverLift(this, 1.02)),
+      fill_(new AnimatedValue(0, [this] { update(); }, this)), bounce_(new AnimatedValue(1, [this] { update(); }, this)) {
     setFixedSize(RopeSlotTile::width, RopeSlotTile::hangerHeight + RopeSlotTile::cardHeight + 10);
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_Hover);
+    fill_->setFollowsReducedMotion(false); // a change of tint, not a motion
     setWaiting(false);
 }
 
+double AddCharmTile::symbolScale(double progress) {
+    // Up and back once.
+    return progress <= 0 || progress >= 1 ? 1 : 1 + bounceHeight * std::sin(std::numbers::pi * progress);
+}
+
+double AddCharmTile::liftScale() const { return lift_->scale(); }
+bool AddCharmTile::isBouncing() const { return bounce_->isAnimating(); }
+
 void AddCharmTile::setWaiting(bool waiting) {
+    if (waiting != waiting_ && isVisible() && !StyleMotion::systemReducesMotion()) {
+        bounce_->jumpTo(0);
+        bounce_->animateTo(1, StyleMotion::Kind::hover, bounceMilliseconds);
+    }
     waiting_ = waiting;
     setToolTip(waiting ? "Choose a charm below" : "Hang another charm on the rope");
     setAccessibleName(waiting ? "Waiting for a charm" : "Add a charm to the rope");
@@ -246,12 +279,12 @@ void AddCharmTile::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing);
     const QPalette& pal = palette();
     const QRectF card = cardRect();
-    const double scale = hovering_ ? 1.02 : 1;
+    const double scale = lift_->scale();
     p.translate(card.center());
     p.scale(scale, scale);
     p.translate(-card.center());
     p.setPen(Qt::NoPen);
-    p.setBrush(CustomizeTheme::withOpacity(CustomizeTheme::primary(pal), hovering_ ? 0.05 : 0.02));
+    p.setBrush(CustomizeTheme::withOpacity(CustomizeTheme::primary(pal), 0.02 + 0.03 * fill_->value()));
     p.drawRoundedRect(card, 14, 14);
     const double penWidth = waiting_ ? 2 : 1;
     QPen dash(waiting_ ? pal.color(QPalette::Highlight) : CustomizeTheme::withOpacity(CustomizeTheme::secondary(pal), 0.35), penWidth,
@@ -267,7 +300,14 @@ void AddCharmTile::paintEvent(QPaintEvent*) {
     symbol.setPointSizeF(15);
     symbol.setWeight(QFont::Medium);
     p.setFont(symbol);
-    p.drawText(QRectF(card.left(), card.top() + 18, card.width(), 26), Qt::AlignCenter, waiting_ ? "\u2193" : "+");
+    const QRectF symbolRect(card.left(), card.top() + 18, card.width(), 26);
+    const double bounce = symbolScale(bounce_->value());
+    p.save();
+    p.translate(symbolRect.center());
+    p.scale(bounce, bounce);
+    p.translate(-symbolRect.center());
+    p.drawText(symbolRect, Qt::AlignCenter, waiting_ ? "\u2193" : "+");
+    p.restore();
     p.setFont(font());
     p.drawText(QRectF(card.left(), card.top() + 50, card.width(), 18), Qt::AlignCenter, waiting_ ? "Pick one" : "Add Charm");
 }
@@ -283,12 +323,12 @@ void AddCharmTile::keyPressEvent(QKeyEvent* event) {
 
 void AddCharmTile::enterEvent(QEnterEvent*) {
     hovering_ = true;
-    update();
+    fill_->animateTo(1, StyleMotion::Kind::hover);
 }
 
 void AddCharmTile::leaveEvent(QEvent*) {
     hovering_ = false;
-    update();
+    fill_->animateTo(0, StyleMotion::Kind::hover);
 }
 
 } // namespace tovrel

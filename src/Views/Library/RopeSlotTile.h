@@ -3,6 +3,8 @@
 #include "Models/Charms/Charm.h"
 #include "Views/Library/CharmLibraryItem.h"
 
+#include <QGraphicsOpacityEffect>
+#include <QPointer>
 #include <QWidget>
 #include <functional>
 
@@ -11,8 +13,10 @@ class QToolButton;
 
 namespace tovrel {
 
+class AnimatedValue;
 class CharmView;
 class CollectiblePlate;
+class HoverLift;
 class RopeSizeSlider;
 
 // One charm of the rope in the strip: a hanger, a card with the charm drawn at the size it
@@ -44,6 +48,8 @@ public:
     QToolButton* removeButton() const { return remove_; }
     RopeSizeSlider* sizeSlider() const { return slider_; }
     CharmView* charmView() const { return charmView_; }
+    // The drawing's side now, on its way to `previewSide` of the slot's size.
+    double drawnSide() const;
     // While its charm is being dragged: 35 % opacity.
     void setDimmed(bool dimmed);
     bool isDimmed() const;
@@ -56,6 +62,8 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    void placeCharm();
+
     Actions actions_;
     RopeSlot slot_;
     bool canRemove_ = false;
@@ -66,6 +74,8 @@ private:
     RopeSizeSlider* slider_;
     QPoint pressAt_;
     bool pressed_ = false;
+    AnimatedValue* side_;
+    QPointer<QGraphicsOpacityEffect> dim_;
 };
 
 // The tile that starts adding a charm, and shows while the Library waits for one to be picked.
@@ -80,6 +90,13 @@ public:
         if (onTap_) onTap_();
     }
     QRect cardRect() const;
+    // The symbol bounces once on each change of waiting (not under reduced motion): its scale
+    // at `progress` 0…1 of the bounce.
+    static constexpr double bounceHeight = 0.2;
+    static constexpr int bounceMilliseconds = 360;
+    static double symbolScale(double progress);
+    bool isBouncing() const;
+    double liftScale() const;
     // Point dash lengths as a pen's pattern, which counts in pen widths.
     static QList<qreal> dashPattern(double penWidth) { return {5 / penWidth, 4 / penWidth}; }
 
@@ -94,6 +111,9 @@ private:
     std::function<void()> onTap_;
     bool waiting_ = false;
     bool hovering_ = false;
+    HoverLift* lift_;
+    AnimatedValue* fill_;   // the hover tint
+    AnimatedValue* bounce_; // progress of the symbol's bounce
 };
 
 } // namespace tovrel

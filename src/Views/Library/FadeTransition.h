@@ -1,0 +1,34 @@
+#pragma once
+
+#include "Views/Customize/StyleMotion.h"
+
+#include <QPixmap>
+#include <QWidget>
+
+namespace tovrel {
+
+class AnimatedValue;
+
+// A picture of a widget as it last looked, laid over its place and faded out with one of the
+// shared motions: what a view that is replaced or removed shows on its way out. It deletes
+// itself when it has faded.
+class FadingSnapshot : public QWidget {
+    Q_OBJECT
+public:
+    // Nothing when `widget` is not on screen.
+    static FadingSnapshot* fadeOut(QWidget* widget, StyleMotion::Kind kind);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    FadingSnapshot(QWidget* widget, StyleMotion::Kind kind);
+    QPixmap picture_;
+    AnimatedValue* opacity_;
+};
+
+// Fades a widget in from transparent with one of the shared motions; the effect is taken off
+// once the widget is opaque, so it costs nothing afterwards.
+void fadeIn(QWidget* widget, StyleMotion::Kind kind);
+
+} // namespace tovrel
