@@ -7,6 +7,8 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QLineEdit>
+#include <QMenu>
+#include <QTimer>
 #include <QTest>
 #include <QtGui/private/qguiapplication_p.h>
 #include <gtest/gtest.h>
@@ -178,6 +180,45 @@ TEST(CardAccessibilityTests, ArrowsTellWhichCardTheKeyboardIsOn) {
     EXPECT_EQ(heard.of(QAccessible::Focus).back().child, 1 + 1);
     EXPECT_EQ(heard.of(QAccessible::Focus).back().name, name(1));
     EXPECT_EQ(face->focusChild(), face->child(1 + 1));
+}
+
+// The menu key, Shift+F10 and the accessible menu action open the menu of the card the keyboard
+// is on, not of the one under the pointer.
+TEST(CardAccessibilityTests, TheMenuKeysOpenTheFocusedCardsMenu) {
+    LibraryRig rig({}, 2);
+    CharmLibraryViewModel& model = rig.start();
+    QWidget window;
+    auto* grid = new CharmLibraryGrid(model, &window);
+    grid->resize(800, 700);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    model.setFilter(Filter::yours()); // the user's two charms, which may be deleted
+    model.setSearchText("mine");
+    ASSERT_EQ(grid->cards().size(), 2u);
+    model.toggleFavorite(grid->cards()[1].item.id);
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Right);
+    std::vector<QStringList> menus;
+    const auto readMenu = [&] {
+        QTimer::singleShot(0, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            ASSERT_TRUE(menu);
+            QStringList texts;
+            for (QAction* action : menu->actions()) texts << (action->isSeparator() ? "-" : action->text());
+            menus.push_back(texts);
+            menu->close();
+        });
+    };
+    const QStringList expected{"Remove from Favorites", "-", "Delete Charm\u2026"};
+    readMenu();
+    QTest::keyClick(grid, Qt::Key_Menu);
+    readMenu();
+    QTest::keyClick(grid, Qt::Key_F10, Qt::ShiftModifier);
+    readMenu();
+    QAccessibleInterface* second = QAccessible::queryAccessibleInterface(grid)->child(1);
+    second->actionInterface()->doAction(QAccessibleActionInterface::showMenuAction());
+    ASSERT_EQ(menus.size(), 3u);
+    for (const QStringList& menu : menus) EXPECT_EQ(menu, expected);
 }
 
 TEST(CardAccessibilityTests, RopeCardsCarryTheBadgeAsValueAndTheirStars) {
