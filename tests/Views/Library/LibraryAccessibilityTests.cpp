@@ -59,6 +59,16 @@ struct HeardEvents {
 
 QRect onScreen(const QWidget* widget, const QRect& rect) { return QRect(widget->mapToGlobal(rect.topLeft()), rect.size()); }
 
+// A charm grid in a shown window, so it can take the keyboard focus.
+struct WindowedGrid {
+    QWidget window;
+    CharmLibraryGrid* grid;
+    explicit WindowedGrid(CharmLibraryViewModel& model) : grid(new CharmLibraryGrid(model, &window)) {
+        grid->resize(800, 700);
+        window.show();
+    }
+};
+
 QString cardName(const CharmLibraryItem& item) { return QString::fromStdString(item.name + ", " + item.region); }
 
 TEST(CardAccessibilityTests, CharmCardsAreButtonsWithTheirTextsAndChooseWhenPressed) {
@@ -120,11 +130,9 @@ TEST(CardAccessibilityTests, CharmCardsAreButtonsWithTheirTextsAndChooseWhenPres
 TEST(CardAccessibilityTests, ArrowsTellWhichCardTheKeyboardIsOn) {
     LibraryRig rig;
     CharmLibraryViewModel& model = rig.start();
-    QWidget window;
-    auto* grid = new CharmLibraryGrid(model, &window);
-    grid->resize(800, 700);
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    WindowedGrid shown(model);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&shown.window));
+    CharmLibraryGrid* grid = shown.grid;
     model.setSearchText("a"); // many cards, no collection row
     const int columns = CharmLibraryGrid::columns(grid->gridWidth(grid->width())).count;
     ASSERT_GT(columns, 1);
@@ -187,11 +195,9 @@ TEST(CardAccessibilityTests, ArrowsTellWhichCardTheKeyboardIsOn) {
 TEST(CardAccessibilityTests, TheMenuKeysOpenTheFocusedCardsMenu) {
     LibraryRig rig({}, 2);
     CharmLibraryViewModel& model = rig.start();
-    QWidget window;
-    auto* grid = new CharmLibraryGrid(model, &window);
-    grid->resize(800, 700);
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    WindowedGrid shown(model);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&shown.window));
+    CharmLibraryGrid* grid = shown.grid;
     model.setFilter(Filter::yours()); // the user's two charms, which may be deleted
     model.setSearchText("mine");
     ASSERT_EQ(grid->cards().size(), 2u);
