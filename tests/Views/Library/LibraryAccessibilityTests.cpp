@@ -1,6 +1,8 @@
 #include "LibraryTestSupport.h"
 
+#include "Views/Library/CharmFilterChips.h"
 #include "Views/Library/CharmLibraryGrid.h"
+#include "Views/Library/CharmLibraryView.h"
 #include "Views/Library/CollectionHeroCards.h"
 #include "Views/Library/RopeLibraryGrid.h"
 
@@ -8,6 +10,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QTimer>
 #include <QTest>
 #include <QtGui/private/qguiapplication_p.h>
@@ -324,6 +327,21 @@ TEST(CollectionRowKeyboardTests, OneTabStopWalkedWithTheArrows) {
     EXPECT_EQ(QApplication::focusWidget(), row);
     QTest::keyClick(row, Qt::Key_Tab, Qt::ShiftModifier);
     EXPECT_EQ(QApplication::focusWidget(), before);
+}
+
+// On the page, Tab goes from the chips to the collection row and on to the cards, as they stand.
+TEST(CollectionRowKeyboardTests, OnThePageTheChipsLeadToTheRowAndTheRowToTheCards) {
+    LibraryRig rig;
+    CharmLibraryView page(std::make_unique<CharmLibraryViewModel>(bundledLibrary(), *rig.manager, nullptr));
+    page.resize(900, 800);
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    QWidget* chip = page.filterChips()->chip("All");
+    chip->setFocus();
+    QTest::keyClick(chip, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), page.charmGrid()->collectionCards()->content());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), page.charmGrid());
 }
 
 } // namespace
