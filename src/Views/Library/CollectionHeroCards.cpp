@@ -59,7 +59,7 @@ public:
                 if (model_.isShowing(collectionAt(i))) focused_ = i;
         }
         update();
-        announceCardsChanged();
+        announceSelection();
     }
 
     int accessibleCardCount() const override { return kCollections; }

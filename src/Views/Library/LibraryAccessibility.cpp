@@ -36,8 +36,10 @@ protected:
             s.invalid = true;
             return s;
         }
-        // Cards scrolled out of sight are still listed, as being off screen.
-        const QRect shown(widget_->mapToGlobal(QPoint(0, 0)), widget_->size());
+        // Cards scrolled out of sight, or clipped by a scroll area around the widget, are still
+        // listed, as being off screen.
+        const QRect seen = widget_->visibleRegion().boundingRect();
+        const QRect shown(widget_->mapToGlobal(seen.topLeft()), seen.size());
         if (!widget_->isVisible()) s.invisible = true;
         if (!shown.intersects(rect)) s.offscreen = true;
         return s;
@@ -251,6 +253,11 @@ void AccessibleCards::announceCardsChanged() {
     if (!QAccessible::isActive()) return;
     QAccessibleEvent reorder(widget_, QAccessible::ObjectReorder);
     QAccessible::updateAccessibility(&reorder);
+    announceSelection();
+}
+
+void AccessibleCards::announceSelection() {
+    if (!QAccessible::isActive()) return;
     int selected = -1;
     for (int i = 0; i < accessibleCardCount() && selected < 0; ++i)
         if (accessibleCard(i).selected) selected = i;

@@ -44,6 +44,8 @@ public:
     void announceFocusAfterWidget();
     // After the cards changed: the list is read again, and a new selection is announced.
     void announceCardsChanged();
+    // After the selection may have changed, the cards being the same.
+    void announceSelection();
 
     // The factory that gives such widgets their interfaces; done by the constructor.
     static void installAccessibility();

@@ -284,6 +284,8 @@ TEST(CollectionRowKeyboardTests, OneTabStopWalkedWithTheArrows) {
     const QRect last = face->child(16)->rect();
     const QRect shown = onScreen(grid->collectionCards()->viewport(), grid->collectionCards()->viewport()->rect());
     EXPECT_TRUE(shown.contains(last)) << "the row scrolls to the card the keyboard is on";
+    EXPECT_FALSE(face->child(16)->state().offscreen);
+    EXPECT_TRUE(face->child(0)->state().offscreen) << "the first card has scrolled out of the row";
 
     QTest::keyClick(row, Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), grid) << "one Tab leaves the row for the cards";
@@ -293,8 +295,10 @@ TEST(CollectionRowKeyboardTests, OneTabStopWalkedWithTheArrows) {
     EXPECT_EQ(QApplication::focusWidget(), before);
 }
 
-// On the page, Tab goes from the chips to the collection row and on to the cards, as they stand.
+// On the page, Tab goes from the chips to the collection row and on to the cards, as they stand;
+// with a screen reader listening all along, from building the page to taking it down.
 TEST(CollectionRowKeyboardTests, OnThePageTheChipsLeadToTheRowAndTheRowToTheCards) {
+    HeardEvents heard;
     LibraryRig rig;
     CharmLibraryView page(std::make_unique<CharmLibraryViewModel>(bundledLibrary(), *rig.manager, nullptr));
     page.resize(900, 800);
@@ -306,6 +310,11 @@ TEST(CollectionRowKeyboardTests, OnThePageTheChipsLeadToTheRowAndTheRowToTheCard
     EXPECT_EQ(QApplication::focusWidget(), page.charmGrid()->collectionCards()->content());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), page.charmGrid());
+    QTest::keyClick(page.charmGrid(), Qt::Key_Right);
+    page.model().setSearchText("bead");
+    QTest::keyClick(page.charmGrid(), Qt::Key_Return);
+    page.model().setCollection(LibraryCollection::ropes);
+    EXPECT_FALSE(heard.of(QAccessible::Selection).empty());
 }
 
 } // namespace
