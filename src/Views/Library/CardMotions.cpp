@@ -101,11 +101,6 @@ void CardMotions::tick() {
     if (onFrame_ && !moved.empty()) onFrame_(moved);
 }
 
-void CardMotions::forget() {
-    moving_.clear();
-    timer_.stop();
-}
-
 AnimatedRopeChange::AnimatedRopeChange(bool animated) : previous_(ropeChangeAnimated) {
     ropeChangeAnimated = animated;
 }

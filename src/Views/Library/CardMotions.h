@@ -48,8 +48,6 @@ public:
     bool isMoving(const std::string& key) const { return moving_.contains(key); }
     bool isMoving() const { return !moving_.empty(); }
     bool timerRuns() const { return timer_.isActive(); }
-    // Every card at its end look at once (the cards were replaced).
-    void forget();
     // One frame: drops what has arrived, repaints, stops the timer once all is still.
     void tick();
 

@@ -322,12 +322,10 @@ void AddCharmTile::keyPressEvent(QKeyEvent* event) {
 }
 
 void AddCharmTile::enterEvent(QEnterEvent*) {
-    hovering_ = true;
     fill_->animateTo(1, StyleMotion::Kind::hover);
 }
 
 void AddCharmTile::leaveEvent(QEvent*) {
-    hovering_ = false;
     fill_->animateTo(0, StyleMotion::Kind::hover);
 }
 

@@ -110,7 +110,6 @@ protected:
 private:
     std::function<void()> onTap_;
     bool waiting_ = false;
-    bool hovering_ = false;
     HoverLift* lift_;
     AnimatedValue* fill_;   // the hover tint
     AnimatedValue* bounce_; // progress of the symbol's bounce

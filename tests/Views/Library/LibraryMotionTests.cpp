@@ -10,8 +10,11 @@
 #include "Views/Library/FilterChip.h"
 #include "Views/Library/LibraryDetailPanel.h"
 #include "Views/Library/RopeSlotTile.h"
+#include "Views/Library/SearchField.h"
 
+#include <QLabel>
 #include <QLayout>
+#include <QLineEdit>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -260,6 +263,35 @@ TEST_F(LibraryMotionTests, ChipsEnlargeOnlyWhenOffAndTheirSelectionSpringsAcross
         EXPECT_EQ(recent->selection(), 1);
         EXPECT_EQ(all->selection(), 0);
     }
+}
+
+TEST_F(LibraryMotionTests, SearchFieldEasesItsFocusAndFadesItsCountWhateverTheFlag) {
+    StyleMotion::setSystemReducesMotion(true);
+    QWidget window;
+    auto* other = new QLineEdit(&window);
+    auto* field = new SearchField({}, &window);
+    field->move(0, 40);
+    window.resize(400, 100);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    field->focusField();
+    QTRY_VERIFY_WITH_TIMEOUT(field->lineEdit()->hasFocus(), 2000);
+    EXPECT_LT(field->focusAmount(), 1) << "the focus eases in";
+    QTRY_COMPARE_WITH_TIMEOUT(field->focusAmount(), 1.0, 2000);
+    other->setFocus();
+    QTRY_COMPARE_WITH_TIMEOUT(field->focusAmount(), 0.0, 2000);
+
+    const auto fading = [&] { return window.findChildren<FadingSnapshot*>().size(); };
+    field->setResultCount(12);
+    EXPECT_NE(field->countLabel()->graphicsEffect(), nullptr) << "the count fades in";
+    field->setResultCount(12);
+    EXPECT_EQ(fading(), 0) << "the same number stays";
+    field->setResultCount(3);
+    EXPECT_EQ(fading(), 1) << "a new number fades in over the old";
+    field->setResultCount(std::nullopt);
+    EXPECT_TRUE(field->countLabel()->isHidden());
+    EXPECT_EQ(fading(), 2) << "and the count fades out";
+    QTRY_COMPARE_WITH_TIMEOUT(fading(), 0, 2000);
 }
 
 } // namespace
