@@ -130,7 +130,7 @@ protected:
         // A click chooses its own card; only the keyboard brings the focused one into view.
         if (event->reason() == Qt::MouseFocusReason) update();
         else showFocused();
-        announceFocus();
+        announceFocusAfterWidget();
     }
 
     void focusOutEvent(QFocusEvent* event) override {

@@ -2,6 +2,7 @@
 
 #include <QAccessibleWidget>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 #include <vector>
@@ -240,6 +241,10 @@ void AccessibleCards::announceFocus() {
     QAccessibleEvent event(widget_, QAccessible::Focus);
     event.setChild(child);
     QAccessible::updateAccessibility(&event);
+}
+
+void AccessibleCards::announceFocusAfterWidget() {
+    if (QAccessible::isActive()) QTimer::singleShot(0, widget_, [this] { announceFocus(); });
 }
 
 void AccessibleCards::announceCardsChanged() {

@@ -38,8 +38,10 @@ public:
     bool isAccessibleAlive() const { return *alive_; }
     std::shared_ptr<const bool> aliveFlag() const { return alive_; }
 
-    // The keyboard moved to a card, or the widget took the focus: assistive technologies follow.
+    // The keyboard moved to a card: assistive technologies follow.
     void announceFocus();
+    // The widget took the focus: the card is announced after Qt has announced the widget.
+    void announceFocusAfterWidget();
     // After the cards changed: the list is read again, and a new selection is announced.
     void announceCardsChanged();
 

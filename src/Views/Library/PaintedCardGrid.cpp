@@ -271,7 +271,7 @@ bool PaintedCardGrid::viewportEvent(QEvent* event) {
 void PaintedCardGrid::focusInEvent(QFocusEvent* event) {
     QAbstractScrollArea::focusInEvent(event);
     viewport()->update();
-    announceFocus();
+    announceFocusAfterWidget();
 }
 
 void PaintedCardGrid::focusOutEvent(QFocusEvent* event) {

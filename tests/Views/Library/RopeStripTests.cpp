@@ -270,6 +270,35 @@ TEST(CurrentRopeStripTests, TilesOfferMoveUpAndMoveDownToAssistiveTechnologies) 
     EXPECT_EQ(top->state().selected, s.strip.tiles()[0]->isActive());
 }
 
+// What has the keyboard focus is what assistive technologies hear: the tile's button with its
+// reorder actions, not a nameless part of it.
+TEST(CurrentRopeStripTests, TheFocusedTileIsTheButtonWithItsActionsAndTheAddTileIsOneToo) {
+    StripRig s({a, b});
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&s.strip));
+    QTest::mouseClick(s.strip.tiles()[1]->card(), Qt::LeftButton);
+    EXPECT_EQ(QApplication::focusWidget(), s.strip.tiles()[1]) << "a click focuses the tile";
+    QAccessibleInterface* focused = QAccessible::queryAccessibleInterface(QApplication::focusWidget());
+    EXPECT_EQ(focused->role(), QAccessible::Button);
+    EXPECT_EQ(focused->text(QAccessible::Name).toStdString(), s.model.ropeSlots()[1].name + ", Bottom");
+    EXPECT_EQ(focused->text(QAccessible::Description), "Choose a charm below to change this one");
+    EXPECT_TRUE(focused->state().selected);
+    EXPECT_TRUE(focused->actionInterface()->actionNames().contains(RopeSlotTile::moveUpAction));
+    s.strip.tiles()[0]->setFocus();
+    QTest::keyClick(s.strip.tiles()[0], Qt::Key_Space);
+    EXPECT_EQ(s.model.dressedSlot(), 0) << "Space on the focused tile dresses its slot";
+
+    QAccessibleInterface* add = QAccessible::queryAccessibleInterface(s.strip.addTile());
+    EXPECT_EQ(add->role(), QAccessible::Button);
+    EXPECT_EQ(add->text(QAccessible::Name), "Add a charm to the rope");
+    EXPECT_EQ(add->text(QAccessible::Description), "Hang another charm on the rope");
+    add->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_TRUE(s.model.isAddingSlot());
+    EXPECT_EQ(add->text(QAccessible::Name), "Waiting for a charm");
+    EXPECT_EQ(add->text(QAccessible::Description), "Choose a charm below");
+    add->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_FALSE(s.model.isAddingSlot());
+}
+
 } // namespace
 
 namespace {
