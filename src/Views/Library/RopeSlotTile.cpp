@@ -255,7 +255,6 @@ double AddCharmTile::symbolScale(double progress) {
     return progress <= 0 || progress >= 1 ? 1 : 1 + bounceHeight * std::sin(std::numbers::pi * progress);
 }
 
-double AddCharmTile::liftScale() const { return lift_->scale(); }
 bool AddCharmTile::isBouncing() const { return bounce_->isAnimating(); }
 
 void AddCharmTile::setWaiting(bool waiting) {
