@@ -16,6 +16,7 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QTest>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 using namespace tovrel;
@@ -166,14 +167,20 @@ TEST_F(LibraryMotionTests, DetailPageFadesWhenItShowsAnotherThingWhateverTheFlag
     LibraryDetailPanel panel(model, 230);
     panel.resize(230, 600);
     panel.show();
-    const auto fading = [&] { return panel.findChildren<FadingSnapshot*>().size(); };
+    // Page pictures lie over the pages, beside them in the panel; the favourite button's inside the page.
+    const auto pageFades = [&] { return panel.findChildren<FadingSnapshot*>(Qt::FindDirectChildrenOnly).size(); };
+    const auto buttonFades = [&] {
+        return panel.favoriteButton()->parentWidget()->findChildren<FadingSnapshot*>(Qt::FindDirectChildrenOnly).size();
+    };
     model.choose(third);
-    EXPECT_EQ(fading(), 1) << "another charm: the old page fades out over the new";
+    EXPECT_EQ(pageFades(), 1) << "another charm: the old page fades out over the new";
+    EXPECT_EQ(buttonFades(), 0) << "the page fades as a whole";
     model.toggleFavorite(third);
-    EXPECT_EQ(fading(), 1) << "the same charm changed: the page stays";
+    EXPECT_EQ(pageFades(), 1) << "the same charm changed: the page stays";
+    EXPECT_EQ(buttonFades(), 1) << "the favourite's symbol is replaced";
     model.setCollection(LibraryCollection::ropes);
-    EXPECT_EQ(fading(), 2) << "the rope page replaces the charm page";
-    QTRY_COMPARE_WITH_TIMEOUT(fading(), 0, 3000);
+    EXPECT_EQ(pageFades(), 2) << "the rope page replaces the charm page";
+    QTRY_COMPARE_WITH_TIMEOUT(pageFades() + buttonFades(), 0u, 3000);
 }
 
 TEST_F(LibraryMotionTests, ControlBandSpringsWithTheCollectionWhateverTheFlag) {
