@@ -3,7 +3,7 @@
 #include "Views/Library/CollectionHeroCards.h"
 #include "Views/Library/RopeLibraryGrid.h"
 
-#include <QEvent>
+#include <QShowEvent>
 
 namespace tovrel {
 
@@ -58,11 +58,11 @@ AccessibleCard CharmLibraryGrid::accessibleCard(int index) const {
 
 QWidget* CharmLibraryGrid::accessibleHeader() const { return hero_->content(); }
 
-bool CharmLibraryGrid::event(QEvent* event) {
-    // The collection row is above the cards, so Tab reaches it first. A widget placed in a new
-    // window leads its part of the tab order, hence again after each move.
-    if (event->type() == QEvent::ParentChange) QWidget::setTabOrder(hero_->content(), this);
-    return PaintedCardGrid::event(event);
+void CharmLibraryGrid::showEvent(QShowEvent* event) {
+    // The collection row is above the cards, so Tab reaches it first. A widget moved to another
+    // window leads its part of the tab order again, so this waits until the grid is in place.
+    QWidget::setTabOrder(hero_->content(), this);
+    PaintedCardGrid::showEvent(event);
 }
 
 AccessibleCard RopeLibraryGrid::accessibleCard(int index) const {

@@ -24,7 +24,6 @@ CharmLibraryGrid::CharmLibraryGrid(CharmLibraryViewModel& model, QWidget* parent
     : PaintedCardGrid(minimumColumn, maximumColumn, cardHeight, parent), model_(model),
       hero_(new CollectionHeroCards(model, viewport())) {
     setAccessibleName("Charms");
-    QWidget::setTabOrder(hero_->content(), this); // the row above the cards comes first
     for (ChangeSignal* signal : model_.observedSignals())
         subscriptions_.push_back(signal->subscribe([this] { refresh(); }));
     refresh();

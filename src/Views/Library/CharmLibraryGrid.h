@@ -54,7 +54,7 @@ protected:
     void openMenu(int index, QPoint globalPosition) override;
     int headerSpace() const override;
     void placeHeader() override;
-    bool event(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     // The soft light behind each thumbnail, drawn once.

@@ -137,7 +137,14 @@ RopeSlotTile::RopeSlotTile(Actions actions, QWidget* parent) : QWidget(parent), 
 void RopeSlotTile::display(const RopeSlot& slot, int total, CharmRef charm, bool isActive, bool canRemove) {
     slot_ = slot;
     canRemove_ = canRemove;
+    const bool wasActive = plate_->isSelected();
     plate_->setSelected(isActive);
+    if (wasActive != isActive && QAccessible::isActive()) {
+        QAccessible::State selection;
+        selection.selected = true;
+        QAccessibleStateChangeEvent event(this, selection);
+        QAccessible::updateAccessibility(&event);
+    }
     const QString name = QString::fromStdString(slot.name);
     const std::string_view position = CharmStack::slotName(slot.slot(), total);
     plate_->setAccessibleName(name + ", " + QString::fromUtf8(position.data(), qsizetype(position.size())));

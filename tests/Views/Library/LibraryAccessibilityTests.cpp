@@ -1,6 +1,10 @@
 #include "LibraryTestSupport.h"
 
+#include "AccessibilityEvents.h"
+
+#include "Views/Library/CharmFilterChips.h"
 #include "Views/Library/CharmLibraryGrid.h"
+#include "Views/Library/CharmLibraryView.h"
 #include "Views/Library/CollectionHeroCards.h"
 #include "Views/Library/RopeLibraryGrid.h"
 
@@ -8,12 +12,10 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QTimer>
 #include <QTest>
-#include <QtGui/private/qguiapplication_p.h>
 #include <gtest/gtest.h>
-#include <qpa/qplatformaccessibility.h>
-#include <qpa/qplatformintegration.h>
 
 using namespace tovrel;
 using namespace tovrel::test;
@@ -21,41 +23,6 @@ using namespace tovrel::test;
 namespace {
 
 using Filter = CharmLibraryViewModel::Filter;
-
-// What assistive technologies are told while it lives: accessibility is on as when a screen
-// reader runs, and its events are recorded, not sent on.
-struct HeardEvents {
-    struct Heard {
-        QAccessible::Event type;
-        QObject* object;
-        int child;
-        QString name; // of the child the event is about
-    };
-    static inline std::vector<Heard>* heard = nullptr;
-    std::vector<Heard> events;
-    QAccessible::UpdateHandler previous;
-
-    HeardEvents() {
-        heard = &events;
-        previous = QAccessible::installUpdateHandler([](QAccessibleEvent* event) {
-            QAccessibleInterface* face = event->accessibleInterface();
-            heard->push_back({event->type(), event->object(), event->child(), face ? face->text(QAccessible::Name) : QString()});
-        });
-        platform()->setActive(true);
-    }
-    ~HeardEvents() {
-        platform()->setActive(false);
-        QAccessible::installUpdateHandler(previous);
-        heard = nullptr;
-    }
-    static QPlatformAccessibility* platform() { return QGuiApplicationPrivate::platformIntegration()->accessibility(); }
-    std::vector<Heard> of(QAccessible::Event type) const {
-        std::vector<Heard> out;
-        for (const Heard& h : events)
-            if (h.type == type) out.push_back(h);
-        return out;
-    }
-};
 
 QRect onScreen(const QWidget* widget, const QRect& rect) { return QRect(widget->mapToGlobal(rect.topLeft()), rect.size()); }
 
@@ -324,6 +291,21 @@ TEST(CollectionRowKeyboardTests, OneTabStopWalkedWithTheArrows) {
     EXPECT_EQ(QApplication::focusWidget(), row);
     QTest::keyClick(row, Qt::Key_Tab, Qt::ShiftModifier);
     EXPECT_EQ(QApplication::focusWidget(), before);
+}
+
+// On the page, Tab goes from the chips to the collection row and on to the cards, as they stand.
+TEST(CollectionRowKeyboardTests, OnThePageTheChipsLeadToTheRowAndTheRowToTheCards) {
+    LibraryRig rig;
+    CharmLibraryView page(std::make_unique<CharmLibraryViewModel>(bundledLibrary(), *rig.manager, nullptr));
+    page.resize(900, 800);
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    QWidget* chip = page.filterChips()->chip("All");
+    chip->setFocus();
+    QTest::keyClick(chip, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), page.charmGrid()->collectionCards()->content());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), page.charmGrid());
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "LibraryTestSupport.h"
 
+#include "AccessibilityEvents.h"
+
 #include "Views/Customize/SharedStyles.h"
 #include "Views/Library/CurrentRopeStrip.h"
 #include "Views/Library/LibraryDetailPanel.h"
@@ -275,7 +277,14 @@ TEST(CurrentRopeStripTests, TilesOfferMoveUpAndMoveDownToAssistiveTechnologies) 
 TEST(CurrentRopeStripTests, TheFocusedTileIsTheButtonWithItsActionsAndTheAddTileIsOneToo) {
     StripRig s({a, b});
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&s.strip));
+    s.model.focus(0);
+    HeardEvents heard;
     QTest::mouseClick(s.strip.tiles()[1]->card(), Qt::LeftButton);
+    std::vector<QObject*> changed;
+    for (const auto& event : heard.of(QAccessible::StateChanged))
+        if (qobject_cast<RopeSlotTile*>(event.object)) changed.push_back(event.object);
+    EXPECT_EQ(changed, (std::vector<QObject*>{s.strip.tiles()[0], s.strip.tiles()[1]}))
+        << "both tiles tell that their selected state changed";
     EXPECT_EQ(QApplication::focusWidget(), s.strip.tiles()[1]) << "a click focuses the tile";
     QAccessibleInterface* focused = QAccessible::queryAccessibleInterface(QApplication::focusWidget());
     EXPECT_EQ(focused->role(), QAccessible::Button);
