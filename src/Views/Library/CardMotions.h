@@ -60,7 +60,8 @@ private:
         double at(qint64 now) const;
     };
     using Motions = std::array<std::optional<Motion>, 4>;
-    void start(Motions& motions, Channel channel, double from, double to, std::optional<StyleMotion::Kind> kind);
+    void start(Motions& motions, Channel channel, double from, double to,
+               std::optional<StyleMotion::Kind> kind);
 
     Frame onFrame_;
     Clock clock_;

@@ -14,7 +14,9 @@ class FilterChip : public QPushButton {
     Q_OBJECT
 public:
     static constexpr double hoverScale = 1.04;
-    static double scale(bool hovering, bool on, bool reduceMotion) { return hovering && !on && !reduceMotion ? hoverScale : 1; }
+    static double scale(bool hovering, bool on, bool reduceMotion) {
+        return hovering && !on && !reduceMotion ? hoverScale : 1;
+    }
 
     // The chip reads "title  badge" (the badge only when 1 or more); the badge is drawn smaller.
     FilterChip(const QString& title, int badge, bool on, double selectionWas, QWidget* parent = nullptr);

@@ -40,8 +40,9 @@ struct FakeClock {
 };
 
 TEST_F(LibraryMotionTests, EachChangeOfACardStartsItsOwnMotion) {
-    const CardState rest{}, hovered{.hovering = true}, selected{.selected = true}, favourite{.favorite = true},
-        favouriteHovered{.favorite = true, .hovering = true}, onRope{.onRope = true};
+    const CardState rest{}, hovered{.hovering = true}, selected{.selected = true},
+        favourite{.favorite = true}, favouriteHovered{.favorite = true, .hovering = true},
+        onRope{.onRope = true};
     const struct {
         const char* what;
         CardState before, after;
@@ -51,14 +52,32 @@ TEST_F(LibraryMotionTests, EachChangeOfACardStartsItsOwnMotion) {
     } cases[] = {
         {"hover eases the plate in and fades the star in", rest, hovered, false, false, {0, 0, 0, 0}, true},
         {"under reduced motion only the star still fades", rest, hovered, true, false, {1, 0, 0, 0}, true},
-        {"a favourite's star stays while the hover eases", favourite, favouriteHovered, false, false, {0, 0, 1, 0}, true},
-        {"under reduced motion a favourite's hover is at once", favourite, favouriteHovered, true, false, {1, 0, 1, 0}, false},
+        {"a favourite's star stays while the hover eases",
+         favourite,
+         favouriteHovered,
+         false,
+         false,
+         {0, 0, 1, 0},
+         true},
+        {"under reduced motion a favourite's hover is at once",
+         favourite,
+         favouriteHovered,
+         true,
+         false,
+         {1, 0, 1, 0},
+         false},
         {"the selection springs", rest, selected, false, false, {0, 0, 0, 0}, true},
         {"under reduced motion the selection is at once", rest, selected, true, false, {0, 1, 0, 0}, false},
         {"favouriting fades the star in", rest, favourite, true, false, {0, 0, 0, 0}, true},
         {"a badge from a plain change is there at once", rest, onRope, false, false, {0, 0, 0, 1}, false},
         {"a badge from the rope's own motion grows in", rest, onRope, false, true, {0, 0, 0, 0}, true},
-        {"a badge taken off in the rope's motion shrinks away", onRope, rest, false, true, {0, 0, 0, 1}, true},
+        {"a badge taken off in the rope's motion shrinks away",
+         onRope,
+         rest,
+         false,
+         true,
+         {0, 0, 0, 1},
+         true},
     };
     for (const auto& c : cases) {
         StyleMotion::setSystemReducesMotion(c.reduce);
@@ -106,16 +125,20 @@ struct GridRig {
     CharmLibraryGrid grid;
     CurrentRopeStrip strip;
     explicit GridRig(std::vector<CharmID> hung)
-        : rig([hung](AppSettings& s) { s.overlay.stack = hanging(hung); }), model(rig.start()), grid(model), strip(model) {
+        : rig([hung](AppSettings& s) { s.overlay.stack = hanging(hung); }), model(rig.start()), grid(model),
+          strip(model) {
         grid.resize(800, 700);
         grid.show();
         strip.resize(700, 220);
         strip.show();
     }
-    std::string key(int index) const { return grid.cards()[static_cast<std::size_t>(index)].item.id.storageValue(); }
+    std::string key(int index) const {
+        return grid.cards()[static_cast<std::size_t>(index)].item.id.storageValue();
+    }
     CardLook look(const CharmID& id) const {
         const auto& card = grid.cards()[static_cast<std::size_t>(indexOf(id))];
-        return grid.motions().look(card.item.id.storageValue(), {card.isSelected, card.isOnRope, card.isFavorite, false});
+        return grid.motions().look(card.item.id.storageValue(),
+                                   {card.isSelected, card.isOnRope, card.isFavorite, false});
     }
     int indexOf(const CharmID& id) const {
         for (std::size_t i = 0; i < grid.cards().size(); ++i)
@@ -138,12 +161,14 @@ TEST_F(LibraryMotionTests, TheGridMovesOnlyTheCardsWhoseStateChanged) {
         EXPECT_EQ(r.look(third).badge, 1) << reduce;
         EXPECT_NEAR(r.look(third).selection, reduce ? 1 : 0, 0.1) << reduce;
         EXPECT_EQ(r.look(last).badge, 0) << "a badge lost in a plain change goes at once";
-        EXPECT_FALSE(r.grid.motions().isMoving(r.key(r.indexOf(kind(kindAt(7)))))) << "an unchanged card stays still";
+        EXPECT_FALSE(r.grid.motions().isMoving(r.key(r.indexOf(kind(kindAt(7))))))
+            << "an unchanged card stays still";
 
         // Taken off from the strip, within the rope's motion: the badge shrinks away.
         r.strip.tiles()[0]->actions().remove();
         ASSERT_EQ(r.rig.manager->stack().charms(), (std::vector<CharmID>{second, third}));
-        EXPECT_NEAR(r.look(first).badge, reduce ? 0 : 1, 0.1) << "the strip's spring is off under reduced motion";
+        EXPECT_NEAR(r.look(first).badge, reduce ? 0 : 1, 0.1)
+            << "the strip's spring is off under reduced motion";
         EXPECT_EQ(r.grid.motions().isMoving(r.key(r.indexOf(first))), !reduce);
         // Taken off elsewhere (the menu, a shortcut): no transition.
         r.model.remove(0);
@@ -168,9 +193,14 @@ TEST_F(LibraryMotionTests, DetailPageFadesWhenItShowsAnotherThingWhateverTheFlag
     panel.resize(230, 600);
     panel.show();
     // Page pictures lie over the pages, beside them in the panel; the favourite button's inside the page.
-    const auto pageFades = [&] { return panel.findChildren<FadingSnapshot*>(Qt::FindDirectChildrenOnly).size(); };
+    const auto pageFades = [&] {
+        return panel.findChildren<FadingSnapshot*>(Qt::FindDirectChildrenOnly).size();
+    };
     const auto buttonFades = [&] {
-        return panel.favoriteButton()->parentWidget()->findChildren<FadingSnapshot*>(Qt::FindDirectChildrenOnly).size();
+        return panel.favoriteButton()
+            ->parentWidget()
+            ->findChildren<FadingSnapshot*>(Qt::FindDirectChildrenOnly)
+            .size();
     };
     model.choose(third);
     EXPECT_EQ(pageFades(), 1) << "another charm: the old page fades out over the new";
@@ -199,7 +229,8 @@ TEST_F(LibraryMotionTests, ControlBandSpringsWithTheCollectionWhateverTheFlag) {
     model->setCollection(LibraryCollection::charms);
     EXPECT_FALSE(page.filterChips()->isHidden());
     QTRY_VERIFY_WITH_TIMEOUT(!page.bandMotion().isAnimating(), 3000);
-    EXPECT_EQ(page.filterChips()->parentWidget()->height(), CharmLibraryView::chipsGap + CharmLibraryView::chipsHeight);
+    EXPECT_EQ(page.filterChips()->parentWidget()->height(),
+              CharmLibraryView::chipsGap + CharmLibraryView::chipsHeight);
     EXPECT_EQ(page.filterChips()->graphicsEffect(), nullptr) << "no effect left once the chips are in";
 }
 
@@ -223,7 +254,8 @@ TEST_F(LibraryMotionTests, StripSpringsOnCountChangesAndTheAddTileBouncesUnlessM
     const struct {
         double progress, scale;
     } bounce[] = {{0, 1}, {0.5, 1 + AddCharmTile::bounceHeight}, {1, 1}};
-    for (const auto& b : bounce) EXPECT_NEAR(AddCharmTile::symbolScale(b.progress), b.scale, 1e-9) << b.progress;
+    for (const auto& b : bounce)
+        EXPECT_NEAR(AddCharmTile::symbolScale(b.progress), b.scale, 1e-9) << b.progress;
 }
 
 TEST_F(LibraryMotionTests, ASlotsDrawingSpringsToItsNewSizeUnlessMotionIsReduced) {
@@ -232,7 +264,8 @@ TEST_F(LibraryMotionTests, ASlotsDrawingSpringsToItsNewSizeUnlessMotionIsReduced
         GridRig r({first});
         RopeSlotTile* tile = r.strip.tiles()[0];
         const double before = tile->drawnSide();
-        EXPECT_NEAR(before, RopeSlotTile::previewSide(r.model.ropeSlots()[0].size), 1e-9) << "the first size is shown at once";
+        EXPECT_NEAR(before, RopeSlotTile::previewSide(r.model.ropeSlots()[0].size), 1e-9)
+            << "the first size is shown at once";
         r.model.setSize(1.6, 0);
         const double target = RopeSlotTile::previewSide(1.6);
         if (reduce) {
@@ -248,8 +281,10 @@ TEST_F(LibraryMotionTests, ChipsEnlargeOnlyWhenOffAndTheirSelectionSpringsAcross
     const struct {
         bool hovering, on, reduce;
         double scale;
-    } scales[] = {{false, false, false, 1}, {true, false, false, 1.04}, {true, true, false, 1}, {true, false, true, 1}};
-    for (const auto& s : scales) EXPECT_EQ(FilterChip::scale(s.hovering, s.on, s.reduce), s.scale);
+    } scales[] = {
+        {false, false, false, 1}, {true, false, false, 1.04}, {true, true, false, 1}, {true, false, true, 1}};
+    for (const auto& s : scales)
+        EXPECT_EQ(FilterChip::scale(s.hovering, s.on, s.reduce), s.scale);
 
     for (const bool reduce : {false, true}) {
         StyleMotion::setSystemReducesMotion(reduce);
