@@ -10,7 +10,9 @@ namespace {
 using Kind = StyleMotion::Kind;
 bool ropeChangeAnimated = false;
 
-double on(bool flag) { return flag ? 1 : 0; }
+double on(bool flag) {
+    return flag ? 1 : 0;
+}
 
 qint64 steadyMilliseconds() {
     static QElapsedTimer clock = [] {
@@ -68,15 +70,19 @@ void CardMotions::change(const std::string& key, const CardState& before, const 
     const bool reduce = StyleMotion::systemReducesMotion();
     Motions motions = moving_.contains(key) ? moving_[key] : Motions{};
     const auto motionFor = [&](Channel channel, double was, double will, std::optional<Kind> kind) {
-        if (was != will || motions[static_cast<std::size_t>(channel)]) start(motions, channel, was, will, was == will ? std::nullopt : kind);
+        if (was != will || motions[static_cast<std::size_t>(channel)])
+            start(motions, channel, was, will, was == will ? std::nullopt : kind);
     };
     const std::optional<Kind> none;
-    if (before.hovering != after.hovering) motionFor(Channel::hover, from.hover, to.hover, reduce ? none : Kind::hover);
-    if (before.selected != after.selected) motionFor(Channel::selection, from.selection, to.selection, reduce ? none : Kind::settle);
+    if (before.hovering != after.hovering)
+        motionFor(Channel::hover, from.hover, to.hover, reduce ? none : Kind::hover);
+    if (before.selected != after.selected)
+        motionFor(Channel::selection, from.selection, to.selection, reduce ? none : Kind::settle);
     // The star's fade has no reduced variant.
     if (from.star != to.star) motionFor(Channel::star, from.star, to.star, Kind::hover);
     if (before.onRope != after.onRope)
-        motionFor(Channel::badge, from.badge, to.badge, AnimatedRopeChange::active() ? std::optional(Kind::settle) : none);
+        motionFor(Channel::badge, from.badge, to.badge,
+                  AnimatedRopeChange::active() ? std::optional(Kind::settle) : none);
     if (std::none_of(motions.begin(), motions.end(), [](const auto& m) { return m.has_value(); })) {
         moving_.erase(key);
     } else {
@@ -94,22 +100,22 @@ void CardMotions::tick() {
         for (auto& motion : it->second) {
             if (motion && now - motion->start >= motion->duration) motion.reset();
         }
-        const bool still = std::none_of(it->second.begin(), it->second.end(), [](const auto& m) { return m.has_value(); });
+        const bool still =
+            std::none_of(it->second.begin(), it->second.end(), [](const auto& m) { return m.has_value(); });
         it = still ? moving_.erase(it) : std::next(it);
     }
     if (moving_.empty()) timer_.stop();
     if (onFrame_ && !moved.empty()) onFrame_(moved);
 }
 
-void CardMotions::forget() {
-    moving_.clear();
-    timer_.stop();
-}
-
 AnimatedRopeChange::AnimatedRopeChange(bool animated) : previous_(ropeChangeAnimated) {
     ropeChangeAnimated = animated;
 }
-AnimatedRopeChange::~AnimatedRopeChange() { ropeChangeAnimated = previous_; }
-bool AnimatedRopeChange::active() { return ropeChangeAnimated; }
+AnimatedRopeChange::~AnimatedRopeChange() {
+    ropeChangeAnimated = previous_;
+}
+bool AnimatedRopeChange::active() {
+    return ropeChangeAnimated;
+}
 
 } // namespace tovrel

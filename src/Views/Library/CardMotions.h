@@ -48,8 +48,6 @@ public:
     bool isMoving(const std::string& key) const { return moving_.contains(key); }
     bool isMoving() const { return !moving_.empty(); }
     bool timerRuns() const { return timer_.isActive(); }
-    // Every card at its end look at once (the cards were replaced).
-    void forget();
     // One frame: drops what has arrived, repaints, stops the timer once all is still.
     void tick();
 
@@ -62,7 +60,8 @@ private:
         double at(qint64 now) const;
     };
     using Motions = std::array<std::optional<Motion>, 4>;
-    void start(Motions& motions, Channel channel, double from, double to, std::optional<StyleMotion::Kind> kind);
+    void start(Motions& motions, Channel channel, double from, double to,
+               std::optional<StyleMotion::Kind> kind);
 
     Frame onFrame_;
     Clock clock_;

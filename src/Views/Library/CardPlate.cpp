@@ -12,10 +12,13 @@
 
 namespace tovrel {
 
-const QPixmap& CardPlate::picture(QSize size, double radius, bool selected, bool hovering, const QPalette& pal, double pixelRatio) {
+const QPixmap& CardPlate::picture(QSize size, double radius, bool selected, bool hovering, const QPalette& pal, double pixelRatio,
+                                  const Inlay* inlay) {
     const QColor fill = CustomizeTheme::quaternary(pal), line = CustomizeTheme::primary(pal), accent = pal.color(QPalette::Highlight);
     const Key key{size.width(), size.height(), static_cast<int>(radius * 4), selected, hovering,
-                  static_cast<int>(std::lround(pixelRatio * 100)), fill.rgba(), line.rgba(), accent.rgba()};
+                  static_cast<int>(std::lround(pixelRatio * 100)), fill.rgba(), line.rgba(), accent.rgba(),
+                  inlay ? inlay->picture.cacheKey() : 0, inlay ? static_cast<int>(std::lround(inlay->at.x() * 4)) : 0,
+                  inlay ? static_cast<int>(std::lround(inlay->at.y() * 4)) : 0};
     if (auto found = pictures_.find(key); found != pictures_.end()) return found->second;
     const auto look = CollectiblePlate::look(selected, hovering, true);
     const QSize padded = size + QSize(2 * shadowPad, 2 * shadowPad);
@@ -40,12 +43,13 @@ const QPixmap& CardPlate::picture(QSize size, double radius, bool selected, bool
         p.setPen(QPen(look.borderIsAccent ? accent : CustomizeTheme::withOpacity(line, 0.09), look.borderWidth));
         p.setBrush(Qt::NoBrush);
         p.drawRoundedRect(rect.adjusted(inset, inset, -inset, -inset), radius - inset, radius - inset);
+        if (inlay) p.drawPixmap(rect.topLeft() + inlay->at, inlay->picture);
     }
     return pictures_.emplace(key, QPixmap::fromImage(std::move(image))).first->second;
 }
 
 void CardPlate::paint(QPainter& p, const QRect& rect, double radius, double selection, double hover, const QPalette& pal,
-                      double pixelRatio) {
+                      double pixelRatio, const Inlay* inlay) {
     const double s = std::clamp(selection, 0.0, 1.0), h = std::clamp(hover, 0.0, 1.0);
     const double lift = CollectiblePlate::look(false, true, StyleMotion::systemReducesMotion()).scale - 1;
     const double scale = 1 + lift * h;
@@ -65,7 +69,7 @@ void CardPlate::paint(QPainter& p, const QRect& rect, double radius, double sele
             if (w <= 0) continue;
             laid += w;
             p.setOpacity(opacity * w / laid);
-            p.drawPixmap(at, picture(rect.size(), radius, sel == 1, hov == 1, pal, pixelRatio));
+            p.drawPixmap(at, picture(rect.size(), radius, sel == 1, hov == 1, pal, pixelRatio, inlay));
         }
     }
     p.setOpacity(opacity);

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QPalette>
 #include <QPixmap>
+#include <QPointF>
 #include <QRect>
 #include <map>
 #include <tuple>
@@ -19,15 +20,22 @@ class CardPlate {
 public:
     static constexpr int shadowPad = 16; // room around a plate for its blurred shadow
 
+    // A picture that every card shows at one place over its plate, laid into the kept pictures so
+    // it costs no drawing of its own; `at` is from the card's top-left corner, in points.
+    struct Inlay {
+        QPixmap picture;
+        QPointF at;
+    };
+
     // `selection` and `hover` run from 0 (off) to 1 (on).
     void paint(QPainter& painter, const QRect& rect, double cornerRadius, double selection, double hover,
-               const QPalette& palette, double pixelRatio);
+               const QPalette& palette, double pixelRatio, const Inlay* inlay = nullptr);
     std::size_t cachedPictures() const { return pictures_.size(); }
 
 private:
-    using Key = std::tuple<int, int, int, bool, bool, int, QRgb, QRgb, QRgb>;
+    using Key = std::tuple<int, int, int, bool, bool, int, QRgb, QRgb, QRgb, qint64, int, int>;
     const QPixmap& picture(QSize size, double cornerRadius, bool selected, bool hovering, const QPalette& palette,
-                           double pixelRatio);
+                           double pixelRatio, const Inlay* inlay);
 
     std::map<Key, QPixmap> pictures_;
 };

@@ -21,10 +21,6 @@ using Filter = CharmLibraryViewModel::Filter;
 
 constexpr const char* titleProperty = "chipTitle";
 
-QString chipText(const QString& title, int badge) {
-    return badge >= 1 ? QStringLiteral("%1  %2").arg(title).arg(badge) : title;
-}
-
 } // namespace
 
 CharmFilterChips::CharmFilterChips(CharmLibraryViewModel& model, QWidget* parent)
@@ -74,10 +70,10 @@ void CharmFilterChips::rebuild() {
     }
     const auto add = [&](const QString& title, int badge, bool on, std::function<void()> tap) {
         const auto was = selectionWas.find(title);
-        auto* chip = new FilterChip(chipText(title, badge), on, was != selectionWas.end() ? was->second : (on ? 1 : 0));
+        auto* chip = new FilterChip(title, badge, on, was != selectionWas.end() ? was->second : (on ? 1 : 0));
         chip->setProperty(titleProperty, title);
         chip->setCursor(Qt::PointingHandCursor);
-        chip->setAccessibleName(chipText(title, badge));
+        chip->setAccessibleName(FilterChip::chipText(title, badge));
         connect(chip, &QPushButton::clicked, this, [chip, on, tap = std::move(tap)] {
             chip->setChecked(on); // a chip is switched off only by choosing another
             tap();

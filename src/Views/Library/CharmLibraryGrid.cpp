@@ -92,13 +92,12 @@ CharmLibraryGrid::Drawn& CharmLibraryGrid::drawn(int index, int width) {
 void CharmLibraryGrid::paintCard(QPainter& p, int index, const QRect& rect, const CardLook& look) {
     const Card& card = cards_[static_cast<std::size_t>(index)];
     const QPalette& pal = palette();
-    plate().paint(p, rect, kCorner, look.selection, look.hover, pal, devicePixelRatioF());
+    // The mount: a soft halo behind the thumbnail, laid into the plate's pictures.
+    const QRectF mount(rect.left() + 10, rect.top() + 14, rect.width() - 20, CharmThumbnail::mountSide);
+    const CardPlate::Inlay glow{halo(CustomizeTheme::primary(pal)), mount.center() - QPointF(62, 62) - QPointF(rect.topLeft())};
+    plate().paint(p, rect, kCorner, look.selection, look.hover, pal, devicePixelRatioF(), &glow);
     if (index == focusedCard()) paintFocusRing(p, rect, kCorner);
 
-    // The mount: a soft halo behind the thumbnail.
-    const QRectF mount(rect.left() + 10, rect.top() + 14, rect.width() - 20, CharmThumbnail::mountSide);
-    const QPixmap& glow = halo(CustomizeTheme::primary(pal));
-    p.drawPixmap(mount.center() - QPointF(62, 62), glow);
     const double side = CharmThumbnail::mountSide;
     const Drawn& d = drawn(index, rect.width() - 20);
     // At the device's own size: drawn pixel for pixel, never scaled.

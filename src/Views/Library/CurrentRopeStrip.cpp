@@ -138,7 +138,8 @@ void CurrentRopeStrip::refresh() {
         for (QWidget* w : rowWidgets()) {
             if (w->isVisible()) before.emplace_back(w, w->pos());
         }
-        for (int i = total; i < static_cast<int>(tiles_.size()); ++i) FadingSnapshot::fadeOut(tiles_[static_cast<std::size_t>(i)], StyleMotion::Kind::settle);
+        for (int i = total; i < static_cast<int>(tiles_.size()); ++i)
+            FadingSnapshot::fadeOut(tiles_[static_cast<std::size_t>(i)], StyleMotion::Kind::settle);
     }
     composition_->setText(composition());
     hint_->setText(hint());

@@ -14,10 +14,14 @@ FadingSnapshot* FadingSnapshot::fadeOut(QWidget* widget, StyleMotion::Kind kind)
 }
 
 FadingSnapshot::FadingSnapshot(QWidget* widget, StyleMotion::Kind kind)
-    : QWidget(widget->parentWidget()), picture_(widget->grab()), opacity_(new AnimatedValue(1, [this] {
-          update();
-          if (opacity_->value() == opacity_->target()) deleteLater();
-      }, this)) {
+    : QWidget(widget->parentWidget()), picture_(widget->grab()),
+      opacity_(new AnimatedValue(
+          1,
+          [this] {
+              update();
+              if (opacity_->value() == opacity_->target()) deleteLater();
+          },
+          this)) {
     // Whoever fades it decided whether the motion runs: it runs to the end.
     opacity_->setFollowsReducedMotion(false);
     setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -41,14 +45,20 @@ void fadeIn(QWidget* widget, StyleMotion::Kind kind) {
     // The effect owns the value; it is taken off on a later turn, not inside the motion's own signal.
     auto value = std::make_shared<AnimatedValue*>(nullptr);
     QPointer<QWidget> target(widget);
-    *value = new AnimatedValue(0, [value, effect, target] {
-        const AnimatedValue* v = *value;
-        effect->setOpacity(std::clamp(v->value(), 0.0, 1.0));
-        if (v->value() != v->target() || !target) return;
-        QMetaObject::invokeMethod(target, [target, effect] {
-            if (target && target->graphicsEffect() == effect) target->setGraphicsEffect(nullptr);
-        }, Qt::QueuedConnection);
-    }, effect);
+    *value = new AnimatedValue(
+        0,
+        [value, effect, target] {
+            const AnimatedValue* v = *value;
+            effect->setOpacity(std::clamp(v->value(), 0.0, 1.0));
+            if (v->value() != v->target() || !target) return;
+            QMetaObject::invokeMethod(
+                target,
+                [target, still = QPointer<QGraphicsOpacityEffect>(effect)] {
+                    if (target && still && target->graphicsEffect() == still) target->setGraphicsEffect(nullptr);
+                },
+                Qt::QueuedConnection);
+        },
+        effect);
     (*value)->setFollowsReducedMotion(false);
     (*value)->animateTo(1, kind);
 }

@@ -10,13 +10,24 @@
 namespace tovrel {
 
 namespace {
-constexpr int padX = 13, padY = 6;              // around the text
+constexpr int padX = 13, padY = 6;                    // around the text
 constexpr int roomX = 3, roomTop = 2, roomBottom = 6; // for the enlargement and the shadow
+constexpr int gap = 5;                                // between the title and the badge
 } // namespace
 
-FilterChip::FilterChip(const QString& text, bool on, double selectionWas, QWidget* parent)
-    : QPushButton(text, parent), on_(on), selection_(new AnimatedValue(selectionWas, [this] { update(); }, this)),
-      hover_(new AnimatedValue(0, [this] { update(); }, this)), scale_(new AnimatedValue(1, [this] { update(); }, this)) {
+QString FilterChip::chipText(const QString& title, int badge) {
+    return badge >= 1 ? QStringLiteral("%1  %2").arg(title).arg(badge) : title;
+}
+
+FilterChip::FilterChip(const QString& title, int badge, bool on, double selectionWas, QWidget* parent)
+    : QPushButton(chipText(title, badge), parent), title_(title),
+      badge_(badge >= 1 ? QString::number(badge) : QString()), on_(on),
+      selection_(new AnimatedValue(
+          selectionWas, [this] { update(); }, this)),
+      hover_(new AnimatedValue(
+          0, [this] { update(); }, this)),
+      scale_(new AnimatedValue(
+          1, [this] { update(); }, this)) {
     setCheckable(true);
     setChecked(on);
     setFlat(true);
@@ -27,13 +38,25 @@ FilterChip::FilterChip(const QString& text, bool on, double selectionWas, QWidge
     selection_->animateTo(on ? 1 : 0, StyleMotion::Kind::settle);
 }
 
-double FilterChip::selection() const { return selection_->value(); }
-double FilterChip::currentScale() const { return scale_->value(); }
-bool FilterChip::isMoving() const { return selection_->isAnimating() || hover_->isAnimating() || scale_->isAnimating(); }
+double FilterChip::selection() const {
+    return selection_->value();
+}
+double FilterChip::currentScale() const {
+    return scale_->value();
+}
+bool FilterChip::isMoving() const {
+    return selection_->isAnimating() || hover_->isAnimating() || scale_->isAnimating();
+}
+
+QFont FilterChip::badgeFont() const {
+    return CustomizeTheme::font(CustomizeTheme::TextStyle::caption2, font(), QFont::Medium);
+}
 
 QSize FilterChip::sizeHint() const {
     const QFontMetrics metrics(font());
-    return {metrics.horizontalAdvance(text()) + 2 * padX + 2 * roomX, metrics.height() + 2 * padY + roomTop + roomBottom};
+    int width = metrics.horizontalAdvance(title_);
+    if (!badge_.isEmpty()) width += gap + QFontMetrics(badgeFont()).horizontalAdvance(badge_);
+    return {width + 2 * padX + 2 * roomX, metrics.height() + 2 * padY + roomTop + roomBottom};
 }
 
 void FilterChip::setHovering(bool hovering) {
@@ -63,8 +86,11 @@ void FilterChip::paintEvent(QPaintEvent*) {
     p.translate(capsule.center());
     p.scale(s, s);
     p.translate(-capsule.center());
-    if (on > 0) paintSoftShadow(p, capsule, radius, 5, QPointF(0, 2), CustomizeTheme::withOpacity(Qt::black, 0.18 * on));
-    const QColor quiet = CustomizeTheme::withOpacity(CustomizeTheme::primary(pal), 0.06 + 0.05 * hover_->value());
+    if (on > 0)
+        paintSoftShadow(p, capsule, radius, 5, QPointF(0, 2),
+                        CustomizeTheme::withOpacity(Qt::black, 0.18 * on));
+    const QColor quiet =
+        CustomizeTheme::withOpacity(CustomizeTheme::primary(pal), 0.06 + 0.05 * hover_->value());
     QColor accent = pal.color(QPalette::Highlight);
     p.setPen(Qt::NoPen);
     p.setBrush(CustomizeTheme::blend(quiet, accent, on));
@@ -74,9 +100,20 @@ void FilterChip::paintEvent(QPaintEvent*) {
         p.setBrush(Qt::NoBrush);
         p.drawRoundedRect(capsule.adjusted(-1, -1, 1, 1), radius + 1, radius + 1);
     }
+    const QFont badge = badgeFont();
+    const int titleWidth = QFontMetrics(font()).horizontalAdvance(title_);
+    const int badgeWidth = badge_.isEmpty() ? 0 : gap + QFontMetrics(badge).horizontalAdvance(badge_);
+    const QRectF line(capsule.center().x() - (titleWidth + badgeWidth) / 2.0, capsule.top(),
+                      titleWidth + badgeWidth, capsule.height());
     p.setPen(CustomizeTheme::blend(CustomizeTheme::primary(pal), Qt::white, on));
     p.setFont(font());
-    p.drawText(capsule, Qt::AlignCenter | Qt::TextSingleLine, text());
+    p.drawText(line, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, title_);
+    if (badge_.isEmpty()) return;
+    // The badge: white at 0.8 on the accent, else the secondary colour.
+    p.setPen(CustomizeTheme::blend(CustomizeTheme::secondary(pal),
+                                   CustomizeTheme::withOpacity(Qt::white, 0.8), on));
+    p.setFont(badge);
+    p.drawText(line, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, badge_);
 }
 
 } // namespace tovrel

@@ -14,9 +14,13 @@ class FilterChip : public QPushButton {
     Q_OBJECT
 public:
     static constexpr double hoverScale = 1.04;
-    static double scale(bool hovering, bool on, bool reduceMotion) { return hovering && !on && !reduceMotion ? hoverScale : 1; }
+    static double scale(bool hovering, bool on, bool reduceMotion) {
+        return hovering && !on && !reduceMotion ? hoverScale : 1;
+    }
 
-    FilterChip(const QString& text, bool on, double selectionWas, QWidget* parent = nullptr);
+    // The chip reads "title  badge" (the badge only when 1 or more); the badge is drawn smaller.
+    FilterChip(const QString& title, int badge, bool on, double selectionWas, QWidget* parent = nullptr);
+    static QString chipText(const QString& title, int badge);
 
     bool isOn() const { return on_; }
     // 0 off … 1 on, on the way.
@@ -34,6 +38,9 @@ protected:
 private:
     void setHovering(bool hovering);
 
+    QFont badgeFont() const;
+
+    QString title_, badge_;
     bool on_;
     bool hovering_ = false;
     AnimatedValue* selection_;

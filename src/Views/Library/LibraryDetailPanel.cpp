@@ -168,7 +168,9 @@ void LibraryDetailPanel::refresh() {
     const bool replaced = identity != shownIdentity_ && isVisible();
     shownIdentity_ = std::move(identity);
     if (replaced) FadingSnapshot::fadeOut(pages_, StyleMotion::Kind::settle);
+    replacingPage_ = replaced;
     showPage();
+    replacingPage_ = false;
     if (replaced) fadeIn(pages_, StyleMotion::Kind::settle);
 }
 
@@ -241,7 +243,12 @@ void LibraryDetailPanel::showActions(Actions actions) {
     add_->setVisible(!actions_.isOnRope && actions_.canAdd);
     add_->setText(actions_.addTitle);
     full_->setVisible(!actions_.isOnRope && !actions_.canAdd);
-    favorite_->setText(actions_.isFavorite ? QStringLiteral("\u2605 Favorited") : QStringLiteral("\u2606 Favorite"));
+    const QString favorite = actions_.isFavorite ? QStringLiteral("\u2605 Favorited") : QStringLiteral("\u2606 Favorite");
+    // A new symbol replaces the old one by a quick cross-fade (the page itself is not replaced).
+    const bool replaced = favorite != favorite_->text() && !favorite_->text().isEmpty() && isVisible() && !replacingPage_;
+    if (replaced) FadingSnapshot::fadeOut(favorite_, StyleMotion::Kind::hover);
+    favorite_->setText(favorite);
+    if (replaced) fadeIn(favorite_, StyleMotion::Kind::hover);
     favorite_->setToolTip(actions_.isFavorite ? "Remove from Favorites" : "Add to Favorites");
     QPalette tint = favorite_->palette();
     tint.setColor(QPalette::ButtonText, actions_.isFavorite ? QColor(255, 204, 0) : CustomizeTheme::secondary(palette()));

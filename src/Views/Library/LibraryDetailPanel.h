@@ -80,6 +80,7 @@ private:
     QToolButton* delete_;
     Actions actions_;
     std::string shownIdentity_;
+    bool replacingPage_ = false;
     std::vector<ChangeSignal::Subscription> subscriptions_;
 };
 

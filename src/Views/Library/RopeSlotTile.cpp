@@ -262,7 +262,6 @@ double AddCharmTile::symbolScale(double progress) {
     return progress <= 0 || progress >= 1 ? 1 : 1 + bounceHeight * std::sin(std::numbers::pi * progress);
 }
 
-double AddCharmTile::liftScale() const { return lift_->scale(); }
 bool AddCharmTile::isBouncing() const { return bounce_->isAnimating(); }
 
 void AddCharmTile::setWaiting(bool waiting) {
@@ -329,12 +328,10 @@ void AddCharmTile::keyPressEvent(QKeyEvent* event) {
 }
 
 void AddCharmTile::enterEvent(QEnterEvent*) {
-    hovering_ = true;
     fill_->animateTo(1, StyleMotion::Kind::hover);
 }
 
 void AddCharmTile::leaveEvent(QEvent*) {
-    hovering_ = false;
     fill_->animateTo(0, StyleMotion::Kind::hover);
 }
 

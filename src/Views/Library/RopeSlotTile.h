@@ -96,7 +96,6 @@ public:
     static constexpr int bounceMilliseconds = 360;
     static double symbolScale(double progress);
     bool isBouncing() const;
-    double liftScale() const;
     // Point dash lengths as a pen's pattern, which counts in pen widths.
     static QList<qreal> dashPattern(double penWidth) { return {5 / penWidth, 4 / penWidth}; }
 
@@ -110,7 +109,6 @@ protected:
 private:
     std::function<void()> onTap_;
     bool waiting_ = false;
-    bool hovering_ = false;
     HoverLift* lift_;
     AnimatedValue* fill_;   // the hover tint
     AnimatedValue* bounce_; // progress of the symbol's bounce

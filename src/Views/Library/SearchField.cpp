@@ -1,6 +1,8 @@
 #include "Views/Library/SearchField.h"
 
 #include "Views/Customize/CustomizeTheme.h"
+#include "Views/Customize/StyleMotion.h"
+#include "Views/Library/FadeTransition.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -12,7 +14,8 @@
 namespace tovrel {
 
 SearchField::SearchField(std::function<void(const QString&)> onEdited, QWidget* parent)
-    : QWidget(parent), onEdited_(std::move(onEdited)) {
+    : QWidget(parent), onEdited_(std::move(onEdited)), focus_(new AnimatedValue(0, [this] { updateParts(); }, this)) {
+    focus_->setFollowsReducedMotion(false); // the field's ease has no reduced variant
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(11, 8, 11, 8);
     row->setSpacing(7);
@@ -53,12 +56,18 @@ void SearchField::setText(const QString& text) {
 }
 
 QString SearchField::text() const { return edit_->text(); }
+double SearchField::focusAmount() const { return focus_->value(); }
 void SearchField::setPrompt(const QString& prompt) { edit_->setPlaceholderText(prompt); }
 
 void SearchField::setResultCount(std::optional<int> count) {
+    // The count fades in and out, and a new number fades in over the old, with the hover ease.
+    const QString number = count ? QString::number(*count) : QString();
+    const bool shown = !count_->isHidden();
+    if (shown && (!count || number != count_->text())) FadingSnapshot::fadeOut(count_, StyleMotion::Kind::hover);
     count_->setVisible(count.has_value());
     if (!count) return;
-    count_->setText(QString::number(*count));
+    if (!shown || number != count_->text()) fadeIn(count_, StyleMotion::Kind::hover);
+    count_->setText(number);
     count_->setAccessibleName(QStringLiteral("%1 results").arg(*count));
 }
 
@@ -71,7 +80,7 @@ void SearchField::updateParts() {
     clear_->setVisible(!edit_->text().isEmpty());
     const QPalette& pal = palette();
     QPalette tinted = glass_->palette();
-    tinted.setColor(QPalette::WindowText, edit_->hasFocus() ? pal.color(QPalette::Highlight) : CustomizeTheme::secondary(pal));
+    tinted.setColor(QPalette::WindowText, CustomizeTheme::blend(CustomizeTheme::secondary(pal), pal.color(QPalette::Highlight), focus_->value()));
     glass_->setPalette(tinted);
     QPalette quiet = count_->palette();
     quiet.setColor(QPalette::WindowText, CustomizeTheme::tertiary(pal));
@@ -80,21 +89,22 @@ void SearchField::updateParts() {
 }
 
 bool SearchField::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == edit_ && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) updateParts();
+    if (watched == edit_ && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
+        focus_->animateTo(event->type() == QEvent::FocusIn ? 1 : 0, StyleMotion::Kind::hover);
     return QWidget::eventFilter(watched, event);
 }
 
 void SearchField::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const bool focused = edit_->hasFocus();
+    const double focused = focus_->value();
     const QPalette& pal = palette();
     const QRectF area = QRectF(rect());
     p.setPen(Qt::NoPen);
-    p.setBrush(CustomizeTheme::withOpacity(CustomizeTheme::primary(pal), focused ? 0.08 : 0.05));
+    p.setBrush(CustomizeTheme::withOpacity(CustomizeTheme::primary(pal), 0.05 + 0.03 * focused));
     p.drawRoundedRect(area, 9, 9);
-    if (focused) {
-        p.setPen(QPen(CustomizeTheme::withOpacity(pal.color(QPalette::Highlight), 0.7), 1.5));
+    if (focused > 0) {
+        p.setPen(QPen(CustomizeTheme::withOpacity(pal.color(QPalette::Highlight), 0.7 * focused), 1.5));
         p.setBrush(Qt::NoBrush);
         p.drawRoundedRect(area.adjusted(0.75, 0.75, -0.75, -0.75), 8.25, 8.25);
     }

@@ -10,6 +10,8 @@ class QToolButton;
 
 namespace tovrel {
 
+class AnimatedValue;
+
 // The Library's search box: a magnifier, a plain text field, the live result count and a clear
 // button, on a rounded fill that brightens, with an accent border, while the field has focus.
 class SearchField : public QWidget {
@@ -26,6 +28,8 @@ public:
     QLineEdit* lineEdit() const { return edit_; }
     QLabel* countLabel() const { return count_; }
     QToolButton* clearButton() const { return clear_; }
+    // How far the field's look is into its focused state, 0…1.
+    double focusAmount() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -39,6 +43,7 @@ private:
     QLineEdit* edit_;
     QLabel* count_;
     QToolButton* clear_;
+    AnimatedValue* focus_;
 };
 
 } // namespace tovrel

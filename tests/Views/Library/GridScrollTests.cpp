@@ -18,7 +18,10 @@ namespace {
 QImage shown(QWidget& window) {
     QEvent request(QEvent::UpdateRequest);
     QCoreApplication::sendEvent(&window, &request); // paint what is dirty, as the next frame would
-    return QGuiApplication::primaryScreen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    return QGuiApplication::primaryScreen()
+        ->grabWindow(window.winId())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
 }
 
 TEST(GridScrollTests, AScrollThatPaintsOnlyTheNewStripShowsWhatAFullPaintShows) {

@@ -10,9 +10,13 @@
 #include "Views/Library/FilterChip.h"
 #include "Views/Library/LibraryDetailPanel.h"
 #include "Views/Library/RopeSlotTile.h"
+#include "Views/Library/SearchField.h"
 
+#include <QLabel>
 #include <QLayout>
+#include <QLineEdit>
 #include <QTest>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 using namespace tovrel;
@@ -36,8 +40,9 @@ struct FakeClock {
 };
 
 TEST_F(LibraryMotionTests, EachChangeOfACardStartsItsOwnMotion) {
-    const CardState rest{}, hovered{.hovering = true}, selected{.selected = true}, favourite{.favorite = true},
-        favouriteHovered{.favorite = true, .hovering = true}, onRope{.onRope = true};
+    const CardState rest{}, hovered{.hovering = true}, selected{.selected = true},
+        favourite{.favorite = true}, favouriteHovered{.favorite = true, .hovering = true},
+        onRope{.onRope = true};
     const struct {
         const char* what;
         CardState before, after;
@@ -47,14 +52,32 @@ TEST_F(LibraryMotionTests, EachChangeOfACardStartsItsOwnMotion) {
     } cases[] = {
         {"hover eases the plate in and fades the star in", rest, hovered, false, false, {0, 0, 0, 0}, true},
         {"under reduced motion only the star still fades", rest, hovered, true, false, {1, 0, 0, 0}, true},
-        {"a favourite's star stays while the hover eases", favourite, favouriteHovered, false, false, {0, 0, 1, 0}, true},
-        {"under reduced motion a favourite's hover is at once", favourite, favouriteHovered, true, false, {1, 0, 1, 0}, false},
+        {"a favourite's star stays while the hover eases",
+         favourite,
+         favouriteHovered,
+         false,
+         false,
+         {0, 0, 1, 0},
+         true},
+        {"under reduced motion a favourite's hover is at once",
+         favourite,
+         favouriteHovered,
+         true,
+         false,
+         {1, 0, 1, 0},
+         false},
         {"the selection springs", rest, selected, false, false, {0, 0, 0, 0}, true},
         {"under reduced motion the selection is at once", rest, selected, true, false, {0, 1, 0, 0}, false},
         {"favouriting fades the star in", rest, favourite, true, false, {0, 0, 0, 0}, true},
         {"a badge from a plain change is there at once", rest, onRope, false, false, {0, 0, 0, 1}, false},
         {"a badge from the rope's own motion grows in", rest, onRope, false, true, {0, 0, 0, 0}, true},
-        {"a badge taken off in the rope's motion shrinks away", onRope, rest, false, true, {0, 0, 0, 1}, true},
+        {"a badge taken off in the rope's motion shrinks away",
+         onRope,
+         rest,
+         false,
+         true,
+         {0, 0, 0, 1},
+         true},
     };
     for (const auto& c : cases) {
         StyleMotion::setSystemReducesMotion(c.reduce);
@@ -102,16 +125,20 @@ struct GridRig {
     CharmLibraryGrid grid;
     CurrentRopeStrip strip;
     explicit GridRig(std::vector<CharmID> hung)
-        : rig([hung](AppSettings& s) { s.overlay.stack = hanging(hung); }), model(rig.start()), grid(model), strip(model) {
+        : rig([hung](AppSettings& s) { s.overlay.stack = hanging(hung); }), model(rig.start()), grid(model),
+          strip(model) {
         grid.resize(800, 700);
         grid.show();
         strip.resize(700, 220);
         strip.show();
     }
-    std::string key(int index) const { return grid.cards()[static_cast<std::size_t>(index)].item.id.storageValue(); }
+    std::string key(int index) const {
+        return grid.cards()[static_cast<std::size_t>(index)].item.id.storageValue();
+    }
     CardLook look(const CharmID& id) const {
         const auto& card = grid.cards()[static_cast<std::size_t>(indexOf(id))];
-        return grid.motions().look(card.item.id.storageValue(), {card.isSelected, card.isOnRope, card.isFavorite, false});
+        return grid.motions().look(card.item.id.storageValue(),
+                                   {card.isSelected, card.isOnRope, card.isFavorite, false});
     }
     int indexOf(const CharmID& id) const {
         for (std::size_t i = 0; i < grid.cards().size(); ++i)
@@ -134,12 +161,14 @@ TEST_F(LibraryMotionTests, TheGridMovesOnlyTheCardsWhoseStateChanged) {
         EXPECT_EQ(r.look(third).badge, 1) << reduce;
         EXPECT_NEAR(r.look(third).selection, reduce ? 1 : 0, 0.1) << reduce;
         EXPECT_EQ(r.look(last).badge, 0) << "a badge lost in a plain change goes at once";
-        EXPECT_FALSE(r.grid.motions().isMoving(r.key(r.indexOf(kind(kindAt(7)))))) << "an unchanged card stays still";
+        EXPECT_FALSE(r.grid.motions().isMoving(r.key(r.indexOf(kind(kindAt(7))))))
+            << "an unchanged card stays still";
 
         // Taken off from the strip, within the rope's motion: the badge shrinks away.
         r.strip.tiles()[0]->actions().remove();
         ASSERT_EQ(r.rig.manager->stack().charms(), (std::vector<CharmID>{second, third}));
-        EXPECT_NEAR(r.look(first).badge, reduce ? 0 : 1, 0.1) << "the strip's spring is off under reduced motion";
+        EXPECT_NEAR(r.look(first).badge, reduce ? 0 : 1, 0.1)
+            << "the strip's spring is off under reduced motion";
         EXPECT_EQ(r.grid.motions().isMoving(r.key(r.indexOf(first))), !reduce);
         // Taken off elsewhere (the menu, a shortcut): no transition.
         r.model.remove(0);
@@ -163,14 +192,25 @@ TEST_F(LibraryMotionTests, DetailPageFadesWhenItShowsAnotherThingWhateverTheFlag
     LibraryDetailPanel panel(model, 230);
     panel.resize(230, 600);
     panel.show();
-    const auto fading = [&] { return panel.findChildren<FadingSnapshot*>().size(); };
+    // Page pictures lie over the pages, beside them in the panel; the favourite button's inside the page.
+    const auto pageFades = [&] {
+        return panel.findChildren<FadingSnapshot*>(Qt::FindDirectChildrenOnly).size();
+    };
+    const auto buttonFades = [&] {
+        return panel.favoriteButton()
+            ->parentWidget()
+            ->findChildren<FadingSnapshot*>(Qt::FindDirectChildrenOnly)
+            .size();
+    };
     model.choose(third);
-    EXPECT_EQ(fading(), 1) << "another charm: the old page fades out over the new";
+    EXPECT_EQ(pageFades(), 1) << "another charm: the old page fades out over the new";
+    EXPECT_EQ(buttonFades(), 0) << "the page fades as a whole";
     model.toggleFavorite(third);
-    EXPECT_EQ(fading(), 1) << "the same charm changed: the page stays";
+    EXPECT_EQ(pageFades(), 1) << "the same charm changed: the page stays";
+    EXPECT_EQ(buttonFades(), 1) << "the favourite's symbol is replaced";
     model.setCollection(LibraryCollection::ropes);
-    EXPECT_EQ(fading(), 2) << "the rope page replaces the charm page";
-    QTRY_COMPARE_WITH_TIMEOUT(fading(), 0, 3000);
+    EXPECT_EQ(pageFades(), 2) << "the rope page replaces the charm page";
+    QTRY_COMPARE_WITH_TIMEOUT(pageFades() + buttonFades(), 0u, 3000);
 }
 
 TEST_F(LibraryMotionTests, ControlBandSpringsWithTheCollectionWhateverTheFlag) {
@@ -189,7 +229,8 @@ TEST_F(LibraryMotionTests, ControlBandSpringsWithTheCollectionWhateverTheFlag) {
     model->setCollection(LibraryCollection::charms);
     EXPECT_FALSE(page.filterChips()->isHidden());
     QTRY_VERIFY_WITH_TIMEOUT(!page.bandMotion().isAnimating(), 3000);
-    EXPECT_EQ(page.filterChips()->parentWidget()->height(), CharmLibraryView::chipsGap + CharmLibraryView::chipsHeight);
+    EXPECT_EQ(page.filterChips()->parentWidget()->height(),
+              CharmLibraryView::chipsGap + CharmLibraryView::chipsHeight);
     EXPECT_EQ(page.filterChips()->graphicsEffect(), nullptr) << "no effect left once the chips are in";
 }
 
@@ -213,7 +254,8 @@ TEST_F(LibraryMotionTests, StripSpringsOnCountChangesAndTheAddTileBouncesUnlessM
     const struct {
         double progress, scale;
     } bounce[] = {{0, 1}, {0.5, 1 + AddCharmTile::bounceHeight}, {1, 1}};
-    for (const auto& b : bounce) EXPECT_NEAR(AddCharmTile::symbolScale(b.progress), b.scale, 1e-9) << b.progress;
+    for (const auto& b : bounce)
+        EXPECT_NEAR(AddCharmTile::symbolScale(b.progress), b.scale, 1e-9) << b.progress;
 }
 
 TEST_F(LibraryMotionTests, ASlotsDrawingSpringsToItsNewSizeUnlessMotionIsReduced) {
@@ -222,7 +264,8 @@ TEST_F(LibraryMotionTests, ASlotsDrawingSpringsToItsNewSizeUnlessMotionIsReduced
         GridRig r({first});
         RopeSlotTile* tile = r.strip.tiles()[0];
         const double before = tile->drawnSide();
-        EXPECT_NEAR(before, RopeSlotTile::previewSide(r.model.ropeSlots()[0].size), 1e-9) << "the first size is shown at once";
+        EXPECT_NEAR(before, RopeSlotTile::previewSide(r.model.ropeSlots()[0].size), 1e-9)
+            << "the first size is shown at once";
         r.model.setSize(1.6, 0);
         const double target = RopeSlotTile::previewSide(1.6);
         if (reduce) {
@@ -238,8 +281,10 @@ TEST_F(LibraryMotionTests, ChipsEnlargeOnlyWhenOffAndTheirSelectionSpringsAcross
     const struct {
         bool hovering, on, reduce;
         double scale;
-    } scales[] = {{false, false, false, 1}, {true, false, false, 1.04}, {true, true, false, 1}, {true, false, true, 1}};
-    for (const auto& s : scales) EXPECT_EQ(FilterChip::scale(s.hovering, s.on, s.reduce), s.scale);
+    } scales[] = {
+        {false, false, false, 1}, {true, false, false, 1.04}, {true, true, false, 1}, {true, false, true, 1}};
+    for (const auto& s : scales)
+        EXPECT_EQ(FilterChip::scale(s.hovering, s.on, s.reduce), s.scale);
 
     for (const bool reduce : {false, true}) {
         StyleMotion::setSystemReducesMotion(reduce);
@@ -260,6 +305,35 @@ TEST_F(LibraryMotionTests, ChipsEnlargeOnlyWhenOffAndTheirSelectionSpringsAcross
         EXPECT_EQ(recent->selection(), 1);
         EXPECT_EQ(all->selection(), 0);
     }
+}
+
+TEST_F(LibraryMotionTests, SearchFieldEasesItsFocusAndFadesItsCountWhateverTheFlag) {
+    StyleMotion::setSystemReducesMotion(true);
+    QWidget window;
+    auto* other = new QLineEdit(&window);
+    auto* field = new SearchField({}, &window);
+    field->move(0, 40);
+    window.resize(400, 100);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    field->focusField();
+    QTRY_VERIFY_WITH_TIMEOUT(field->lineEdit()->hasFocus(), 2000);
+    EXPECT_LT(field->focusAmount(), 1) << "the focus eases in";
+    QTRY_COMPARE_WITH_TIMEOUT(field->focusAmount(), 1.0, 2000);
+    other->setFocus();
+    QTRY_COMPARE_WITH_TIMEOUT(field->focusAmount(), 0.0, 2000);
+
+    const auto fading = [&] { return window.findChildren<FadingSnapshot*>().size(); };
+    field->setResultCount(12);
+    EXPECT_NE(field->countLabel()->graphicsEffect(), nullptr) << "the count fades in";
+    field->setResultCount(12);
+    EXPECT_EQ(fading(), 0) << "the same number stays";
+    field->setResultCount(3);
+    EXPECT_EQ(fading(), 1) << "a new number fades in over the old";
+    field->setResultCount(std::nullopt);
+    EXPECT_TRUE(field->countLabel()->isHidden());
+    EXPECT_EQ(fading(), 2) << "and the count fades out";
+    QTRY_COMPARE_WITH_TIMEOUT(fading(), 0, 2000);
 }
 
 } // namespace
