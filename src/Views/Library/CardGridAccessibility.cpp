@@ -37,8 +37,10 @@ void PaintedCardGrid::focusAccessibleCard(int index) {
     focused_ = index;
     ensureVisible(index);
     viewport()->update();
-    if (hasFocus()) announceFocus();
-    else setFocus(Qt::OtherFocusReason); // announces it
+    if (hasFocus())
+        announceFocus();
+    else
+        setFocus(Qt::OtherFocusReason); // announces it
 }
 
 void PaintedCardGrid::pressAccessibleStar(int index) {
@@ -52,11 +54,14 @@ void PaintedCardGrid::openAccessibleMenu(int index) {
 
 AccessibleCard CharmLibraryGrid::accessibleCard(int index) const {
     const Card& card = cards_[static_cast<std::size_t>(index)];
-    return {QString::fromStdString(card.item.name + ", " + card.item.region), card.isOnRope ? "On the rope" : "",
-            "Puts this charm on the rope", card.isSelected, favoriteName(card.item.name, card.isFavorite)};
+    return {QString::fromStdString(card.item.name + ", " + card.item.region),
+            card.isOnRope ? "On the rope" : "", "Puts this charm on the rope", card.isSelected,
+            favoriteName(card.item.name, card.isFavorite)};
 }
 
-QWidget* CharmLibraryGrid::accessibleHeader() const { return hero_->content(); }
+QWidget* CharmLibraryGrid::accessibleHeader() const {
+    return hero_->content();
+}
 
 void CharmLibraryGrid::showEvent(QShowEvent* event) {
     // The collection row is above the cards, so Tab reaches it first. A widget moved to another
@@ -67,8 +72,8 @@ void CharmLibraryGrid::showEvent(QShowEvent* event) {
 
 AccessibleCard RopeLibraryGrid::accessibleCard(int index) const {
     const Card& card = cards_[static_cast<std::size_t>(index)];
-    return {QString::fromStdString(card.item.name), card.isOnRope ? "On the rope" : "", "Hangs the charm on this cord",
-            card.isSelected, favoriteName(card.item.name, card.isFavorite)};
+    return {QString::fromStdString(card.item.name), card.isOnRope ? "On the rope" : "",
+            "Hangs the charm on this cord", card.isSelected, favoriteName(card.item.name, card.isFavorite)};
 }
 
 } // namespace tovrel

@@ -11,7 +11,9 @@ namespace tovrel {
 
 namespace {
 
-QAccessible::Id registered(QAccessibleInterface* face) { return QAccessible::registerAccessibleInterface(face); }
+QAccessible::Id registered(QAccessibleInterface* face) {
+    return QAccessible::registerAccessibleInterface(face);
+}
 
 // What every painted part shares: it is no QObject of its own, it lives as long as its widget and
 // its cards, and it reads them live, so it never holds a stale text.
@@ -26,7 +28,8 @@ public:
     void setText(QAccessible::Text, const QString&) override {}
     QStringList keyBindingsForAction(const QString&) const override { return {}; }
     void* interface_cast(QAccessible::InterfaceType type) override {
-        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this) : nullptr;
+        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this)
+                                                    : nullptr;
     }
 
 protected:
@@ -57,14 +60,17 @@ class CardPart;
 // A card's star: a button of its own inside the card.
 class StarPart : public PaintedPart {
 public:
-    StarPart(QWidget* widget, AccessibleCards* cards, int index, CardPart* card) : PaintedPart(widget, cards, index), card_(card) {}
+    StarPart(QWidget* widget, AccessibleCards* cards, int index, CardPart* card)
+        : PaintedPart(widget, cards, index), card_(card) {}
 
     QAccessibleInterface* parent() const override;
     QAccessibleInterface* child(int) const override { return nullptr; }
     int childCount() const override { return 0; }
     int indexOfChild(const QAccessibleInterface*) const override { return -1; }
     QAccessibleInterface* childAt(int, int) const override { return nullptr; }
-    QString text(QAccessible::Text t) const override { return t == QAccessible::Name && isValid() ? card().starName : QString(); }
+    QString text(QAccessible::Text t) const override {
+        return t == QAccessible::Name && isValid() ? card().starName : QString();
+    }
     QRect rect() const override { return isValid() ? cards_->accessibleStarRect(index_) : QRect(); }
     QAccessible::Role role() const override { return QAccessible::Button; }
     QAccessible::State state() const override { return commonState(rect()); }
@@ -85,11 +91,14 @@ public:
         if (starID_) QAccessible::deleteAccessibleInterface(starID_);
     }
 
-    QAccessibleInterface* parent() const override { return widget_ ? QAccessible::queryAccessibleInterface(widget_) : nullptr; }
+    QAccessibleInterface* parent() const override {
+        return widget_ ? QAccessible::queryAccessibleInterface(widget_) : nullptr;
+    }
     int childCount() const override { return isValid() && !card().starName.isEmpty() ? 1 : 0; }
     QAccessibleInterface* child(int index) const override {
         if (index != 0 || childCount() == 0) return nullptr;
-        if (!starID_) starID_ = registered(new StarPart(widget_, cards_, index_, const_cast<CardPart*>(this)));
+        if (!starID_)
+            starID_ = registered(new StarPart(widget_, cards_, index_, const_cast<CardPart*>(this)));
         return QAccessible::accessibleInterface(starID_);
     }
     int indexOfChild(const QAccessibleInterface* face) const override {
@@ -102,10 +111,14 @@ public:
     QString text(QAccessible::Text t) const override {
         if (!isValid()) return {};
         switch (t) {
-        case QAccessible::Name: return card().name;
-        case QAccessible::Value: return card().value;
-        case QAccessible::Description: return card().description;
-        default: return {};
+        case QAccessible::Name:
+            return card().name;
+        case QAccessible::Value:
+            return card().value;
+        case QAccessible::Description:
+            return card().description;
+        default:
+            return {};
         }
     }
     QRect rect() const override { return isValid() ? cards_->accessibleCardRect(index_) : QRect(); }
@@ -126,16 +139,21 @@ public:
     }
     void doAction(const QString& name) override {
         if (!isValid()) return;
-        if (name == pressAction()) cards_->pressAccessibleCard(index_);
-        else if (name == setFocusAction()) cards_->focusAccessibleCard(index_);
-        else if (name == showMenuAction() && cards_->hasAccessibleMenu()) cards_->openAccessibleMenu(index_);
+        if (name == pressAction())
+            cards_->pressAccessibleCard(index_);
+        else if (name == setFocusAction())
+            cards_->focusAccessibleCard(index_);
+        else if (name == showMenuAction() && cards_->hasAccessibleMenu())
+            cards_->openAccessibleMenu(index_);
     }
 
 private:
     mutable QAccessible::Id starID_ = 0;
 };
 
-QAccessibleInterface* StarPart::parent() const { return card_; }
+QAccessibleInterface* StarPart::parent() const {
+    return card_;
+}
 
 // Nests cards shown inside other cards' widget (the collection row in the charm grid's scroll)
 // under that widget, past the scroll areas between them.
@@ -158,7 +176,8 @@ public:
     bool isValid() const override { return QAccessibleWidget::isValid() && *alive_; }
     QAccessibleInterface* parent() const override {
         if (*alive_)
-            if (AccessibleCards* outer = enclosingCards(widget())) return QAccessible::queryAccessibleInterface(outer->cardsWidget());
+            if (AccessibleCards* outer = enclosingCards(widget()))
+                return QAccessible::queryAccessibleInterface(outer->cardsWidget());
         return QAccessibleWidget::parent();
     }
     int childCount() const override { return isValid() ? headerCount() + cards_->accessibleCardCount() : 0; }
@@ -167,7 +186,8 @@ public:
         if (index < headerCount()) return QAccessible::queryAccessibleInterface(cards_->accessibleHeader());
         const auto card = static_cast<std::size_t>(index - headerCount());
         if (cardIDs_.size() <= card) cardIDs_.resize(card + 1, 0);
-        if (!cardIDs_[card]) cardIDs_[card] = registered(new CardPart(widget(), cards_, static_cast<int>(card)));
+        if (!cardIDs_[card])
+            cardIDs_[card] = registered(new CardPart(widget(), cards_, static_cast<int>(card)));
         return QAccessible::accessibleInterface(cardIDs_[card]);
     }
     int indexOfChild(const QAccessibleInterface* face) const override {
@@ -175,7 +195,9 @@ public:
         if (headerCount() && face->object() == cards_->accessibleHeader()) return 0;
         for (std::size_t i = 0; i < cardIDs_.size(); ++i)
             if (cardIDs_[i] && QAccessible::accessibleInterface(cardIDs_[i]) == face)
-                return static_cast<int>(i) < cards_->accessibleCardCount() ? headerCount() + static_cast<int>(i) : -1;
+                return static_cast<int>(i) < cards_->accessibleCardCount()
+                           ? headerCount() + static_cast<int>(i)
+                           : -1;
         return -1;
     }
     QAccessibleInterface* childAt(int x, int y) const override {
@@ -218,15 +240,20 @@ QAccessibleInterface* cardsFactory(const QString&, QObject* object) {
 int focusedChild(AccessibleCards& cards) {
     const int focused = cards.accessibleFocusedCard();
     if (focused < 0 || focused >= cards.accessibleCardCount()) return -1;
-    auto* face = static_cast<CardsWidgetAccessible*>(QAccessible::queryAccessibleInterface(cards.cardsWidget()));
+    auto* face =
+        static_cast<CardsWidgetAccessible*>(QAccessible::queryAccessibleInterface(cards.cardsWidget()));
     return face ? face->headerCount() + focused : -1;
 }
 
 } // namespace
 
-AccessibleCards::AccessibleCards(QWidget* self) : widget_(self) { installAccessibility(); }
+AccessibleCards::AccessibleCards(QWidget* self) : widget_(self) {
+    installAccessibility();
+}
 
-AccessibleCards::~AccessibleCards() { *alive_ = false; }
+AccessibleCards::~AccessibleCards() {
+    *alive_ = false;
+}
 
 void AccessibleCards::installAccessibility() {
     static const bool installed = [] {

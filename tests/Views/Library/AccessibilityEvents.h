@@ -26,7 +26,8 @@ struct HeardEvents {
         heard = &events;
         previous = QAccessible::installUpdateHandler([](QAccessibleEvent* event) {
             QAccessibleInterface* face = event->accessibleInterface();
-            heard->push_back({event->type(), event->object(), event->child(), face ? face->text(QAccessible::Name) : QString()});
+            heard->push_back({event->type(), event->object(), event->child(),
+                              face ? face->text(QAccessible::Name) : QString()});
         });
         platform()->setActive(true);
     }
@@ -37,7 +38,9 @@ struct HeardEvents {
         QAccessible::installUpdateHandler(previous);
         heard = nullptr;
     }
-    static QPlatformAccessibility* platform() { return QGuiApplicationPrivate::platformIntegration()->accessibility(); }
+    static QPlatformAccessibility* platform() {
+        return QGuiApplicationPrivate::platformIntegration()->accessibility();
+    }
     std::vector<Heard> of(QAccessible::Event type) const {
         std::vector<Heard> out;
         for (const Heard& h : events)

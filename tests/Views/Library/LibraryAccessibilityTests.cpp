@@ -13,8 +13,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QTimer>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace tovrel;
@@ -24,7 +24,9 @@ namespace {
 
 using Filter = CharmLibraryViewModel::Filter;
 
-QRect onScreen(const QWidget* widget, const QRect& rect) { return QRect(widget->mapToGlobal(rect.topLeft()), rect.size()); }
+QRect onScreen(const QWidget* widget, const QRect& rect) {
+    return QRect(widget->mapToGlobal(rect.topLeft()), rect.size());
+}
 
 // A charm grid in a shown window, so it can take the keyboard focus.
 struct WindowedGrid {
@@ -36,7 +38,9 @@ struct WindowedGrid {
     }
 };
 
-QString cardName(const CharmLibraryItem& item) { return QString::fromStdString(item.name + ", " + item.region); }
+QString cardName(const CharmLibraryItem& item) {
+    return QString::fromStdString(item.name + ", " + item.region);
+}
 
 TEST(CardAccessibilityTests, CharmCardsAreButtonsWithTheirTextsAndChooseWhenPressed) {
     LibraryRig rig;
@@ -49,7 +53,8 @@ TEST(CardAccessibilityTests, CharmCardsAreButtonsWithTheirTextsAndChooseWhenPres
     ASSERT_GE(cards.size(), 2u);
     QAccessibleInterface* face = QAccessible::queryAccessibleInterface(&grid);
     ASSERT_TRUE(face);
-    ASSERT_EQ(face->childCount(), static_cast<int>(cards.size())) << "one child per card, and no row while searching";
+    ASSERT_EQ(face->childCount(), static_cast<int>(cards.size()))
+        << "one child per card, and no row while searching";
     EXPECT_EQ(face->child(0)->text(QAccessible::Name), "Daruma, Japan");
     for (int i = 0; i < face->childCount(); ++i) {
         QAccessibleInterface* card = face->child(i);
@@ -64,7 +69,8 @@ TEST(CardAccessibilityTests, CharmCardsAreButtonsWithTheirTextsAndChooseWhenPres
         EXPECT_EQ(card->parent(), face);
         EXPECT_EQ(face->indexOfChild(card), i);
         ASSERT_EQ(card->childCount(), 1) << "the star";
-        EXPECT_EQ(card->child(0)->text(QAccessible::Name), "Add " + QString::fromStdString(item.name) + " to favorites");
+        EXPECT_EQ(card->child(0)->text(QAccessible::Name),
+                  "Add " + QString::fromStdString(item.name) + " to favorites");
     }
     const QPoint inSecond = onScreen(grid.viewport(), grid.cardRect(1)).center();
     EXPECT_EQ(face->childAt(inSecond.x(), inSecond.y()), face->child(1));
@@ -79,7 +85,8 @@ TEST(CardAccessibilityTests, CharmCardsAreButtonsWithTheirTextsAndChooseWhenPres
     QAccessibleInterface* star = face->child(1)->child(0);
     star->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     EXPECT_TRUE(model.isFavorite(second));
-    EXPECT_EQ(star->text(QAccessible::Name), "Remove " + QString::fromStdString(cards[1].item.name) + " from favorites");
+    EXPECT_EQ(star->text(QAccessible::Name),
+              "Remove " + QString::fromStdString(cards[1].item.name) + " from favorites");
     EXPECT_EQ(rig.manager->stack().charms().back(), second);
 
     // Without a search the collection row leads the children, and holds its own cards.
@@ -104,7 +111,9 @@ TEST(CardAccessibilityTests, ArrowsTellWhichCardTheKeyboardIsOn) {
     const int columns = CharmLibraryGrid::columns(grid->gridWidth(grid->width())).count;
     ASSERT_GT(columns, 1);
     ASSERT_GT(static_cast<int>(grid->cards().size()), columns + 1);
-    const auto name = [&](int index) { return cardName(grid->cards()[static_cast<std::size_t>(index)].item); };
+    const auto name = [&](int index) {
+        return cardName(grid->cards()[static_cast<std::size_t>(index)].item);
+    };
     QAccessibleInterface* face = QAccessible::queryAccessibleInterface(grid);
 
     grid->clearFocus(); // the window gave it the focus when shown
@@ -177,7 +186,8 @@ TEST(CardAccessibilityTests, TheMenuKeysOpenTheFocusedCardsMenu) {
             auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
             ASSERT_TRUE(menu);
             QStringList texts;
-            for (QAction* action : menu->actions()) texts << (action->isSeparator() ? "-" : action->text());
+            for (QAction* action : menu->actions())
+                texts << (action->isSeparator() ? "-" : action->text());
             menus.push_back(texts);
             menu->close();
         });
@@ -191,7 +201,8 @@ TEST(CardAccessibilityTests, TheMenuKeysOpenTheFocusedCardsMenu) {
     QAccessibleInterface* second = QAccessible::queryAccessibleInterface(grid)->child(1);
     second->actionInterface()->doAction(QAccessibleActionInterface::showMenuAction());
     ASSERT_EQ(menus.size(), 3u);
-    for (const QStringList& menu : menus) EXPECT_EQ(menu, expected);
+    for (const QStringList& menu : menus)
+        EXPECT_EQ(menu, expected);
 }
 
 TEST(CardAccessibilityTests, RopeCardsCarryTheBadgeAsValueAndTheirStars) {
@@ -204,7 +215,8 @@ TEST(CardAccessibilityTests, RopeCardsCarryTheBadgeAsValueAndTheirStars) {
     ASSERT_EQ(face->childCount(), 9);
     const auto values = [&] {
         std::vector<std::string> out;
-        for (int i = 0; i < face->childCount(); ++i) out.push_back(face->child(i)->text(QAccessible::Value).toStdString());
+        for (int i = 0; i < face->childCount(); ++i)
+            out.push_back(face->child(i)->text(QAccessible::Value).toStdString());
         return out;
     };
     const int spider = static_cast<int>(caseNumber(RopeStyle::spiderThread));
@@ -215,7 +227,8 @@ TEST(CardAccessibilityTests, RopeCardsCarryTheBadgeAsValueAndTheirStars) {
     EXPECT_EQ(leather->text(QAccessible::Name), "Leather");
     EXPECT_EQ(leather->text(QAccessible::Description), "Hangs the charm on this cord");
     EXPECT_EQ(leather->child(0)->text(QAccessible::Name), "Add Leather to favorites");
-    EXPECT_FALSE(leather->actionInterface()->actionNames().contains(QAccessibleActionInterface::showMenuAction()))
+    EXPECT_FALSE(
+        leather->actionInterface()->actionNames().contains(QAccessibleActionInterface::showMenuAction()))
         << "rope cards have no menu";
 
     leather->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
@@ -282,7 +295,8 @@ TEST(CollectionRowKeyboardTests, OneTabStopWalkedWithTheArrows) {
     QTest::keyClick(row, Qt::Key_End);
     EXPECT_EQ(face->focusChild(), face->child(16));
     const QRect last = face->child(16)->rect();
-    const QRect shown = onScreen(grid->collectionCards()->viewport(), grid->collectionCards()->viewport()->rect());
+    const QRect shown =
+        onScreen(grid->collectionCards()->viewport(), grid->collectionCards()->viewport()->rect());
     EXPECT_TRUE(shown.contains(last)) << "the row scrolls to the card the keyboard is on";
     EXPECT_FALSE(face->child(16)->state().offscreen);
     EXPECT_TRUE(face->child(0)->state().offscreen) << "the first card has scrolled out of the row";
