@@ -1,6 +1,7 @@
 // The grids' cards as assistive technologies see them.
 #include "Views/Library/CharmLibraryGrid.h"
 #include "Views/Library/CollectionHeroCards.h"
+#include "Views/Library/EmptyState.h"
 #include "Views/Library/RopeLibraryGrid.h"
 
 #include <QShowEvent>
@@ -63,11 +64,20 @@ QWidget* CharmLibraryGrid::accessibleHeader() const {
     return hero_->content();
 }
 
+QString CharmLibraryGrid::accessibleEmptyText() const {
+    return (recentFilter_ && searchText_.empty() ? nothingHungYetText() : searchUnavailableText(searchText_))
+        .spoken();
+}
+
 void CharmLibraryGrid::showEvent(QShowEvent* event) {
     // The collection row is above the cards, so Tab reaches it first. A widget moved to another
     // window leads its part of the tab order again, so this waits until the grid is in place.
     QWidget::setTabOrder(hero_->content(), this);
     PaintedCardGrid::showEvent(event);
+}
+
+QString RopeLibraryGrid::accessibleEmptyText() const {
+    return searchUnavailableText(searchText_).spoken();
 }
 
 AccessibleCard RopeLibraryGrid::accessibleCard(int index) const {

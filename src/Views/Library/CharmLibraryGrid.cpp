@@ -149,7 +149,7 @@ const QPixmap& CharmLibraryGrid::halo(const QColor& colour) {
 void CharmLibraryGrid::paintEmpty(QPainter& p) {
     const QRect area = viewport()->rect().adjusted(margin, 0, -margin, 0);
     if (recentFilter_ && searchText_.empty())
-        paintUnavailable(p, area, palette(), font(), "Nothing hung yet", "Charms you put on the cord show up here, most recent first.");
+        paintUnavailable(p, area, palette(), font(), nothingHungYetText().title, nothingHungYetText().line);
     else
         paintSearchUnavailable(p, area, palette(), font(), searchText_);
 }

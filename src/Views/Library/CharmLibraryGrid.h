@@ -41,6 +41,7 @@ public:
     AccessibleCard accessibleCard(int index) const override;
     bool hasAccessibleMenu() const override { return true; }
     QWidget* accessibleHeader() const override;
+    QString accessibleEmptyText() const override;
 
 protected:
     int cardCount() const override { return static_cast<int>(cards_.size()); }

@@ -23,10 +23,19 @@ void paintUnavailable(QPainter& p, const QRect& area, const QPalette& pal, const
     p.drawText(QRect(area.left(), mid + 2, area.width(), 40), Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, line);
 }
 
+UnavailableText searchUnavailableText(const std::string& searchText) {
+    if (searchText.empty()) return {"No Results", {}};
+    return {QStringLiteral("No Results for \u201C%1\u201D").arg(QString::fromStdString(searchText)),
+            "Check the spelling or try a new search."};
+}
+
+UnavailableText nothingHungYetText() {
+    return {"Nothing hung yet", "Charms you put on the cord show up here, most recent first."};
+}
+
 void paintSearchUnavailable(QPainter& p, const QRect& area, const QPalette& pal, const QFont& font, const std::string& searchText) {
-    if (searchText.empty()) return paintUnavailable(p, area, pal, font, "No Results", {});
-    paintUnavailable(p, area, pal, font, QStringLiteral("No Results for \u201C%1\u201D").arg(QString::fromStdString(searchText)),
-                     "Check the spelling or try a new search.");
+    const UnavailableText text = searchUnavailableText(searchText);
+    paintUnavailable(p, area, pal, font, text.title, text.line);
 }
 
 void paintStar(QPainter& p, const QRectF& star, bool isFavorite, const QPalette& pal, const QFont& font) {

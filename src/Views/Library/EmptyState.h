@@ -11,6 +11,15 @@ class QPainter;
 
 namespace tovrel {
 
+// What an empty grid says, drawn and told to assistive technologies alike.
+struct UnavailableText {
+    QString title, line;
+    QString spoken() const { return line.isEmpty() ? title : title + ". " + line; }
+};
+// "No Results for “…”" with the line under it, or only "No Results" for an empty search.
+UnavailableText searchUnavailableText(const std::string& searchText);
+UnavailableText nothingHungYetText();
+
 // "No Results for “…”" with the line under it, or only "No Results" for an empty search.
 void paintSearchUnavailable(QPainter& painter, const QRect& area, const QPalette& palette, const QFont& font,
                             const std::string& searchText);

@@ -218,6 +218,14 @@ public:
         if (!widget()->hasFocus() || focused < 0 || focused >= cards_->accessibleCardCount()) return nullptr;
         return child(headerCount() + focused);
     }
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Description && isValid() && cards_->accessibleCardCount() == 0) {
+            const QString empty = cards_->accessibleEmptyText();
+            if (!empty.isEmpty()) return empty;
+        }
+        return QAccessibleWidget::text(t);
+    }
+
     int headerCount() const {
         QWidget* header = cards_->accessibleHeader();
         return header && header->isVisibleTo(widget()) ? 1 : 0;

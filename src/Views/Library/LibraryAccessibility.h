@@ -31,6 +31,8 @@ public:
     virtual void pressAccessibleStar(int /*index*/) {}
     virtual bool hasAccessibleMenu() const { return false; }
     virtual void openAccessibleMenu(int /*index*/) {}
+    // What the widget shows while it has no cards, told as its description.
+    virtual QString accessibleEmptyText() const { return {}; }
     // Shown above the cards and listed before them (the collection row over the charm grid).
     virtual QWidget* accessibleHeader() const { return nullptr; }
 

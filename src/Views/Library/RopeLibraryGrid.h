@@ -31,6 +31,7 @@ public:
     void refresh();
 
     AccessibleCard accessibleCard(int index) const override;
+    QString accessibleEmptyText() const override;
 
 protected:
     int cardCount() const override { return static_cast<int>(cards_.size()); }

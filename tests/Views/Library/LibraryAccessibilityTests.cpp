@@ -166,6 +166,31 @@ TEST(CardAccessibilityTests, ArrowsTellWhichCardTheKeyboardIsOn) {
     EXPECT_EQ(face->focusChild(), face->child(1 + 1));
 }
 
+// An empty grid tells what it draws in place of the cards.
+TEST(CardAccessibilityTests, AnEmptyCharmGridSaysWhy) {
+    LibraryRig rig;
+    CharmLibraryViewModel& model = rig.start();
+    CharmLibraryGrid grid(model);
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(&grid);
+    const struct {
+        Filter filter;
+        const char* search;
+        const char* said;
+    } cases[] = {
+        {Filter::recent(), "",
+         "Nothing hung yet. Charms you put on the cord show up here, most recent first."},
+        {Filter::recent(), "zzqx",
+         "No Results for \u201Czzqx\u201D. Check the spelling or try a new search."},
+        {Filter::favorites(), "", "No Results"},
+        {Filter::all(), "", ""}, // cards to list: nothing to say
+    };
+    for (const auto& c : cases) {
+        model.setFilter(c.filter);
+        model.setSearchText(c.search);
+        EXPECT_EQ(face->text(QAccessible::Description).toStdString(), c.said) << c.search;
+    }
+}
+
 // The menu key, Shift+F10 and the accessible menu action open the menu of the card the keyboard
 // is on, not of the one under the pointer.
 TEST(CardAccessibilityTests, TheMenuKeysOpenTheFocusedCardsMenu) {
@@ -244,6 +269,9 @@ TEST(CardAccessibilityTests, RopeCardsCarryTheBadgeAsValueAndTheirStars) {
     model.setSearchText("no rope is called this");
     EXPECT_EQ(face->childCount(), 0);
     EXPECT_FALSE(leather->isValid()) << "a card that went away says so";
+    EXPECT_EQ(face->text(QAccessible::Description),
+              "No Results for \u201Cno rope is called this\u201D. Check the spelling or try a new search.")
+        << "the empty grid says what it shows";
 }
 
 // The collection row: one tab stop before the cards, arrows walk it, Return or Space shows the
