@@ -147,3 +147,9 @@ to_full_motion() {
     [ "$(cat "$TOVREL_DESKTOP_WORK/motion-damage.out")" -gt 0 ] || fail "the rope did not wake when full motion came"
     wait_asleep 10 || fail "the rope did not fall asleep again at full motion"
 }
+
+# find_customize: the program's Customize window, mapped, in $customize.
+find_customize() {
+    customize=$(xdotool search --all --onlyvisible --pid "$tovrel_pid" --name '^Customize Tovrel$' 2>/dev/null | head -1)
+    [ -n "$customize" ]
+}
