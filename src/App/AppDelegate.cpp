@@ -32,7 +32,8 @@ AppDelegate::AppDelegate() {
     charmLibrary_ = std::make_unique<CharmLibrary>(CharmLibrary::bundled(*resources_));
     environment_ = std::make_unique<AppEnvironment>(AppEnvironment::RootServices{
         *settingsStore_, *launchAtLogin_, *screenObserver_, *customCharmStore_, *charmLibrary_, *resources_});
-    menuBar_ = std::make_unique<MenuBarExtra>(*environment_);
+    menuBar_ = std::make_unique<MenuBarExtra>(environment_->menuBarViewModel(), environment_->menuBarDependencies(),
+                                              &environment_->desktopSettings());
 }
 
 AppDelegate::~AppDelegate() {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "App/LaterServices.h"
+#include "Services/LaterServices.h"
 #include "App/LaunchIntent.h"
 #include "Platform/DesktopSettings.h"
 #include "Services/AudioOutput.h"

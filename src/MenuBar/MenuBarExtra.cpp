@@ -1,6 +1,5 @@
 #include "MenuBar/MenuBarExtra.h"
 
-#include "App/AppEnvironment.h"
 #include "MenuBar/MenuBarIconArtwork.h"
 #include "MenuBar/MenuBarLayout.h"
 #include "MenuBar/MenuBarViewModel.h"
@@ -12,10 +11,6 @@
 #include <QSystemTrayIcon>
 
 namespace tovrel {
-
-MenuBarExtra::MenuBarExtra(AppEnvironment& environment, QObject* parent)
-    : MenuBarExtra(environment.menuBarViewModel(), environment.menuBarDependencies(), &environment.desktopSettings(),
-                   parent) {}
 
 MenuBarExtra::MenuBarExtra(MenuBarViewModel& model, std::vector<ChangeSignal*> dependencies, DesktopSettings* desktop,
                            QObject* parent)

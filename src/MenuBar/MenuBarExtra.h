@@ -13,7 +13,6 @@ class QSystemTrayIcon;
 
 namespace tovrel {
 
-class AppEnvironment;
 class DesktopSettings;
 class MenuBarViewModel;
 struct MenuRow;
@@ -26,7 +25,6 @@ class MenuBarExtra : public QObject {
 public:
     MenuBarExtra(MenuBarViewModel& model, std::vector<ChangeSignal*> dependencies, DesktopSettings* desktop,
                  QObject* parent = nullptr);
-    explicit MenuBarExtra(AppEnvironment& environment, QObject* parent = nullptr);
     ~MenuBarExtra() override;
 
     QMenu* menu() const { return menu_.get(); }

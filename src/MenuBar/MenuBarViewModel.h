@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Views/Customize/CustomizeNavigation.h"
-#include "App/LaterServices.h"
+#include "Models/CustomizeNavigation.h"
+#include "Services/LaterServices.h"
 #include "MenuBar/MenuBarCharmChoice.h"
 #include "Models/RopeStyle.h"
 #include "Utilities/ChangeSignal.h"

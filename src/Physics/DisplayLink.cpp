@@ -17,6 +17,11 @@ const FrameRateRange& FrameRateRange::throttled() {
     return value;
 }
 
+const FrameRateRange& FrameRateRange::resting() {
+    static const FrameRateRange value{1, 2, 2};
+    return value;
+}
+
 double FramePacing::frameRate(const FrameRateRange& range, double refreshRate) {
     const double screen = refreshRate > 0 && std::isfinite(refreshRate) ? refreshRate : 60.0;
     return clampFinite(std::min(range.preferred, screen), range.minimum, range.maximum, range.preferred);

@@ -16,6 +16,9 @@ struct FrameRateRange {
     static const FrameRateRange& normal();
     // 10 to 30, preferring 30: while it sleeps.
     static const FrameRateRange& throttled();
+    // 1 to 2, preferring 2: while it sleeps and something else watches for the pointer, so
+    // the frames only keep the slow duties of a tick going.
+    static const FrameRateRange& resting();
 };
 
 // A source of display frames: calls its handler once per frame on the main thread with the

@@ -9,6 +9,7 @@ void SimulationClock::start(std::unique_ptr<DisplayLink> link) {
     displayLink_ = std::move(link);
     lastTimestamp_.reset();
     isThrottled_ = false;
+    isResting_ = false;
     displayLink_->setHandler([this](double timestamp) { handleTick(timestamp); });
     displayLink_->setPreferredFrameRateRange(FrameRateRange::normal());
 }
@@ -17,12 +18,20 @@ void SimulationClock::stop() {
     displayLink_.reset();
     lastTimestamp_.reset();
     isThrottled_ = false;
+    isResting_ = false;
 }
 
 void SimulationClock::setThrottled(bool throttled) {
     if (!displayLink_ || throttled == isThrottled_) return;
     isThrottled_ = throttled;
+    isResting_ = false;
     displayLink_->setPreferredFrameRateRange(throttled ? FrameRateRange::throttled() : FrameRateRange::normal());
+}
+
+void SimulationClock::setResting(bool resting) {
+    if (!displayLink_ || !isThrottled_ || resting == isResting_) return;
+    isResting_ = resting;
+    displayLink_->setPreferredFrameRateRange(resting ? FrameRateRange::resting() : FrameRateRange::throttled());
 }
 
 void SimulationClock::tick(double deltaTime) {
@@ -46,6 +55,7 @@ void SimulationClock::wake() {
     if (!displayLink_) return;
     if (isThrottled_) {
         isThrottled_ = false;
+        isResting_ = false;
         displayLink_->setPreferredFrameRateRange(FrameRateRange::normal());
     }
     if (isTicking_ || !lastTimestamp_) return;

@@ -136,6 +136,57 @@ TEST(SimulationClockTests, WakeFromInsideATickDoesNotRecurse) {
     EXPECT_FALSE(idle.isRunning());
 }
 
+TEST(SimulationClockTests, RestingSlowsOnlyAThrottledClockAndEverythingFasterEndsIt) {
+    // Only a throttled clock rests; an unthrottled or stopped one ignores the request.
+    Fixture f;
+    f.clock.setResting(true);
+    f.start();
+    f.clock.setResting(true);
+    EXPECT_FALSE(f.clock.isResting());
+    EXPECT_EQ(f.link->ranges, std::vector<FrameRateRange>{FrameRateRange::normal()});
+    EXPECT_EQ(FrameRateRange::resting(), (FrameRateRange{1, 2, 2}));
+    EXPECT_EQ(FramePacing::frameRate(FrameRateRange::resting(), 60), 2);
+
+    struct Case {
+        const char* name;
+        std::function<void(Fixture&)> end;
+        FrameRateRange range; // the link's range afterwards
+        bool throttled;
+    } cases[] = {
+        {"rest ends", [](Fixture& c) { c.clock.setResting(false); }, FrameRateRange::throttled(), true},
+        {"throttled again: still resting", [](Fixture& c) { c.clock.setThrottled(true); }, FrameRateRange::resting(), true},
+        {"the rope wakes", [](Fixture& c) { c.clock.wake(); }, FrameRateRange::normal(), false},
+        {"unthrottled", [](Fixture& c) { c.clock.setThrottled(false); }, FrameRateRange::normal(), false},
+    };
+    for (const auto& c : cases) {
+        Fixture r;
+        r.start();
+        r.frame(1.0);
+        r.clock.setThrottled(true);
+        r.clock.setResting(true);
+        r.clock.setResting(true);
+        ASSERT_TRUE(r.clock.isResting()) << c.name;
+        EXPECT_EQ(r.link->ranges, (std::vector<FrameRateRange>{FrameRateRange::normal(), FrameRateRange::throttled(),
+                                                               FrameRateRange::resting()}))
+            << c.name;
+        c.end(r);
+        EXPECT_EQ(r.clock.isResting(), c.range == FrameRateRange::resting()) << c.name;
+        EXPECT_EQ(r.clock.isThrottled(), c.throttled) << c.name;
+        EXPECT_EQ(r.link->ranges.back(), c.range) << c.name;
+    }
+    // A resting clock still ticks, with the whole time between its slow frames.
+    Fixture slow;
+    slow.start();
+    slow.frame(1.0);
+    slow.clock.setThrottled(true);
+    slow.clock.setResting(true);
+    slow.frame(1.5);
+    ASSERT_EQ(slow.ticks.size(), 1u);
+    EXPECT_NEAR(slow.ticks[0], 0.5, 1e-12);
+    slow.clock.stop();
+    EXPECT_FALSE(slow.clock.isResting());
+}
+
 TEST(SimulationClockTests, StopAndStartAgainIgnoresTheTimeStopped) {
     Fixture f;
     f.start();

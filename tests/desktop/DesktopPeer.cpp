@@ -5,9 +5,21 @@
 //   tovrel_desktop_peer glide X0 Y0 X1 Y1 SECONDS  moves the pointer in a straight line at a steady pace
 //   tovrel_desktop_peer xdnd-drop X0 Y0 X1 Y1 FILE  carries FILE between the points over XDND (moving
 //                                                 the pointer) and drops it; prints "drop accepted" or "drop refused"
+//   tovrel_desktop_peer cover X Y W H KIND       a plain X window of KIND normal, dock, below (kept below)
+//                                                 or translucent (opacity 0.8 %); "ready WINDOW" once the
+//                                                 window manager lists it
+//   tovrel_desktop_peer input-region WINDOW      prints the number of rectangles of WINDOW's input shape
+//   tovrel_desktop_peer cursor                   prints the shown cursor as "NAME HASH" ("-" for no name)
+//   tovrel_desktop_peer cursor-of open|closed X Y  prints, as "cursor", the cursor our toolkit shows for
+//                                                 that hand over a window of its own at X Y
+//   tovrel_desktop_peer menu X Y ENTRY...        pops a menu of the toolkit up at X Y; "ready WINDOW"
 // The window modes print "ready WINDOW" once mapped.
+#include "XcbAtom.h"
+
 #include <QApplication>
+#include <QCursor>
 #include <QDropEvent>
+#include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QTimer>
@@ -23,8 +35,12 @@
 #include <memory>
 #include <poll.h>
 #include <string>
+#include <unistd.h>
+#include <vector>
 #include <xcb/damage.h>
+#include <xcb/shape.h>
 #include <xcb/xcb.h>
+#include <xcb/xfixes.h>
 
 namespace {
 
@@ -64,6 +80,121 @@ protected:
 private:
     std::string mode_;
 };
+
+std::vector<std::uint32_t> cardinals(xcb_connection_t* c, xcb_window_t window, xcb_atom_t property, xcb_atom_t type) {
+    auto* reply = xcb_get_property_reply(c, xcb_get_property(c, 0, window, property, type, 0, 4096), nullptr);
+    std::vector<std::uint32_t> values;
+    if (reply && reply->format == 32) {
+        const auto* data = static_cast<const std::uint32_t*>(xcb_get_property_value(reply));
+        values.assign(data, data + xcb_get_property_value_length(reply) / 4);
+    }
+    std::free(reply);
+    return values;
+}
+
+// A window that may lie over the overlay's charm, of the kinds the overlay must tell apart.
+int cover(int x, int y, int width, int height, const std::string& kind) {
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(c)) return 2;
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    const xcb_window_t window = xcb_generate_id(c);
+    const std::uint32_t values[] = {0x3050a0u, XCB_EVENT_MASK_STRUCTURE_NOTIFY};
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, window, screen->root, static_cast<std::int16_t>(x),
+                      static_cast<std::int16_t>(y), static_cast<std::uint16_t>(width), static_cast<std::uint16_t>(height),
+                      0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK,
+                      values);
+    const std::uint32_t pid = static_cast<std::uint32_t>(getpid());
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, atom(c, "_NET_WM_PID"), XCB_ATOM_CARDINAL, 32, 1, &pid);
+    const std::string title = "peer cover " + kind;
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
+                        static_cast<std::uint32_t>(title.size()), title.data());
+    // Placed where asked: WM_NORMAL_HINTS with a user position and size.
+    std::uint32_t hints[18] = {};
+    hints[0] = 1 | 2;
+    hints[1] = static_cast<std::uint32_t>(x);
+    hints[2] = static_cast<std::uint32_t>(y);
+    hints[3] = static_cast<std::uint32_t>(width);
+    hints[4] = static_cast<std::uint32_t>(height);
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 32, 18,
+                        hints);
+    const xcb_atom_t type = atom(c, kind == "dock" ? "_NET_WM_WINDOW_TYPE_DOCK" : "_NET_WM_WINDOW_TYPE_NORMAL");
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, atom(c, "_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, 32, 1, &type);
+    if (kind == "below") {
+        const xcb_atom_t below = atom(c, "_NET_WM_STATE_BELOW");
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, atom(c, "_NET_WM_STATE"), XCB_ATOM_ATOM, 32, 1, &below);
+    }
+    if (kind == "translucent") {
+        const std::uint32_t opacity = 0x02000000u; // 0.8 % of 0xFFFFFFFF
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, atom(c, "_NET_WM_WINDOW_OPACITY"), XCB_ATOM_CARDINAL, 32,
+                            1, &opacity);
+    }
+    xcb_map_window(c, window);
+    xcb_flush(c);
+    const xcb_atom_t stacking = atom(c, "_NET_CLIENT_LIST_STACKING");
+    for (bool listed = false; !listed;) {
+        poll(nullptr, 0, 10);
+        while (xcb_generic_event_t* event = xcb_poll_for_event(c))
+            std::free(event);
+        if (xcb_connection_has_error(c)) return 2;
+        const std::vector<std::uint32_t> windows = cardinals(c, screen->root, stacking, XCB_ATOM_WINDOW);
+        listed = std::find(windows.begin(), windows.end(), window) != windows.end();
+    }
+    say("ready " + std::to_string(window));
+    // Lives until it is ended; its window goes with its connection.
+    for (;;) {
+        if (xcb_generic_event_t* event = xcb_wait_for_event(c)) {
+            std::free(event);
+        } else {
+            return 0;
+        }
+    }
+}
+
+int inputRegion(xcb_window_t window) {
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(c)) return 2;
+    auto* reply = xcb_shape_get_rectangles_reply(c, xcb_shape_get_rectangles(c, window, XCB_SHAPE_SK_INPUT), nullptr);
+    if (!reply) return 2;
+    std::printf("%d\n", xcb_shape_get_rectangles_rectangles_length(reply));
+    std::free(reply);
+    xcb_disconnect(c);
+    return 0;
+}
+
+// The cursor the server shows now: its name (when the cursor has one) and a hash of its image.
+std::string shownCursor(xcb_connection_t* c) {
+    std::free(xcb_xfixes_query_version_reply(c, xcb_xfixes_query_version(c, 4, 0), nullptr));
+    auto* reply = xcb_xfixes_get_cursor_image_and_name_reply(c, xcb_xfixes_get_cursor_image_and_name(c), nullptr);
+    if (!reply) return "";
+    std::uint64_t hash = 1469598103934665603ull; // FNV-1a over the size, hot spot and pixels
+    const auto mix = [&hash](std::uint32_t value) {
+        hash ^= value;
+        hash *= 1099511628211ull;
+    };
+    mix(reply->width);
+    mix(reply->height);
+    mix(reply->xhot);
+    mix(reply->yhot);
+    const std::uint32_t* pixels = xcb_xfixes_get_cursor_image_and_name_cursor_image(reply);
+    for (int i = 0; i < xcb_xfixes_get_cursor_image_and_name_cursor_image_length(reply); ++i)
+        mix(pixels[i]);
+    const std::string name(xcb_xfixes_get_cursor_image_and_name_name(reply),
+                           static_cast<std::size_t>(xcb_xfixes_get_cursor_image_and_name_name_length(reply)));
+    std::free(reply);
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
+    return (name.empty() ? std::string("-") : name) + " " + hex;
+}
+
+int cursor() {
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(c)) return 2;
+    const std::string shown = shownCursor(c);
+    xcb_disconnect(c);
+    if (shown.empty()) return 2;
+    say(shown);
+    return 0;
+}
 
 int damage(xcb_window_t window, double seconds) {
     xcb_connection_t* c = xcb_connect(nullptr, nullptr);
@@ -129,7 +260,7 @@ public:
                           XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &mask);
         for (const char* name : {"XdndAware", "XdndSelection", "XdndEnter", "XdndPosition", "XdndStatus", "XdndLeave",
                                  "XdndDrop", "XdndFinished", "XdndActionCopy", "text/uri-list"})
-            atoms_[name] = intern(name);
+            atoms_[name] = atom(c_, name);
         xcb_set_selection_owner(c_, window_, atoms_["XdndSelection"], XCB_CURRENT_TIME);
         xcb_flush(c_);
     }
@@ -160,14 +291,6 @@ public:
     }
 
 private:
-    xcb_atom_t intern(const char* name) {
-        auto* reply = xcb_intern_atom_reply(
-            c_, xcb_intern_atom(c_, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
-        const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-        std::free(reply);
-        return atom;
-    }
-
     bool isAware(xcb_window_t w) {
         auto* reply = xcb_get_property_reply(
             c_, xcb_get_property(c_, 0, w, atoms_["XdndAware"], XCB_ATOM_ATOM, 0, 1), nullptr);
@@ -272,6 +395,52 @@ private:
     bool finishedAccepted_ = false;
 };
 
+// The cursor the toolkit shows for an open or a closed hand, read over a window of our own.
+int cursorOf(int argc, char** argv) {
+    QApplication app(argc, argv);
+    const bool closed = std::strcmp(argv[2], "closed") == 0;
+    QWidget window(nullptr, Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint);
+    window.setGeometry(std::atoi(argv[3]), std::atoi(argv[4]), 40, 40);
+    window.setCursor(closed ? Qt::ClosedHandCursor : Qt::OpenHandCursor);
+    window.show();
+    int status = 2;
+    QTimer::singleShot(100, &window, [&] {
+        xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+        const QPoint centre = window.geometry().center();
+        // From beside the window into it, so the change is the window's own cursor.
+        xcb_warp_pointer(c, XCB_NONE, root, 0, 0, 0, 0, static_cast<std::int16_t>(centre.x() + 60),
+                         static_cast<std::int16_t>(centre.y()));
+        const std::string before = shownCursor(c);
+        xcb_warp_pointer(c, XCB_NONE, root, 0, 0, 0, 0, static_cast<std::int16_t>(centre.x()),
+                         static_cast<std::int16_t>(centre.y()));
+        std::string shown = shownCursor(c);
+        for (int i = 0; i < 100 && shown == before; ++i) {
+            poll(nullptr, 0, 20);
+            shown = shownCursor(c);
+        }
+        xcb_disconnect(c);
+        if (shown != before) {
+            say(shown);
+            status = 0;
+        }
+        app.quit();
+    });
+    app.exec();
+    return status;
+}
+
+// A menu of the toolkit with these entries, to compare another program's menu with.
+int menu(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QMenu menu;
+    for (int i = 4; i < argc; ++i)
+        menu.addAction(QString::fromUtf8(argv[i]));
+    menu.popup(QPoint(std::atoi(argv[2]), std::atoi(argv[3])));
+    QTimer::singleShot(200, &menu, [&menu] { say("ready " + std::to_string(menu.winId())); });
+    return app.exec();
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -286,8 +455,15 @@ int main(int argc, char** argv) {
         say(accepted ? "drop accepted" : "drop refused");
         return 0;
     }
+    if (argc == 7 && std::strcmp(argv[1], "cover") == 0)
+        return cover(std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]), argv[6]);
+    if (argc == 3 && std::strcmp(argv[1], "input-region") == 0)
+        return inputRegion(static_cast<xcb_window_t>(std::strtoul(argv[2], nullptr, 0)));
+    if (argc == 2 && std::strcmp(argv[1], "cursor") == 0) return cursor();
+    if (argc == 5 && std::strcmp(argv[1], "cursor-of") == 0) return cursorOf(argc, argv);
+    if (argc >= 5 && std::strcmp(argv[1], "menu") == 0) return menu(argc, argv);
     if (argc < 6) {
-        std::fprintf(stderr, "usage: tovrel_desktop_peer click-target|drop-target X Y W H | damage WINDOW SECONDS | glide X0 Y0 X1 Y1 SECONDS | xdnd-drop X0 Y0 X1 Y1 FILE\n");
+        std::fprintf(stderr, "usage: tovrel_desktop_peer click-target|drop-target X Y W H | damage WINDOW SECONDS | glide X0 Y0 X1 Y1 SECONDS | xdnd-drop X0 Y0 X1 Y1 FILE | cover X Y W H KIND | input-region WINDOW | cursor | cursor-of open|closed X Y | menu X Y ENTRY...\n");
         return 2;
     }
     QApplication app(argc, argv);

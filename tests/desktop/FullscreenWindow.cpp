@@ -3,6 +3,8 @@
 // maps a window there (with _NET_WM_PID) and prints "ready" once the window manager has it;
 // then reads commands on stdin:
 // "fullscreen" and "normal" ask the window manager to change its full-screen state.
+#include "XcbAtom.h"
+
 #include <xcb/xcb.h>
 
 #include <cstdio>
@@ -13,14 +15,6 @@
 #include <unistd.h>
 
 namespace {
-
-xcb_atom_t atom(xcb_connection_t* c, const char* name) {
-    xcb_intern_atom_reply_t* reply =
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
-    const xcb_atom_t value = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    std::free(reply);
-    return value;
-}
 
 void setFullscreen(xcb_connection_t* c, xcb_window_t root, xcb_window_t window, bool on) {
     xcb_client_message_event_t event{};

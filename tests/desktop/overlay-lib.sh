@@ -110,3 +110,46 @@ start_backdrop() {
     backdrop_pid=$!
     until_true 10 grep -q '^ready' "$backdrop_out" || fail "the backdrop did not map"
 }
+
+# The system's reduced-motion flag through a fake desktop portal on the test's session bus:
+# fake_portal 1|0 starts it with the flag on or off; system_motion_reduced 1|0 changes it.
+portal_name=org.freedesktop.portal.Desktop
+portal_path=/org/freedesktop/portal/desktop
+fake_portal() {
+    /usr/bin/python3 -m dbusmock --session "$portal_name" "$portal_path" org.freedesktop.portal.Settings \
+        >"$TOVREL_DESKTOP_WORK/portal.log" 2>&1 &
+    portal_pid=$!
+    until_true 10 dbus-send --session --print-reply --dest="$portal_name" "$portal_path" \
+        org.freedesktop.DBus.Introspectable.Introspect || fail "the fake portal did not come up"
+    echo "{'org.freedesktop.appearance': {'reduced-motion': dbus.UInt32($1)}}" >"$TOVREL_DESKTOP_WORK/portal-settings"
+    dbus-send --session --print-reply --dest="$portal_name" "$portal_path" org.freedesktop.DBus.Mock.AddMethod \
+        string:org.freedesktop.portal.Settings string:ReadAll string:as 'string:a{sa{sv}}' \
+        "string:ret = eval(open('$TOVREL_DESKTOP_WORK/portal-settings').read())" >/dev/null
+}
+system_motion_reduced() {
+    echo "{'org.freedesktop.appearance': {'reduced-motion': dbus.UInt32($1)}}" >"$TOVREL_DESKTOP_WORK/portal-settings"
+    /usr/bin/python3 - "$1" <<PY
+import dbus, sys
+mock = dbus.Interface(dbus.SessionBus().get_object('$portal_name', '$portal_path'), 'org.freedesktop.DBus.Mock')
+mock.EmitSignal('org.freedesktop.portal.Settings', 'SettingChanged', 'ssv',
+                ['org.freedesktop.appearance', 'reduced-motion', dbus.UInt32(int(sys.argv[1]))])
+PY
+}
+
+# to_full_motion: with the rope asleep under the system's reduced motion, the flag goes off; the
+# rope wakes on the change (so the program has it) and falls asleep again, now at full motion,
+# without the minute a full-motion rope takes to settle from its start.
+to_full_motion() {
+    "$peer" damage "$panel" 2 >"$TOVREL_DESKTOP_WORK/motion-damage.out" &
+    local counter=$!
+    system_motion_reduced 0
+    wait "$counter"
+    [ "$(cat "$TOVREL_DESKTOP_WORK/motion-damage.out")" -gt 0 ] || fail "the rope did not wake when full motion came"
+    wait_asleep 10 || fail "the rope did not fall asleep again at full motion"
+}
+
+# find_customize: the program's Customize window, mapped, in $customize.
+find_customize() {
+    customize=$(xdotool search --all --onlyvisible --pid "$tovrel_pid" --name '^Customize Tovrel$' 2>/dev/null | head -1)
+    [ -n "$customize" ]
+}

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Views/Customize/CustomizeNavigation.h"
+#include "Models/CustomizeNavigation.h"
 
 #include <QObject>
 #include <functional>

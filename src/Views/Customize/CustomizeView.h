@@ -2,7 +2,7 @@
 
 #include "Platform/DesktopSettings.h"
 #include "Utilities/ChangeSignal.h"
-#include "Views/Customize/CustomizeNavigation.h"
+#include "Models/CustomizeNavigation.h"
 #include "Views/Customize/ImageImporting.h"
 
 #include <QMargins>

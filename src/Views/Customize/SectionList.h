@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Views/Customize/CustomizeSection.h"
+#include "Models/CustomizeSection.h"
 
 #include <QWidget>
 #include <functional>

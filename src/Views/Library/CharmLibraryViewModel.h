@@ -4,7 +4,7 @@
 #include "Models/Charms/Charm.h"
 #include "Services/CharmLibrary.h"
 #include "Utilities/ChangeSignal.h"
-#include "Views/Customize/LibraryRoute.h"
+#include "Models/LibraryRoute.h"
 #include "Views/Library/CharmLibraryItem.h"
 #include "Views/Library/LibraryCollection.h"
 

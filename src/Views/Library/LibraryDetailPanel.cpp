@@ -57,6 +57,22 @@ QLabel* plainLabel(bool wrap) {
     return label;
 }
 
+// The description: the row that gives up height first when the sidebar is short. It asks for
+// what its text needs at its fixed width, but may be cut down to nothing, so the well and the
+// heading above it are never squeezed into each other.
+class YieldingLabel : public QLabel {
+public:
+    explicit YieldingLabel(int width) {
+        setTextFormat(Qt::PlainText);
+        setWordWrap(true);
+        setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        setFixedWidth(width);
+    }
+    bool hasHeightForWidth() const override { return false; }
+    QSize sizeHint() const override { return {width(), heightForWidth(width())}; }
+    QSize minimumSizeHint() const override { return {width(), 0}; }
+};
+
 } // namespace
 
 LibraryDetailPanel::LibraryDetailPanel(std::shared_ptr<CharmLibraryViewModel> model, int width, QWidget* parent)
@@ -114,7 +130,7 @@ LibraryDetailPanel::LibraryDetailPanel(CharmLibraryViewModel& model, int width, 
     heading->addWidget(title_);
     heading->addWidget(badge_);
     rows->addLayout(heading);
-    description_ = plainLabel(true);
+    description_ = new YieldingLabel(width);
     rows->addWidget(description_);
     tags_ = new TagCloud;
     rows->addWidget(tags_);
@@ -235,6 +251,13 @@ void LibraryDetailPanel::showPage() {
                  .toggleFavorite = [this, id] { model_.toggleFavorite(id); },
                  .add = [this] { model_.addSelectionToRope(); },
                  .remove = [this, id] { model_.deleteCharm(id); }});
+}
+
+QSize LibraryDetailPanel::sizeHint() const {
+    // The wrapped texts' own hints guess at a width; the panel knows its own.
+    const QLayout* rows = layout();
+    if (!rows || !rows->hasHeightForWidth()) return QWidget::sizeHint();
+    return {width(), rows->totalHeightForWidth(width())};
 }
 
 void LibraryDetailPanel::showActions(Actions actions) {

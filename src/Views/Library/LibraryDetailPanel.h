@@ -45,6 +45,8 @@ public:
     // Its width is fixed, so its wrapped texts never make the window's height follow its width
     // (a window sized to its height-for-width would shrink below the size it was placed at).
     bool hasHeightForWidth() const override { return false; }
+    // The height its rows need at its fixed width: the sidebar gives it what it asks for.
+    QSize sizeHint() const override;
     // The shown page's parts.
     QLabel* title() const { return title_; }
     QLabel* badge() const { return badge_; }

@@ -88,6 +88,7 @@ void OverlayWindowController::apply(const OverlaySettings& settings) {
     if (hooks_.onPresenceChange) hooks_.onPresenceChange(shows);
     terminationGuard_.update(!shows);
     if (shows) {
+        endRest(); // the next throttled frame carries the new value into the rope
         showPath(settings);
     } else {
         fadeOutAndTeardown();
@@ -206,6 +207,7 @@ void OverlayWindowController::teardownPanel() {
     ++fadeGeneration_;
     if (fadeAnimation_) fadeAnimation_->stop();
     compositorTimer_.reset();
+    endRest();
     clock_.stop();
     clock_.onTick = nullptr;
     simulation_.onWake = nullptr;
@@ -247,7 +249,34 @@ void OverlayWindowController::handleTick(double dt) {
     clock_.setThrottled(viewModel_.isSleeping());
     updateInteractivity();
     noteSettling();
+    updateRest();
     if (hooks_.onFrame) hooks_.onFrame();
+}
+
+void OverlayWindowController::updateRest() {
+    pointerFrame_.now = uptime();
+    pointerFrame_.sleeping = viewModel_.isSleeping();
+    pointerFrame_.dragging = viewModel_.isDragging();
+    pointerFrame_.dropHovers = viewModel_.isDropTargeted() || viewModel_.isAirDropTargeted();
+    if (!pointerRest_.observe(pointerFrame_) || !clock_.isThrottled()) {
+        endRest();
+        return;
+    }
+    if (!pointerWatch_) {
+        pointerWatch_ = std::make_unique<X11PointerWatch>();
+        pointerWatch_->onActivity = [this] {
+            pointerRest_.noteActivity(uptime());
+            clock_.setResting(false);
+        };
+    }
+    if (!pointerWatch_->isAvailable()) return; // no events to wait for: keep reading every frame
+    pointerWatch_->arm();
+    clock_.setResting(true);
+}
+
+void OverlayWindowController::endRest() {
+    clock_.setResting(false);
+    if (pointerWatch_) pointerWatch_->disarm();
 }
 
 void OverlayWindowController::updateInteractivity() {
@@ -267,7 +296,11 @@ void OverlayWindowController::updateInteractivity() {
     const QRectF frame(panel_->geometry());
     const Point local = OverlayPointer::localPoint({logical.x(), logical.y()}, {frame.x(), frame.y(), frame.width(), frame.height()});
     const Point pointer{logical.x(), logical.y()};
-    const bool hovering = simulation_.charm(local).has_value() && !isCoveredOnDesktop(pointer);
+    const bool overCharm = simulation_.charm(local).has_value();
+    const bool hovering = overCharm && !isCoveredOnDesktop(pointer);
+    pointerFrame_.pointer = device;
+    pointerFrame_.overCharm = overCharm;
+    pointerFrame_.buttonsDown = buttonsDown;
     repelIfReactive(local, frame, pointer, buttonsDown);
     updateCursor(hovering);
     setInputArea(OverlayPointer::inputArea(viewModel_.isDragging(),

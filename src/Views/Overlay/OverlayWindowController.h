@@ -6,8 +6,10 @@
 #include "Platform/Screens.h"
 #include "Platform/WindowList.h"
 #include "Platform/X11Overlay.h"
+#include "Platform/X11PointerWatch.h"
 #include "Services/AutomaticTerminationGuard.h"
 #include "Services/OverlayPlacement.h"
+#include "Services/PointerRest.h"
 #include "Services/SettingsStore.h"
 #include "Utilities/ObservationStream.h"
 #include "Views/Overlay/OverlayPanel.h"
@@ -94,6 +96,10 @@ private:
     bool isCoveredOnDesktop(Point pointer); // logical pixels
     void repelIfReactive(Point local, const QRectF& frame, Point pointer, bool buttonsDown);
     void noteSettling();
+    // While the rope sleeps and the pointer rests off the charms, the clock slows to its
+    // resting range and the pointer's own events bring it back.
+    void updateRest();
+    void endRest();
     void setInputArea(OverlayPointer::InputArea area);
     void checkCompositor();
     static double uptime();
@@ -133,6 +139,9 @@ private:
     std::vector<X11Overlay::IntRect> inputRegion_;
     bool inputRegionSet_ = false;
     std::optional<bool> compositor_;
+    PointerRest pointerRest_;
+    PointerRest::Frame pointerFrame_; // what the last frame saw of the pointer
+    std::unique_ptr<X11PointerWatch> pointerWatch_; // made at the first rest
 };
 
 } // namespace tovrel

@@ -324,3 +324,36 @@ TEST(LibraryDetailPanelTests, WrappedTextsDoNotTieTheWindowsHeightToItsWidth) {
 }
 
 } // namespace
+
+namespace {
+
+// The sidebar may be shorter than the page of a charm with a long description: the description
+// is cut, and the well, the heading and the actions keep their places without overlapping.
+TEST(LibraryDetailPanelTests, ALongDescriptionGivesUpItsSpaceFirst) {
+    LibraryRig rig;
+    CharmLibraryViewModel& model = rig.start();
+    const CharmLibraryEntry* longest = nullptr;
+    for (const auto& entry : bundledLibrary().entries())
+        if (entry.kind() && (!longest || entry.description.size() > longest->description.size())) longest = &entry;
+    ASSERT_TRUE(longest);
+    model.setSelection(CharmID::builtIn(*longest->kind()));
+    LibraryDetailPanel panel(model, 230);
+    QWidget* page = panel.title()->parentWidget();
+    const int needed = page->layout()->totalHeightForWidth(230);
+    EXPECT_GE(panel.sizeHint().height(), needed) << "the sidebar gives the panel the height it asks for";
+    panel.resize(230, needed - 60);
+    panel.show();
+    QCoreApplication::processEvents();
+
+    QWidget* well = page->layout()->itemAt(0)->widget();
+    QWidget* primary = panel.addButton()->isVisible() ? static_cast<QWidget*>(panel.addButton()) : panel.onRopeLabel();
+    const std::vector<QWidget*> rows{well, panel.title(), panel.badge(), panel.description(), panel.tags(), primary,
+                                     panel.favoriteButton()};
+    for (std::size_t i = 1; i < rows.size(); ++i)
+        EXPECT_GT(rows[i]->geometry().top(), rows[i - 1]->geometry().bottom()) << "row " << i << " overlaps the one above";
+    EXPECT_EQ(well->height(), 158);
+    EXPECT_LT(panel.description()->height(), panel.description()->heightForWidth(230)) << "the description gave up the space";
+    EXPECT_GE(panel.title()->height(), panel.title()->heightForWidth(230));
+}
+
+} // namespace

@@ -1,4 +1,4 @@
-#include "Views/Customize/CustomizeSection.h"
+#include "Models/CustomizeSection.h"
 
 namespace tovrel {
 

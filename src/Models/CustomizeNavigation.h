@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Utilities/ChangeSignal.h"
-#include "Views/Customize/CustomizeSection.h"
-#include "Views/Customize/LibraryRoute.h"
+#include "Models/CustomizeSection.h"
+#include "Models/LibraryRoute.h"
 
 #include <optional>
 

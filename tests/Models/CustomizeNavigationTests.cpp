@@ -1,4 +1,4 @@
-#include "Views/Customize/CustomizeNavigation.h"
+#include "Models/CustomizeNavigation.h"
 
 #include <gtest/gtest.h>
 
