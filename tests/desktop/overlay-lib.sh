@@ -19,6 +19,15 @@ until_true() {
     "$@" >/dev/null 2>&1
 }
 
+# mouse_to X Y: the pointer there as a mouse brings it. `xdotool mousemove` and the peer's glide
+# warp the pointer, which makes no input event, and a resting overlay only sees warps at its slow
+# frames; a nudge through XTEST is a real motion.
+mouse_to() {
+    xdotool mousemove "$1" "$2"
+    xdotool mousemove_relative -- 1 0
+    xdotool mousemove_relative -- -1 0
+}
+
 # The pointer is over the panel as the X server sees it (its input region takes it there): the
 # top-level window under the pointer is the panel's frame, the window manager's parent of it.
 pointer_on_panel() {
