@@ -9,6 +9,7 @@
 #include "Views/Library/TagCloud.h"
 #include "Views/Overlay/CharmView.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -190,6 +191,11 @@ void LibraryDetailPanel::refresh() {
     if (replaced) fadeIn(pages_, StyleMotion::Kind::settle);
 }
 
+void LibraryDetailPanel::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) showPage();
+}
+
 void LibraryDetailPanel::showPage() {
     const QPalette& pal = palette();
     QPalette quiet = pal;
@@ -203,6 +209,13 @@ void LibraryDetailPanel::showPage() {
     QPalette accent = pal;
     accent.setColor(QPalette::WindowText, pal.color(QPalette::Highlight));
     onRope_->setPalette(accent);
+    // The add button is the page's one prominent action: filled with the accent.
+    QPalette prominent = pal;
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        prominent.setColor(group, QPalette::Button, pal.color(group, QPalette::Highlight));
+        prominent.setColor(group, QPalette::ButtonText, pal.color(group, QPalette::HighlightedText));
+    }
+    add_->setPalette(prominent);
 
     auto* stack = static_cast<QStackedLayout*>(mount_->layout());
     if (model_.collection() == LibraryCollection::ropes) {

@@ -59,6 +59,10 @@ public:
     QToolButton* deleteButton() const { return delete_; }
     QLabel* placeholder() const { return placeholder_; }
 
+protected:
+    // A new look (light or dark) recolours the texts and the add button.
+    void changeEvent(QEvent* event) override;
+
 private:
     std::string pageIdentity() const;
     void showPage();

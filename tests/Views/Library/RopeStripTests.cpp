@@ -357,3 +357,25 @@ TEST(LibraryDetailPanelTests, ALongDescriptionGivesUpItsSpaceFirst) {
 }
 
 } // namespace
+
+TEST(LibraryDetailPanelTests, TheAddButtonIsFilledWithTheAccentOfTheCurrentLook) {
+    LibraryRig rig([](AppSettings& s) { s.overlay.stack = hanging({a}); });
+    CharmLibraryViewModel& model = rig.start();
+    LibraryDetailPanel panel(model, 230);
+    panel.show();
+    model.setSelection(b);
+    ASSERT_TRUE(panel.addButton()->isVisible());
+    const auto fill = [&] { return panel.addButton()->palette().color(QPalette::Active, QPalette::Button); };
+    EXPECT_EQ(fill(), panel.palette().color(QPalette::Active, QPalette::Highlight));
+
+    QPalette dark = panel.palette();
+    dark.setColor(QPalette::Highlight, QColor(10, 132, 255));
+    dark.setColor(QPalette::HighlightedText, Qt::white);
+    dark.setColor(QPalette::WindowText, QColor(235, 235, 235));
+    panel.setPalette(dark);
+    EXPECT_EQ(fill(), QColor(10, 132, 255)) << "a new look reaches the button";
+    EXPECT_EQ(panel.addButton()->palette().color(QPalette::Active, QPalette::ButtonText), QColor(Qt::white));
+    EXPECT_NE(panel.description()->palette().color(QPalette::WindowText),
+              LibraryDetailPanel(model, 230).description()->palette().color(QPalette::WindowText))
+        << "the quiet texts follow the new look too";
+}
