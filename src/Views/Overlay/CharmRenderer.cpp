@@ -425,7 +425,11 @@ void eraseBehind(const CharmArtwork& artwork, const VectorPlacement& placement, 
     // Straight onto the cord's own buffer: an erase into a fresh group would find nothing to clear.
     painter.save();
     // A point beyond on every side, so no pixel the cord touches is cut off by rounding.
-    if (clip) painter.setClipRect(clip->adjusted(-1, -1, 1, 1), Qt::IntersectClip);
+    std::optional<QRectF> deviceClip;
+    if (clip) {
+        painter.setClipRect(clip->adjusted(-1, -1, 1, 1), Qt::IntersectClip);
+        deviceClip = painter.deviceTransform().mapRect(clip->adjusted(-1, -1, 1, 1));
+    }
     rotateAbout(painter, placement.center, placement.rotation);
     painter.setOpacity(painter.opacity() * placement.opacity);
     painter.setCompositionMode(QPainter::CompositionMode_DestinationOut);
@@ -433,10 +437,11 @@ void eraseBehind(const CharmArtwork& artwork, const VectorPlacement& placement, 
     if (body) {
         if (auto mask = artwork.vector->occlusionRaster(body->fit.region, body->width, body->height,
                                                         context.dark, context.usage))
-            DeviceImageCache::shared().draw(painter, toQt(body->target), *mask);
+            DeviceImageCache::shared().draw(painter, toQt(body->target), *mask,
+                                            DeviceImageCache::kPictureTolerance, deviceClip);
     } else if (artwork.bitmap) {
         DeviceImageCache::shared().draw(painter, toQt(square(placement.center, placement.radius)),
-                                        *artwork.bitmap);
+                                        *artwork.bitmap, DeviceImageCache::kPictureTolerance, deviceClip);
     } else {
         QTransform t = QTransform::fromTranslate(placement.center.x - placement.radius,
                                                  placement.center.y - placement.radius);
