@@ -6,7 +6,8 @@
 // (the calling thread only waits).
 //
 // `whole` frames clear and draw the whole panel; `damaged` frames clear only the region the rope
-// covered in the last frame and covers in this one, as the overlay repaints.
+// covered in the last frame and covers in this one, as the overlay repaints. Either is painted
+// with its region as the painter's clip, as the overlay's paint event sets it.
 
 #include "../tests/Views/Overlay/RopeScenes.h"
 #include "Models/OverlaySettings.h"
@@ -72,38 +73,58 @@ inline double percentile(std::vector<double> values, int percent) {
     return values[std::min(values.size() - 1, values.size() * static_cast<std::size_t>(percent) / 100)];
 }
 
-// Paints `frames` in turn, over and over, on a panel-sized canvas at the benchmark's scale
-// (its first argument). Every frame is painted once before timing, so caches are warm.
-inline void paintFrames(benchmark::State& state, const std::vector<RopeScene>& frames, Repaint repaint,
-                        FramePart part = wholeFrame) {
-    const QSizeF panel = shippedPanelSize();
-    const double scale = static_cast<double>(state.range(0));
-    QImage target(static_cast<int>(std::ceil(panel.width() * scale)),
-                  static_cast<int>(std::ceil(panel.height() * scale)), QImage::Format_ARGB32_Premultiplied);
-    target.setDevicePixelRatio(scale);
-    target.fill(Qt::transparent);
-    RopeDamage damage;
-    double cpu = 0;
-    const auto render = [&](const RopeScene& scene, bool timed) {
+// Paints frames one after another onto one panel-sized canvas at `scale`, as the overlay paints
+// them: serially on the pool thread, with the frame's region cleared and set as the clip.
+class FramePainter {
+public:
+    FramePainter(double scale, Repaint repaint, FramePart part = wholeFrame)
+        : panel_(shippedPanelSize()), repaint_(repaint), part_(part),
+          target_(static_cast<int>(std::ceil(panel_.width() * scale)),
+                  static_cast<int>(std::ceil(panel_.height() * scale)), QImage::Format_ARGB32_Premultiplied) {
+        target_.setDevicePixelRatio(scale);
+        target_.fill(Qt::transparent);
+    }
+
+    // Paints one frame, inside `measuredFrame` when `timed`; returns the painting thread's CPU
+    // time in microseconds.
+    double render(const RopeScene& scene, bool timed) {
+        double cpu = 0;
         const std::function<void()> paint = [&] {
             const double start = threadCpuMicros();
-            QPainter painter(&target);
-            if (repaint == Repaint::whole) {
-                painter.setCompositionMode(QPainter::CompositionMode_Source);
-                painter.fillRect(QRectF(QPointF(0, 0), panel), Qt::transparent);
-            } else {
-                const QRegion region = damage.advance(RopeDamage::bounds(scene.canvas, panel), panel);
-                painter.setCompositionMode(QPainter::CompositionMode_Source);
-                for (const QRect& r : region) painter.fillRect(r, Qt::transparent);
-            }
+            QPainter painter(&target_);
+            const QRegion region = repaint_ == Repaint::whole
+                                       ? QRegion(QRectF(QPointF(0, 0), panel_).toAlignedRect())
+                                       : damage_.advance(RopeDamage::bounds(scene.canvas, panel_), panel_);
+            painter.setCompositionMode(QPainter::CompositionMode_Source);
+            for (const QRect& r : region) painter.fillRect(r, Qt::transparent);
             painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+            // The overlay paints under its update region as the clip.
+            painter.setClipRegion(region);
             painter.setRenderHint(QPainter::Antialiasing);
-            part(scene, painter, panel);
+            part_(scene, painter, panel_);
             painter.end();
             cpu = threadCpuMicros() - start;
         };
         SerialPainting::run([&] { timed ? measuredFrame(paint) : paint(); });
-    };
+        return cpu;
+    }
+
+    const QImage& image() const { return target_; }
+
+private:
+    QSizeF panel_;
+    Repaint repaint_;
+    FramePart part_;
+    QImage target_;
+    RopeDamage damage_;
+};
+
+// Paints `frames` in turn, over and over, on a panel-sized canvas at the benchmark's scale
+// (its first argument). Every frame is painted once before timing, so caches are warm.
+inline void paintFrames(benchmark::State& state, const std::vector<RopeScene>& frames, Repaint repaint,
+                        FramePart part = wholeFrame) {
+    FramePainter painter(static_cast<double>(state.range(0)), repaint, part);
+    const auto render = [&](const RopeScene& scene, bool timed) { return painter.render(scene, timed); };
     for (const RopeScene& scene : frames) render(scene, false);
     std::vector<double> wall, paint;
     std::size_t next = 0;
@@ -111,7 +132,7 @@ inline void paintFrames(benchmark::State& state, const std::vector<RopeScene>& f
     const std::uint64_t hits = images.hits(), misses = images.misses();
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        render(frames[next], true);
+        const double cpu = render(frames[next], true);
         wall.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
         paint.push_back(cpu);
         next = (next + 1) % frames.size();

@@ -102,6 +102,36 @@ BENCHMARK(still)->Apply(scalesAndRepaints);
 BENCHMARK(swinging)->Apply(scalesAndRepaints);
 BENCHMARK(clearOnly)->ArgNames({"scale"})->Arg(1)->Arg(2)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
+// Two ways to run besides timing, both over the swinging scene's 240 frames at 2x with damaged
+// repaints, after one pass that warms the caches:
+// --write-frames=FOLDER writes each frame as the overlay shows it to FOLDER/frame-NNN.png, for
+//   looking at the motion slowed down;
+// --count-frames paints each frame once inside `measuredFrame`, so that an instruction count
+//   covers exactly these frames, the same in every build.
+int paintCycle(int argc, char** argv, const QString& folder) {
+    QGuiApplication app(argc, argv);
+    const std::vector<RopeScene> frames = swingingFrames();
+    FramePainter painter(2, Repaint::damaged);
+    for (const RopeScene& scene : frames) painter.render(scene, false);
+    int index = 0;
+    for (const RopeScene& scene : frames) {
+        painter.render(scene, folder.isEmpty());
+        if (folder.isEmpty()) continue;
+        const QString file = QStringLiteral("%1/frame-%2.png").arg(folder).arg(index++, 3, 10, QLatin1Char('0'));
+        if (!painter.image().save(file)) return 1;
+    }
+    return 0;
+}
+
 int main(int argc, char** argv) {
+    const QString write = QStringLiteral("--write-frames=");
+    for (int i = 1; i < argc; ++i) {
+        const QString arg = QString::fromLocal8Bit(argv[i]);
+        if (arg.startsWith(write) || arg == QStringLiteral("--count-frames")) {
+            if (qEnvironmentVariableIsEmpty("TOVREL_RESOURCES"))
+                qputenv("TOVREL_RESOURCES", TOVREL_BUILD_RESOURCES_DIR);
+            return paintCycle(argc, argv, arg.startsWith(write) ? arg.mid(write.size()) : QString());
+        }
+    }
     return runFrameBenchmarks(argc, argv);
 }

@@ -411,39 +411,57 @@ void eraseBehind(const CharmArtwork& artwork, const VectorPlacement& placement, 
         body = bodyRaster(artwork, placement.center, placement.radius, context);
         if (!body) return;
     }
-    // Only where the cord can be: the rest of the charm's box has nothing to erase.
-    std::optional<QRectF> clip;
+    // Only where the cord can be, each stretch of it on its own (it ends at the hook and starts
+    // again below): the rest of the charm's box has nothing to erase.
+    std::vector<std::optional<QRectF>> clips{std::nullopt};
+    // A point beyond on every side, so no pixel the cord touches is cut off by rounding; parts
+    // nearer than that are one, so no pixel is erased twice.
+    constexpr double kBeyond = 1;
     if (cord) {
         const Rect drawn = body ? body->target : square(placement.center, placement.radius);
         QTransform turn;
         turn.translate(placement.center.x, placement.center.y);
         turn.rotate(placement.rotation * 180 / std::numbers::pi);
         turn.translate(-placement.center.x, -placement.center.y);
-        clip = cord->within(turn.mapRect(toQt(drawn)));
-        if (!clip) return;
+        clips.clear();
+        for (const QRectF& part : cord->partsWithin(turn.mapRect(toQt(drawn)), 3 * kBeyond))
+            clips.emplace_back(part.adjusted(-kBeyond, -kBeyond, kBeyond, kBeyond));
+        if (clips.empty()) return;
     }
-    // Straight onto the cord's own buffer: an erase into a fresh group would find nothing to clear.
-    painter.save();
-    // A point beyond on every side, so no pixel the cord touches is cut off by rounding.
-    if (clip) painter.setClipRect(clip->adjusted(-1, -1, 1, 1), Qt::IntersectClip);
-    rotateAbout(painter, placement.center, placement.rotation);
-    painter.setOpacity(painter.opacity() * placement.opacity);
-    painter.setCompositionMode(QPainter::CompositionMode_DestinationOut);
-    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+    const QImage* image = nullptr;
+    std::optional<QImage> mask;
     if (body) {
-        if (auto mask = artwork.vector->occlusionRaster(body->fit.region, body->width, body->height,
-                                                        context.dark, context.usage))
-            DeviceImageCache::shared().draw(painter, toQt(body->target), *mask);
+        mask = artwork.vector->occlusionRaster(body->fit.region, body->width, body->height, context.dark,
+                                               context.usage);
+        if (!mask) return;
+        image = &*mask;
     } else if (artwork.bitmap) {
-        DeviceImageCache::shared().draw(painter, toQt(square(placement.center, placement.radius)),
-                                        *artwork.bitmap);
-    } else {
-        QTransform t = QTransform::fromTranslate(placement.center.x - placement.radius,
-                                                 placement.center.y - placement.radius);
-        t.scale(2 * placement.radius, 2 * placement.radius);
-        painter.fillPath(t.map(artwork.silhouette), Qt::black);
+        image = &*artwork.bitmap;
     }
-    painter.restore();
+    for (const std::optional<QRectF>& clip : clips) {
+        // Straight onto the cord's own buffer: an erase into a fresh group would find nothing to
+        // clear.
+        painter.save();
+        std::optional<QRectF> deviceClip;
+        if (clip) {
+            painter.setClipRect(*clip, Qt::IntersectClip);
+            deviceClip = painter.deviceTransform().mapRect(*clip);
+        }
+        rotateAbout(painter, placement.center, placement.rotation);
+        painter.setOpacity(painter.opacity() * placement.opacity);
+        painter.setCompositionMode(QPainter::CompositionMode_DestinationOut);
+        painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+        if (image) {
+            const QRectF into = toQt(body ? body->target : square(placement.center, placement.radius));
+            DeviceImageCache::shared().draw(painter, into, *image, DeviceImageCache::kPictureTolerance, deviceClip);
+        } else {
+            QTransform t = QTransform::fromTranslate(placement.center.x - placement.radius,
+                                                     placement.center.y - placement.radius);
+            t.scale(2 * placement.radius, 2 * placement.radius);
+            painter.fillPath(t.map(artwork.silhouette), Qt::black);
+        }
+        painter.restore();
+    }
 }
 
 } // namespace tovrel::CharmRenderer

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 namespace tovrel {
 
@@ -29,6 +30,46 @@ std::optional<std::pair<QPointF, QPointF>> clipped(QPointF a, QPointF b, const Q
 }
 
 } // namespace
+
+std::vector<QRectF> CordExtent::partsWithin(const QRectF& box, double apart) const {
+    std::vector<QRectF> parts;
+    // Each stretch on its own: a path of one subpath each.
+    QPainterPath stretch;
+    const auto close = [&] {
+        if (stretch.elementCount() == 0) return;
+        if (const auto part = CordExtent{stretch, reach}.within(box)) parts.push_back(*part);
+        stretch = QPainterPath();
+    };
+    for (int i = 0; i < path.elementCount(); ++i) {
+        const QPainterPath::Element e = path.elementAt(i);
+        if (e.type == QPainterPath::MoveToElement) {
+            close();
+            stretch.moveTo(e.x, e.y);
+        } else if (e.type == QPainterPath::LineToElement) {
+            stretch.lineTo(e.x, e.y);
+        } else {
+            // A curve: the whole reach, as one.
+            if (const auto all = within(box)) return {*all};
+            return {};
+        }
+    }
+    close();
+    // Rectangles that come near each other become one, so no pixel is erased twice.
+    const double m = std::max(0.0, apart) / 2;
+    for (bool merged = true; merged;) {
+        merged = false;
+        for (std::size_t i = 0; i < parts.size() && !merged; ++i) {
+            for (std::size_t j = i + 1; j < parts.size(); ++j) {
+                if (!parts[i].adjusted(-m, -m, m, m).intersects(parts[j].adjusted(-m, -m, m, m))) continue;
+                parts[i] = parts[i].united(parts[j]);
+                parts.erase(parts.begin() + static_cast<std::ptrdiff_t>(j));
+                merged = true;
+                break;
+            }
+        }
+    }
+    return parts;
+}
 
 std::optional<QRectF> CordExtent::within(const QRectF& box) const {
     if (!(reach >= 0) || !box.isValid()) return std::nullopt;

@@ -234,6 +234,8 @@ public:
         for (const Piece& p : pieces_) last = std::max(last, p.row1);
         return last;
     }
+    // The pieces that reach the row last asked for.
+    const std::vector<const Piece*>& current() const { return active_; }
     const std::vector<const Piece*>& at(int y) {
         while (next_ < pieces_.size() && pieces_[next_].row0 <= y) active_.push_back(&pieces_[next_++]);
         std::erase_if(active_, [y](const Piece* p) { return p->row1 < y; });
@@ -311,7 +313,7 @@ public:
             std::size_t j = i + 1;
             const Stroke& s = strokes_[i];
             if (s.line >= 0 && s.source.solid()) {
-                while (j < strokes_.size() && strokes_[j].line == s.line && strokes_[j].source.solid() &&
+                while (j < strokes_.size() && j - i < 8 && strokes_[j].line == s.line && strokes_[j].source.solid() &&
                        strokes_[j].source.opaque() == s.source.opaque())
                     ++j;
             }
@@ -331,10 +333,11 @@ public:
                     const Line& l = lines_[static_cast<std::size_t>(s.line)];
                     if (l.pieces.empty() || l.left > l.right) continue;
                     if (runs[i] > i + 1) {
-                        drawRun(i, runs[i], l, row);
+                        drawRun(i, runs[i], l, row, cy, width);
                         continue;
                     }
-                    for (int x = l.left; x <= l.right; ++x) {
+                    const Span within = reach(l, cy, s.extent, width);
+                    for (int x = within.x0; x <= within.x1; ++x) {
                         const double c = s.profile(l.distance[static_cast<std::size_t>(x)]);
                         if (c > 0) blend(row[x], s.source.at(x + 0.5, cy), c);
                     }
@@ -385,13 +388,39 @@ private:
         }
     }
 
+    // The pixels of the row a stroke of `extent` along `l` can reach: narrower than the line's
+    // reach for all but its widest stroke.
+    static Span reach(const Line& l, double cy, double extent, int width) {
+        if (extent >= l.extent) return {l.left, l.right};
+        Span out{width, -1};
+        for (const Piece* p : l.pieces.current()) {
+            if (const auto span = spanOf(*p, cy, extent, width)) {
+                out.x0 = std::min(out.x0, span->x0);
+                out.x1 = std::max(out.x1, span->x1);
+            }
+        }
+        return {std::max(out.x0, l.left), std::min(out.x1, l.right)};
+    }
+
     // Strokes [first, end) of one colour along line `l`, blended once per pixel.
-    void drawRun(std::size_t first, std::size_t end, const Line& l, std::uint32_t* row) const {
+    void drawRun(std::size_t first, std::size_t end, const Line& l, std::uint32_t* row, double cy, int width) const {
         const std::uint32_t colour = strokes_[first].source.opaque();
-        for (int x = l.left; x <= l.right; ++x) {
+        double extent = 0;
+        for (std::size_t k = first; k < end; ++k) extent = std::max(extent, strokes_[k].extent);
+        // Each stroke's profile and alpha side by side: the strokes themselves are far apart.
+        constexpr std::size_t kMost = 8;
+        std::array<double, kMost> edge{}, weight{};
+        const std::size_t count = std::min(end - first, kMost);
+        for (std::size_t k = 0; k < count; ++k) {
+            const Stroke& s = strokes_[first + k];
+            edge[k] = s.profile.reach + 0.5;
+            weight[k] = s.profile.weight * s.source.alpha();
+        }
+        const Span within = reach(l, cy, extent, width);
+        for (int x = within.x0; x <= within.x1; ++x) {
             const double d = l.distance[static_cast<std::size_t>(x)];
             double clear = 1;
-            for (std::size_t k = first; k < end; ++k) clear *= 1 - strokes_[k].profile(d) * strokes_[k].source.alpha();
+            for (std::size_t k = 0; k < count; ++k) clear *= 1 - std::clamp(edge[k] - d, 0.0, 1.0) * weight[k];
             if (clear < 1) blend(row[x], colour, 1 - clear);
         }
     }

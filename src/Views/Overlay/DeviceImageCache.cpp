@@ -28,6 +28,26 @@ std::optional<Pose> poseOf(const QTransform& m) {
     return Pose{sx, sy, std::atan2(m.m12(), m.m11()) * 180 / std::numbers::pi};
 }
 
+// The smallest rectangle holding every pixel of the image that is not clear; empty when it is
+// all clear.
+QRect inkOf(const QImage& image) {
+    if (image.format() != QImage::Format_ARGB32_Premultiplied && image.format() != QImage::Format_ARGB32)
+        return image.rect();
+    int x0 = image.width(), x1 = -1, y0 = image.height(), y1 = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        int first = 0, last = image.width() - 1;
+        while (first <= last && qAlpha(row[first]) == 0) ++first;
+        if (first > last) continue;
+        while (qAlpha(row[last]) == 0) --last;
+        x0 = std::min(x0, first);
+        x1 = std::max(x1, last);
+        y0 = std::min(y0, y);
+        y1 = y;
+    }
+    return x1 < 0 ? QRect() : QRect(QPoint(x0, y0), QPoint(x1, y1));
+}
+
 std::int64_t millionths(double v) {
     return std::llround(v * 1e6);
 }
@@ -39,7 +59,8 @@ DeviceImageCache& DeviceImageCache::shared() {
     return cache;
 }
 
-void DeviceImageCache::draw(QPainter& painter, const QRectF& into, const QImage& image, double tolerance) {
+void DeviceImageCache::draw(QPainter& painter, const QRectF& into, const QImage& image, double tolerance,
+                            const std::optional<QRectF>& clip) {
     const auto direct = [&] { painter.drawImage(into, image); };
     if (image.isNull() || !(into.width() > 0) || !(into.height() > 0)) return direct();
     // The device's own scale and offset under the painter's world transform.
@@ -81,11 +102,25 @@ void DeviceImageCache::draw(QPainter& painter, const QRectF& into, const QImage&
     };
     const int x = split(centre.x(), key.phaseX), y = split(centre.y(), key.phaseY);
 
+    // The share of the image's device pixels the caller's clip keeps.
+    const double clipped = [&] {
+        const QRectF all = toDevice.mapRect(QRectF(0, 0, w, h));
+        if (!clip || all.isEmpty()) return 1.0;
+        const QRectF kept = *clip & all;
+        return kept.width() * kept.height() / (all.width() * all.height());
+    }();
     QImage made;
     int left = 0, top = 0;
     bool found = false;
+    bool turning = false; // since the image's last draw
     {
         std::lock_guard guard(lock_);
+        if (lastTurns_.size() > kTurnLimit) lastTurns_.clear();
+        // An image drawn for the first time counts as still: a rope at rest draws each image
+        // once from the cache it fills at its first frame.
+        const auto [last, first] = lastTurns_.try_emplace(key.source, degrees);
+        turning = !first && std::abs(std::remainder(last->second - degrees, 360.0)) > kStillTurn;
+        last->second = degrees;
         // The kept turn nearest the asked one, when it is near enough.
         auto best = entries_.end();
         double nearest = tolerance;
@@ -106,6 +141,16 @@ void DeviceImageCache::draw(QPainter& painter, const QRectF& into, const QImage&
             ++hits_;
         }
     }
+    if (!found && turning && clipped < kSmallClip) {
+        // Under a clip much smaller than the image (an erase mask, cut to where the cord runs), a
+        // direct draw touches only the clip's pixels, where making a turned image touches them
+        // all; while the image keeps turning, a made one would serve a frame or two at most.
+        {
+            std::lock_guard guard(lock_);
+            ++misses_;
+        }
+        return direct();
+    }
     if (!found) {
         // The image turned by the rounded angle about its centre, which lands at the phase.
         QTransform turn;
@@ -114,7 +159,17 @@ void DeviceImageCache::draw(QPainter& painter, const QRectF& into, const QImage&
                                  QTransform::fromScale(pose->scaleX, pose->scaleY) * turn *
                                  QTransform::fromTranslate(static_cast<double>(key.phaseX) / key.phases,
                                                            static_cast<double>(key.phaseY) / key.phases);
-        const QRectF box = local.mapRect(QRectF(0, 0, w, h));
+        // Only the image's ink with two clear pixels around it is kept: samples beyond that find
+        // nothing but clear pixels, so the result is the whole image's, smaller and sooner made
+        // and blitted.
+        const QRect ink = inkBounds(image);
+        if (ink.isEmpty()) return;
+        const QRect drawn = ink.adjusted(-2, -2, 2, 2) & image.rect();
+        // Antialiasing smooths only the drawn part's own edges; when they are clear, it has nothing
+        // to smooth (for a draw at least half the image's size) and would double the cost.
+        const bool edgesClear = ink.adjusted(-2, -2, 2, 2) == drawn;
+        const bool antialiased = key.antialiased && !(edgesClear && pose->scaleX >= 0.5 && pose->scaleY >= 0.5);
+        const QRectF box = local.mapRect(QRectF(drawn));
         // A pixel beyond every side holds the antialiased edges.
         left = static_cast<int>(std::floor(box.left())) - 1;
         top = static_cast<int>(std::floor(box.top())) - 1;
@@ -127,8 +182,10 @@ void DeviceImageCache::draw(QPainter& painter, const QRectF& into, const QImage&
         {
             QPainter p(&made);
             p.setRenderHint(QPainter::SmoothPixmapTransform, key.smooth);
-            p.setRenderHint(QPainter::Antialiasing, key.antialiased);
+            p.setRenderHint(QPainter::Antialiasing, antialiased);
             p.setTransform(local * QTransform::fromTranslate(-left, -top));
+            // The whole image, cut to the made image's bounds: a part drawn on its own would take
+            // Qt's slower, differently rounded path.
             p.drawImage(QPointF(0, 0), image);
         }
         made.setDevicePixelRatio(base.m11());
@@ -147,6 +204,22 @@ void DeviceImageCache::draw(QPainter& painter, const QRectF& into, const QImage&
     painter.setWorldTransform(QTransform());
     painter.drawImage(at, made);
     painter.restore();
+}
+
+QRect DeviceImageCache::inkBounds(const QImage& image) {
+    {
+        std::lock_guard guard(lock_);
+        for (auto it = inks_.begin(); it != inks_.end(); ++it) {
+            if (it->first.cacheKey() != image.cacheKey()) continue;
+            inks_.splice(inks_.begin(), inks_, it);
+            return it->second;
+        }
+    }
+    const QRect ink = inkOf(image);
+    std::lock_guard guard(lock_);
+    inks_.emplace_front(image, ink);
+    if (inks_.size() > kInkLimit) inks_.pop_back();
+    return ink;
 }
 
 std::size_t DeviceImageCache::bytes() const {
@@ -172,6 +245,8 @@ std::uint64_t DeviceImageCache::misses() const {
 void DeviceImageCache::clear() {
     std::lock_guard guard(lock_);
     entries_.clear();
+    inks_.clear();
+    lastTurns_.clear();
     bytes_ = 0;
 }
 

@@ -1,11 +1,15 @@
 #pragma once
 
 #include <QImage>
+#include <QRect>
 #include <QRectF>
 #include <cstddef>
 #include <cstdint>
 #include <list>
 #include <mutex>
+#include <optional>
+#include <unordered_map>
+#include <utility>
 
 class QPainter;
 
@@ -31,13 +35,21 @@ public:
     static constexpr std::size_t kByteLimit = std::size_t{16} << 20;
     // Larger transformed images are drawn directly rather than kept.
     static constexpr int kLargestSide = 2048;
+    // A draw that misses while its image turns, under a clip holding less than this share of
+    // the image, is drawn directly rather than made; still means turned less than kStillTurn
+    // degrees since the image's last draw.
+    static constexpr double kSmallClip = 0.25;
+    static constexpr double kStillTurn = 0.05;
 
     static DeviceImageCache& shared();
 
     // Draws `image` into `into` (user coordinates) as `painter.drawImage(into, image)` would with
     // the painter's transform, opacity, composition mode, clip and its antialiasing and smooth
     // transform hints, with the turn (within `tolerance` degrees) and position rounded as above.
-    void draw(QPainter& painter, const QRectF& into, const QImage& image, double tolerance = kPictureTolerance);
+    // `clip` is, in device pixels, the rectangle the painter's clip keeps the draw within, when
+    // the caller has set one.
+    void draw(QPainter& painter, const QRectF& into, const QImage& image, double tolerance = kPictureTolerance,
+              const std::optional<QRectF>& clip = std::nullopt);
 
     std::size_t bytes() const;
     std::size_t count() const;
@@ -67,8 +79,15 @@ private:
         int top = 0;
     };
 
+    // The source's ink bounds, found once for each source image.
+    QRect inkBounds(const QImage& image);
+    static constexpr std::size_t kInkLimit = 64;
+
     mutable std::mutex lock_; // guards everything below
     std::list<Entry> entries_; // most recently used first
+    std::list<std::pair<QImage, QRect>> inks_; // most recently used first; the image keeps its key
+    std::unordered_map<std::int64_t, double> lastTurns_; // each source's last asked turn, in degrees
+    static constexpr std::size_t kTurnLimit = 256;
     std::size_t bytes_ = 0;
     std::uint64_t hits_ = 0;
     std::uint64_t misses_ = 0;

@@ -38,6 +38,7 @@ struct Pose {
     QPointF centre; // points
     double opacity;
     QPainter::CompositionMode mode;
+    bool antialiased = false;
 };
 
 // The picture drawn at a pose into a 120 × 100 point canvas over a grey backdrop, directly or
@@ -47,6 +48,7 @@ QImage drawnAt(const Pose& pose, double scale, bool cached, const QImage& image)
     QPainter p(&canvas);
     p.fillRect(QRectF(0, 0, 120, 100), QColor(90, 90, 90, 160));
     p.setRenderHints(QPainter::SmoothPixmapTransform);
+    p.setRenderHint(QPainter::Antialiasing, pose.antialiased);
     p.setCompositionMode(pose.mode);
     p.setOpacity(pose.opacity);
     p.translate(pose.centre);
@@ -60,7 +62,8 @@ QImage drawnAt(const Pose& pose, double scale, bool cached, const QImage& image)
 }
 
 // On the grid of whole degrees and half points the cache draws what Qt draws, within rounding
-// (the picture is turned onto a clear buffer first, then blended).
+// (the picture is turned onto a clear buffer first, then blended, and Qt filters a span at four
+// or eight bits depending on where the span ends).
 TEST(DeviceImageCacheTest, OnTheGridItDrawsWhatThePainterDraws) {
     const QImage image = picture();
     const Pose poses[] = {
@@ -74,7 +77,32 @@ TEST(DeviceImageCacheTest, OnTheGridItDrawsWhatThePainterDraws) {
     for (const double scale : {1.0, 2.0}) {
         for (const Pose& pose : poses) {
             const int d = largestChannelDifference(drawnAt(pose, scale, true, image), drawnAt(pose, scale, false, image));
-            EXPECT_LE(d, 3) << pose.degrees << " degrees at " << scale << "x";
+            EXPECT_LE(d, 4) << pose.degrees << " degrees at " << scale << "x";
+        }
+    }
+}
+
+// Antialiased draws (the erase masks) keep their smooth edges: an image whose ink reaches its
+// border is turned with antialiasing, one with clear edges without it, and both match Qt's
+// antialiased draw.
+TEST(DeviceImageCacheTest, AntialiasedDrawsKeepTheirEdges) {
+    QImage bleed(64, 48, QImage::Format_ARGB32_Premultiplied);
+    bleed.fill(QColor(30, 140, 90));
+    QImage padded(64, 48, QImage::Format_ARGB32_Premultiplied);
+    padded.fill(Qt::transparent);
+    {
+        QPainter p(&padded);
+        p.drawImage(QRectF(6, 5, 52, 38), picture());
+    }
+    const auto out = QPainter::CompositionMode_DestinationOut, over = QPainter::CompositionMode_SourceOver;
+    const Pose poses[] = {{17, {60, 50}, 1, over, true}, {-41, {60.5, 50}, 0.7, out, true}, {0, {60, 50}, 1, over, true}};
+    for (const QImage& image : {bleed, padded, picture()}) {
+        DeviceImageCache::shared().clear();
+        for (const double scale : {1.0, 2.0}) {
+            for (const Pose& pose : poses) {
+                const int d = largestChannelDifference(drawnAt(pose, scale, true, image), drawnAt(pose, scale, false, image));
+                EXPECT_LE(d, 4) << pose.degrees << " degrees at " << scale << "x, " << image.width();
+            }
         }
     }
 }
@@ -128,6 +156,53 @@ TEST(DeviceImageCacheTest, RepeatedPosesHitAndTheBytesStayBounded) {
     }
     EXPECT_LE(cache.bytes(), DeviceImageCache::kByteLimit);
     EXPECT_GT(cache.count(), 0u);
+}
+
+// Under a clip much smaller than the image, as the caller states it, a draw the kept turns cannot
+// serve while the image
+// keeps turning is the painter's own; once the turn holds, or without such a clip, it is made and
+// kept. The first draw of an image is made at once.
+TEST(DeviceImageCacheTest, MissesUnderASmallClipWhileTurningAreDrawnDirectly) {
+    DeviceImageCache& cache = DeviceImageCache::shared();
+    cache.clear();
+    const QImage image = picture();
+    const auto draw = [&](double degrees, bool clipped, bool cached) {
+        QImage canvas = blankCanvas(120, 100, 2);
+        QPainter p(&canvas);
+        p.setRenderHints(QPainter::SmoothPixmapTransform | QPainter::Antialiasing);
+        const QRectF cord(55, 20, 8, 60); // a cord's width across the picture
+        if (clipped) p.setClipRect(cord);
+        p.translate(60, 50);
+        p.rotate(degrees);
+        const QRectF into(-30, -22.5, 60, 45);
+        if (cached)
+            cache.draw(p, into, image, DeviceImageCache::kPictureTolerance,
+                       clipped ? std::optional<QRectF>(QTransform::fromScale(2, 2).mapRect(cord)) : std::nullopt);
+        else
+            p.drawImage(into, image);
+        return canvas;
+    };
+    struct Step {
+        double degrees;
+        bool clipped;
+        std::size_t kept; // images kept after the draw
+        bool direct;      // drawn exactly as the painter draws it
+    };
+    const Step steps[] = {
+        {10, true, 1, false}, // the first draw
+        {10.5, true, 1, false}, // served by the kept turn
+        {14, true, 1, true},  // turning, beyond the kept turn
+        {18, true, 1, true},
+        {18, true, 2, false}, // held still
+        {24, false, 3, false}, // no clip to keep to
+    };
+    for (const Step& step : steps) {
+        const QImage drawn = draw(step.degrees, step.clipped, true);
+        EXPECT_EQ(cache.count(), step.kept) << step.degrees;
+        if (step.direct) {
+            EXPECT_EQ(largestChannelDifference(drawn, draw(step.degrees, step.clipped, false)), 0) << step.degrees;
+        }
+    }
 }
 
 // A shear or a mirror is no turn: such draws go straight to the painter, unrounded.
