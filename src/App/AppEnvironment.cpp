@@ -8,6 +8,7 @@
 #include "Platform/KdeConnectSharing.h"
 #include "Platform/PortalDesktopSettings.h"
 #include "Platform/QtCharmDialogs.h"
+#include "Services/CharmImageProcessor.h"
 #include "Platform/Screens.h"
 #include "Platform/SteadyClock.h"
 #include "Services/AccessibilityPreferences.h"
@@ -75,7 +76,7 @@ AppEnvironment::AppEnvironment(RootServices root, Parts parts)
     sharing_ = parts.sharing ? std::move(parts.sharing) : std::make_unique<KdeConnectSharing>();
     // The studio: until it exists, a picture handed to it is logged.
     studio_ = std::make_unique<LoggingStudioHandoff>();
-    dialogs_ = std::make_unique<QtCharmDialogs>();
+    dialogs_ = std::make_unique<QtCharmDialogs>(CharmImageProcessor::supportedTypes());
     importCoordinator_ = std::make_unique<CharmImportCoordinator>(*charmManager_, *dialogs_, *studio_);
     customizeWindow_ = std::make_unique<CustomizeWindowController>();
     registry_ = orNull<RegistrySyncing, NoRegistrySync>(std::move(parts.registry));

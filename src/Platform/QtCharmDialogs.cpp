@@ -1,6 +1,5 @@
 #include "Platform/QtCharmDialogs.h"
 
-#include "Services/CharmImageProcessor.h"
 
 #include <QFileDialog>
 #include <QGridLayout>
@@ -20,10 +19,10 @@ void bringForward(QWidget& dialog) {
 }
 
 // Every glob of the supported types, in both letter cases, as one filter.
-QString combinedFilter() {
+QString combinedFilter(const QStringList& imageTypes) {
     QStringList globs;
     const QMimeDatabase database;
-    for (const QString& name : CharmImageProcessor::supportedTypes())
+    for (const QString& name : imageTypes)
         for (const QString& glob : database.mimeTypeForName(name).globPatterns())
             for (const QString& form : {glob.toLower(), glob.toUpper()})
                 if (!globs.contains(form)) globs << form;
@@ -32,7 +31,7 @@ QString combinedFilter() {
 
 } // namespace
 
-void QtCharmDialogs::configureChooser(QFileDialog& dialog) {
+void QtCharmDialogs::configureChooser(QFileDialog& dialog, const QStringList& imageTypes) {
     bringForward(dialog);
     // Qt's own dialog: it honours the stay-on-top flag and matches extensions in any case.
     dialog.setOption(QFileDialog::DontUseNativeDialog);
@@ -40,9 +39,9 @@ void QtCharmDialogs::configureChooser(QFileDialog& dialog) {
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setLabelText(QFileDialog::Accept, "Import");
-    dialog.setMimeTypeFilters(CharmImageProcessor::supportedTypes());
+    dialog.setMimeTypeFilters(imageTypes);
     QStringList filters = dialog.nameFilters();
-    filters.prepend(combinedFilter());
+    filters.prepend(combinedFilter(imageTypes));
     dialog.setNameFilters(filters);
     dialog.selectNameFilter(filters.front());
     if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout())) {
@@ -78,7 +77,7 @@ void QtCharmDialogs::configureError(QMessageBox& box, const std::string& descrip
 
 std::optional<std::filesystem::path> QtCharmDialogs::chooseImage() {
     QFileDialog dialog;
-    configureChooser(dialog);
+    configureChooser(dialog, imageTypes_);
     dialog.show();
     dialog.activateWindow();
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;

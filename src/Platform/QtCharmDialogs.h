@@ -4,6 +4,8 @@
 
 #include <QStringList>
 
+#include <utility>
+
 class QAbstractButton;
 class QFileDialog;
 class QMessageBox;
@@ -15,15 +17,21 @@ namespace tovrel {
 // text is shown as plain text. Needs a QApplication.
 class QtCharmDialogs final : public CharmDialogs {
 public:
+    // `imageTypes`: the MIME types the chooser offers, in order.
+    explicit QtCharmDialogs(QStringList imageTypes) : imageTypes_(std::move(imageTypes)) {}
+
     std::optional<std::filesystem::path> chooseImage() override;
     bool confirmDelete(const std::string& name) override;
     void presentError(const std::string& description, const std::string& title) override;
 
     // The dialogs, built but not run, for inspection.
-    static void configureChooser(QFileDialog& dialog);
+    static void configureChooser(QFileDialog& dialog, const QStringList& imageTypes);
     // Gives the Delete button.
     static QAbstractButton* configureConfirmation(QMessageBox& box, const std::string& name);
     static void configureError(QMessageBox& box, const std::string& description, const std::string& title);
+
+private:
+    QStringList imageTypes_;
 };
 
 } // namespace tovrel

@@ -43,7 +43,7 @@ TEST(QtCharmDialogsTests, TheChooserOffersSupportedPicturesInAnyLetterCase) {
     for (const char* name : {"IMG_0001.JPG", "cat.png", "notes.txt", "scan.tiff", "Drawing.SVG"})
         std::ofstream(folder.path() / name) << "x";
     QFileDialog dialog;
-    QtCharmDialogs::configureChooser(dialog);
+    QtCharmDialogs::configureChooser(dialog, CharmImageProcessor::supportedTypes());
     EXPECT_TRUE(dialog.windowFlags() & Qt::WindowStaysOnTopHint) << "above the on-top overlay";
     EXPECT_EQ(dialog.windowTitle(), "Choose an Image");
     EXPECT_EQ(dialog.labelText(QFileDialog::Accept), "Import");
@@ -86,7 +86,7 @@ TEST(QtCharmDialogsTests, TheConfirmationNamesTheCharmAsPlainText) {
     EXPECT_EQ(remove->text(), "Delete");
     EXPECT_EQ(static_cast<const QAbstractButton*>(box.defaultButton()), remove);
 
-    QtCharmDialogs dialogs;
+    QtCharmDialogs dialogs(CharmImageProcessor::supportedTypes());
     for (const auto& [press, answer] : {std::pair{"Delete", true}, std::pair{"Cancel", false}}) {
         SCOPED_TRACE(press);
         whenShown([press = QString(press)](QWidget& dialog) {
@@ -111,7 +111,7 @@ TEST(QtCharmDialogsTests, TheErrorAlertShowsTheSentenceAsPlainText) {
         if (QAbstractButton* ok = buttonNamed(dialog, "OK")) ok->click();
         dismissed = true;
     });
-    QtCharmDialogs().presentError("The image could not be read.", "Couldn't Open Image");
+    QtCharmDialogs(CharmImageProcessor::supportedTypes()).presentError("The image could not be read.", "Couldn't Open Image");
     EXPECT_TRUE(dismissed);
 }
 
