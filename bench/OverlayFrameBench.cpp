@@ -10,6 +10,10 @@
 #include "../tests/Views/Overlay/CharmScenes.h"
 
 #include <benchmark/benchmark.h>
+#include <algorithm>
+#include <cstdio>
+#include <numeric>
+#include <vector>
 
 using namespace tovrel;
 using namespace tovrel::bench;
@@ -114,12 +118,23 @@ int paintCycle(int argc, char** argv, const QString& folder) {
     FramePainter painter(2, Repaint::damaged);
     for (const RopeScene& scene : frames) painter.render(scene, false);
     int index = 0;
+    const DeviceImageCache& images = DeviceImageCache::shared();
+    std::vector<std::uint64_t> misses;
     for (const RopeScene& scene : frames) {
+        const std::uint64_t before = images.misses();
         painter.render(scene, folder.isEmpty());
+        misses.push_back(images.misses() - before);
         if (folder.isEmpty()) continue;
         const QString file = QStringLiteral("%1/frame-%2.png").arg(folder).arg(index++, 3, 10, QLatin1Char('0'));
         if (!painter.image().save(file)) return 1;
     }
+    // How the image cache fared, for reading the count: misses per frame and how they bunch.
+    std::ranges::sort(misses);
+    const double mean = std::accumulate(misses.begin(), misses.end(), 0.0) / static_cast<double>(misses.size());
+    std::fprintf(stderr, "image misses per frame: mean %.2f, median %llu, p99 %llu, most %llu\n", mean,
+                 static_cast<unsigned long long>(misses[misses.size() / 2]),
+                 static_cast<unsigned long long>(misses[misses.size() * 99 / 100]),
+                 static_cast<unsigned long long>(misses.back()));
     return 0;
 }
 

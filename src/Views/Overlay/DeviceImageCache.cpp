@@ -84,8 +84,6 @@ void DeviceImageCache::draw(QPainter& painter, const QRectF& into, const QImage&
     Key key;
     key.source = image.cacheKey();
     const double degrees = pose->degrees;
-    int angle = static_cast<int>(std::lround(degrees / kAngleStep));
-    if (angle * kAngleStep >= 180) angle -= static_cast<int>(std::lround(360 / kAngleStep));
     key.scaleX = millionths(pose->scaleX);
     key.scaleY = millionths(pose->scaleY);
     key.phases = std::max(1, static_cast<int>(std::lround(1 / (kPositionStep * base.m11()))));
@@ -113,13 +111,15 @@ void DeviceImageCache::draw(QPainter& painter, const QRectF& into, const QImage&
     int left = 0, top = 0;
     bool found = false;
     bool turning = false; // since the image's last draw
+    double moved = 0;     // degrees, since the image's last draw
     {
         std::lock_guard guard(lock_);
         if (lastTurns_.size() > kTurnLimit) lastTurns_.clear();
         // An image drawn for the first time counts as still: a rope at rest draws each image
         // once from the cache it fills at its first frame.
         const auto [last, first] = lastTurns_.try_emplace(key.source, degrees);
-        turning = !first && std::abs(std::remainder(last->second - degrees, 360.0)) > kStillTurn;
+        moved = first ? 0 : std::remainder(degrees - last->second, 360.0);
+        turning = std::abs(moved) > kStillTurn;
         last->second = degrees;
         // The kept turn nearest the asked one, when it is near enough.
         auto best = entries_.end();
@@ -152,6 +152,14 @@ void DeviceImageCache::draw(QPainter& painter, const QRectF& into, const QImage&
         return direct();
     }
     if (!found) {
+        // While the image turns, the new one is made ahead of the motion, so that the turns it
+        // serves lie mostly where the next draws will ask: about twice the frames of one made at
+        // the asked turn, and never further from the asked turn than the tolerance. A turn of
+        // more than the window it serves since the last draw tells no direction worth leading.
+        const double lead =
+            turning && std::abs(moved) <= 2 * tolerance ? std::copysign(std::max(0.0, tolerance - kLeadMargin), moved) : 0;
+        int angle = static_cast<int>(std::lround((degrees + lead) / kAngleStep));
+        if (angle * kAngleStep >= 180) angle -= static_cast<int>(std::lround(360 / kAngleStep));
         // The image turned by the rounded angle about its centre, which lands at the phase.
         QTransform turn;
         turn.rotate(angle * kAngleStep);

@@ -21,7 +21,7 @@ namespace tovrel {
 //
 // A draw is served by a kept image turned within `tolerance` of the asked turn (a degree for
 // pictures, more for a blur, which shows no edge); a new one is made at the asked turn rounded to
-// a quarter degree. Positions are rounded to half a point (whole pixels at 2x, half pixels at
+// a quarter degree, or, while the image turns, ahead of it by nearly the tolerance. Positions are rounded to half a point (whole pixels at 2x, half pixels at
 // 1x). A swinging charm turns less than a degree between most frames, so the steps do not show
 // and most draws are served. The images are kept most recently used first within `kByteLimit`
 // bytes. Source images are told apart by their cache key while an entry holds a copy of the
@@ -40,6 +40,9 @@ public:
     // degrees since the image's last draw.
     static constexpr double kSmallClip = 0.25;
     static constexpr double kStillTurn = 0.05;
+    // A new image for a turning draw is made this much short of a whole tolerance ahead of the
+    // asked turn, in its direction, so the rounding to kAngleStep keeps it within the tolerance.
+    static constexpr double kLeadMargin = 0.25; // degrees
 
     static DeviceImageCache& shared();
 

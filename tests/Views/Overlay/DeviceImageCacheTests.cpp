@@ -43,7 +43,8 @@ struct Pose {
 
 // The picture drawn at a pose into a 120 × 100 point canvas over a grey backdrop, directly or
 // through the cache.
-QImage drawnAt(const Pose& pose, double scale, bool cached, const QImage& image) {
+QImage drawnAt(const Pose& pose, double scale, bool cached, const QImage& image,
+               double tolerance = DeviceImageCache::kPictureTolerance) {
     QImage canvas = blankCanvas(120, 100, scale);
     QPainter p(&canvas);
     p.fillRect(QRectF(0, 0, 120, 100), QColor(90, 90, 90, 160));
@@ -55,7 +56,7 @@ QImage drawnAt(const Pose& pose, double scale, bool cached, const QImage& image)
     p.rotate(pose.degrees);
     const QRectF into(-30, -22.5, 60, 45);
     if (cached)
-        DeviceImageCache::shared().draw(p, into, image);
+        DeviceImageCache::shared().draw(p, into, image, tolerance);
     else
         p.drawImage(into, image);
     return canvas;
@@ -132,6 +133,41 @@ TEST(DeviceImageCacheTest, KeptTurnsServeNearbyTurnsAndPositionsAreRounded) {
         const QImage cached = drawnAt(row.asked, 2, true, image);
         EXPECT_LE(largestChannelDifference(cached, drawnAt(row.drawnAs, 2, false, image)), 3) << row.asked.degrees;
         EXPECT_GT(largestChannelDifference(cached, drawnAt(row.notDrawn, 2, false, image)), 20) << row.asked.degrees;
+    }
+}
+
+// While an image turns, a new one is made ahead of the asked turn in the direction it turns, by
+// the tolerance less the margin (here 2 - 0.25 degrees), so it serves the draws that follow; a
+// first draw, or one after a jump wider than the window served, is made at the asked turn.
+TEST(DeviceImageCacheTest, TurningDrawsAreMadeAheadOfTheMotion) {
+    DeviceImageCache::shared().clear();
+    const QImage image = picture();
+    const double tolerance = DeviceImageCache::kBlurTolerance;
+    struct Row {
+        double asked;
+        double drawnAs;  // the turn the painter would have drawn it at
+        double notDrawn; // a turn the result is unlike
+    };
+    // In order: each row finds what the rows before it kept and the turn asked last.
+    const Row rows[] = {
+        {40, 40, 41.75},     // the first draw
+        {41.5, 40, 41.5},    // served, ahead
+        {42.2, 44, 42.2},    // missed turning up: made 1.75 ahead, rounded to 44
+        {45.6, 44, 45.6},    // served by the one made ahead
+        {46.3, 48, 46.3},    // and again
+        {44.9, 44, 44.9},    // turning back, served behind
+        {42.9, 44, 42.9},
+        {37.5, 37.5, 35.75}, // a jump of 5.4: no direction to lead
+        {36.6, 37.5, 36.6},
+        {35.2, 33.5, 35.2},  // missed turning down: made 1.75 below
+    };
+    const auto over = QPainter::CompositionMode_SourceOver;
+    for (const Row& row : rows) {
+        const QImage cached = drawnAt({row.asked, {60, 50}, 1, over}, 2, true, image, tolerance);
+        EXPECT_LE(largestChannelDifference(cached, drawnAt({row.drawnAs, {60, 50}, 1, over}, 2, false, image)), 3)
+            << row.asked;
+        EXPECT_GT(largestChannelDifference(cached, drawnAt({row.notDrawn, {60, 50}, 1, over}, 2, false, image)), 20)
+            << row.asked;
     }
 }
 
