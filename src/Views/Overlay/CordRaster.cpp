@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <vector>
 
 namespace tovrel::CordRaster {
@@ -236,16 +237,34 @@ public:
     }
     // The pieces that reach the row last asked for.
     const std::vector<const Piece*>& current() const { return active_; }
+    // In no order: whatever uses them takes a minimum, a maximum or a union over them.
     const std::vector<const Piece*>& at(int y) {
-        while (next_ < pieces_.size() && pieces_[next_].row0 <= y) active_.push_back(&pieces_[next_++]);
-        std::erase_if(active_, [y](const Piece* p) { return p->row1 < y; });
+        while (next_ < pieces_.size() && pieces_[next_].row0 <= y) {
+            active_.push_back(&pieces_[next_]);
+            ending_ = std::min(ending_, pieces_[next_++].row1);
+        }
+        // Most rows end no piece; a dash's row ends one or two.
+        if (y > ending_) {
+            ending_ = std::numeric_limits<int>::max();
+            for (std::size_t i = 0; i < active_.size();) {
+                if (active_[i]->row1 < y) {
+                    active_[i] = active_.back();
+                    active_.pop_back();
+                } else {
+                    ending_ = std::min(ending_, active_[i++]->row1);
+                }
+            }
+        }
         return active_;
     }
+    // The first row of the pieces not yet reached, or none.
+    int nextRow() const { return next_ < pieces_.size() ? pieces_[next_].row0 : std::numeric_limits<int>::max(); }
 
 private:
     std::vector<Piece> pieces_;
     std::size_t next_ = 0;
     std::vector<const Piece*> active_;
+    int ending_ = std::numeric_limits<int>::max(); // the last row of the active piece that ends first
 };
 
 // Strokes along one or more copies of a centre line, drawn in one sweep over the rows. The round
@@ -342,6 +361,11 @@ public:
         uchar* bits = image.bits();
         const qsizetype stride = image.bytesPerLine();
         for (int y = first; y <= last; ++y) {
+            // Between the cord's stretches no piece reaches a row: on to where the next starts.
+            if (const int resume = idleUntil(y); resume > y) {
+                y = std::min(resume, last + 1) - 1;
+                continue;
+            }
             const double cy = y + 0.5;
             if (cutRows[static_cast<std::size_t>(y - first)]) {
                 cutRow(y, cy, width);
@@ -450,6 +474,24 @@ private:
         int line = -1; // a round stroke's line, else dashed with its own pieces
         Pieces pieces;
     };
+
+    // The first row from `y` on that any piece reaches: `y` itself unless no piece reaches it.
+    int idleUntil(int y) {
+        int resume = std::numeric_limits<int>::max();
+        const auto reaches = [&](Pieces& pieces) {
+            if (pieces.empty()) return false;
+            if (!pieces.at(y).empty()) return true;
+            resume = std::min(resume, pieces.nextRow());
+            return false;
+        };
+        for (Line& l : lines_) {
+            if (reaches(l.pieces)) return y;
+        }
+        for (Stroke& s : strokes_) {
+            if (s.line < 0 && reaches(s.pieces)) return y;
+        }
+        return resume;
+    }
 
     // The row's distance to the line, wherever a stroke of the line can reach.
     void measure(Line& l, int y, double cy, int width) {
