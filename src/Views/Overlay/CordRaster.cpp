@@ -538,17 +538,28 @@ private:
         constexpr std::size_t kMost = 8;
         std::array<double, kMost> edge{}, weight{};
         const std::size_t count = std::min(end - first, kMost);
+        // Within a pixel of every stroke's edge each covers the pixel whole, so the product is
+        // the same for all such pixels, and the same as the loop gives (edge − 1 is exact, as an
+        // edge is at least 1); beyond the widest edge no stroke covers it.
+        double inside = 1, innerEdge = kFar, outerEdge = 0;
         for (std::size_t k = 0; k < count; ++k) {
             const Stroke& s = strokes_[first + k];
             edge[k] = s.profile.reach + 0.5;
             weight[k] = s.profile.weight * s.source.alpha();
+            inside *= 1 - weight[k];
+            innerEdge = std::min(innerEdge, edge[k] - 1);
+            outerEdge = std::max(outerEdge, edge[k]);
         }
         eachVisible(reach(l, cy, extent, width), [&](int x0, int x1) {
             for (int x = x0; x <= x1; ++x) {
                 const double d = l.distance[static_cast<std::size_t>(x)];
-                double clear = 1;
-                for (std::size_t k = 0; k < count; ++k)
-                    clear *= 1 - std::clamp(edge[k] - d, 0.0, 1.0) * weight[k];
+                if (d >= outerEdge) continue;
+                double clear = inside;
+                if (d > innerEdge) {
+                    clear = 1;
+                    for (std::size_t k = 0; k < count; ++k)
+                        clear *= 1 - std::clamp(edge[k] - d, 0.0, 1.0) * weight[k];
+                }
                 if (clear < 1) blend(row[x], colour, 1 - clear);
             }
         });
