@@ -111,10 +111,12 @@ BENCHMARK(clearOnly)->ArgNames({"scale"})->Arg(1)->Arg(2)->UseRealTime()->Unit(b
 // --write-frames=FOLDER writes each frame as the overlay shows it to FOLDER/frame-NNN.png, for
 //   looking at the motion slowed down;
 // --count-frames paints each frame once inside `measuredFrame`, so that an instruction count
-//   covers exactly these frames, the same in every build.
-int paintCycle(int argc, char** argv, const QString& folder) {
+//   covers exactly these frames, the same in every build; --count-still does the same with the
+//   still scene painted 240 times.
+int paintCycle(int argc, char** argv, const QString& folder, bool still = false) {
     QGuiApplication app(argc, argv);
-    const std::vector<RopeScene> frames = swingingFrames();
+    const std::vector<RopeScene> frames =
+        still ? std::vector<RopeScene>(240, stillFrames().front()) : swingingFrames();
     FramePainter painter(2, Repaint::damaged);
     for (const RopeScene& scene : frames) painter.render(scene, false);
     int index = 0;
@@ -142,10 +144,11 @@ int main(int argc, char** argv) {
     const QString write = QStringLiteral("--write-frames=");
     for (int i = 1; i < argc; ++i) {
         const QString arg = QString::fromLocal8Bit(argv[i]);
-        if (arg.startsWith(write) || arg == QStringLiteral("--count-frames")) {
+        const bool still = arg == QStringLiteral("--count-still");
+        if (arg.startsWith(write) || arg == QStringLiteral("--count-frames") || still) {
             if (qEnvironmentVariableIsEmpty("TOVREL_RESOURCES"))
                 qputenv("TOVREL_RESOURCES", TOVREL_BUILD_RESOURCES_DIR);
-            return paintCycle(argc, argv, arg.startsWith(write) ? arg.mid(write.size()) : QString());
+            return paintCycle(argc, argv, arg.startsWith(write) ? arg.mid(write.size()) : QString(), still);
         }
     }
     return runFrameBenchmarks(argc, argv);
