@@ -158,7 +158,8 @@ private:
 // Source-over of a premultiplied colour at a coverage of 0–1.
 [[gnu::always_inline]] inline void blend(std::uint32_t& pixel, std::uint32_t colour, double coverage) {
     const std::uint32_t source = scaled(colour, static_cast<std::uint32_t>(coverage * 255 + 0.5));
-    pixel = source + scaled(pixel, 255 - (source >> 24));
+    // A clear pixel (all of them under the first stroke drawn) scales to clear.
+    pixel = pixel == 0 ? source : source + scaled(pixel, 255 - (source >> 24));
 }
 
 // Prepares a piece for the rows within `extent` of it; false when it lies off the image.
