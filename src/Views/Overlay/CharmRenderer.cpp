@@ -4,14 +4,12 @@
 #include "Views/Overlay/DeviceImageCache.h"
 #include "Views/Overlay/GlowCache.h"
 #include "Views/Overlay/ImageFingerprint.h"
-#include "Views/Overlay/OpaqueCore.h"
 #include "Views/Overlay/PaintLayer.h"
 #include "Views/Overlay/ShadowFilter.h"
 
 #include <QPaintDevice>
 #include <QRadialGradient>
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <functional>
 #include <numbers>
@@ -406,51 +404,41 @@ void drawBead(const CharmArtwork& artwork, int index, const BeadPlacement& place
 
 void eraseBehind(const CharmArtwork& artwork, const VectorPlacement& placement, DrawingContext& context,
                  const CordExtent* cord) {
-    if (const auto e = eraseOf(artwork, placement, context, cord)) erase(*e, context);
-}
-
-std::optional<Erase> eraseOf(const CharmArtwork& artwork, const VectorPlacement& placement,
-                             DrawingContext& context, const CordExtent* cord) {
-    if (!(placement.radius > 0.5) || !(placement.opacity > 0.001)) return std::nullopt;
+    if (!(placement.radius > 0.5) || !(placement.opacity > 0.001)) return;
+    QPainter& painter = context.painter;
     std::optional<BodyRaster> body;
     if (artwork.vector) {
         body = bodyRaster(artwork, placement.center, placement.radius, context);
-        if (!body) return std::nullopt;
+        if (!body) return;
     }
-    Erase out{&artwork,
-              placement,
-              std::nullopt,
-              toQt(body ? body->target : square(placement.center, placement.radius)),
-              {std::nullopt}};
     // Only where the cord can be, each stretch of it on its own (it ends at the hook and starts
     // again below): the rest of the charm's box has nothing to erase.
+    std::vector<std::optional<QRectF>> clips{std::nullopt};
     // A point beyond on every side, so no pixel the cord touches is cut off by rounding; parts
     // nearer than that are one, so no pixel is erased twice.
     constexpr double kBeyond = 1;
     if (cord) {
+        const Rect drawn = body ? body->target : square(placement.center, placement.radius);
         QTransform turn;
         turn.translate(placement.center.x, placement.center.y);
         turn.rotate(placement.rotation * 180 / std::numbers::pi);
         turn.translate(-placement.center.x, -placement.center.y);
-        out.clips.clear();
-        for (const QRectF& part : cord->partsWithin(turn.mapRect(out.into), 3 * kBeyond))
-            out.clips.emplace_back(part.adjusted(-kBeyond, -kBeyond, kBeyond, kBeyond));
-        if (out.clips.empty()) return std::nullopt;
+        clips.clear();
+        for (const QRectF& part : cord->partsWithin(turn.mapRect(toQt(drawn)), 3 * kBeyond))
+            clips.emplace_back(part.adjusted(-kBeyond, -kBeyond, kBeyond, kBeyond));
+        if (clips.empty()) return;
     }
+    const QImage* image = nullptr;
+    std::optional<QImage> mask;
     if (body) {
-        out.mask = artwork.vector->occlusionRaster(body->fit.region, body->width, body->height, context.dark,
-                                                   context.usage);
-        if (!out.mask) return std::nullopt;
+        mask = artwork.vector->occlusionRaster(body->fit.region, body->width, body->height, context.dark,
+                                               context.usage);
+        if (!mask) return;
+        image = &*mask;
     } else if (artwork.bitmap) {
-        out.mask = *artwork.bitmap;
+        image = &*artwork.bitmap;
     }
-    return out;
-}
-
-void erase(const Erase& e, DrawingContext& context) {
-    QPainter& painter = context.painter;
-    const VectorPlacement& placement = e.placement;
-    for (const std::optional<QRectF>& clip : e.clips) {
+    for (const std::optional<QRectF>& clip : clips) {
         // Straight onto the cord's own buffer: an erase into a fresh group would find nothing to
         // clear.
         painter.save();
@@ -463,96 +451,17 @@ void erase(const Erase& e, DrawingContext& context) {
         painter.setOpacity(painter.opacity() * placement.opacity);
         painter.setCompositionMode(QPainter::CompositionMode_DestinationOut);
         painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
-        if (e.mask) {
-            DeviceImageCache::shared().draw(painter, e.into, *e.mask, DeviceImageCache::kPictureTolerance,
-                                            deviceClip);
+        if (image) {
+            const QRectF into = toQt(body ? body->target : square(placement.center, placement.radius));
+            DeviceImageCache::shared().draw(painter, into, *image, DeviceImageCache::kPictureTolerance, deviceClip);
         } else {
             QTransform t = QTransform::fromTranslate(placement.center.x - placement.radius,
                                                      placement.center.y - placement.radius);
             t.scale(2 * placement.radius, 2 * placement.radius);
-            painter.fillPath(t.map(e.artwork->silhouette), Qt::black);
+            painter.fillPath(t.map(artwork.silhouette), Qt::black);
         }
         painter.restore();
     }
-}
-
-namespace {
-
-// The part of a convex polygon inside a rectangle (Sutherland–Hodgman), still convex: a quad cut
-// by four sides has at most eight corners.
-QPolygonF within(const std::array<QPointF, 4>& quad, const QRectF& box) {
-    std::array<QPointF, 8> from{}, to{};
-    std::size_t count = quad.size();
-    std::copy(quad.begin(), quad.end(), from.begin());
-    // Keeps the side where `side(p)` ≥ 0; `side` is linear, so a crossing lies where it is 0.
-    const auto cut = [&](const auto& side) {
-        std::size_t kept = 0;
-        for (std::size_t i = 0; i < count; ++i) {
-            const QPointF a = from[i], b = from[(i + 1) % count];
-            const double sa = side(a), sb = side(b);
-            if (sa >= 0 && kept < to.size()) to[kept++] = a;
-            if ((sa >= 0) != (sb >= 0) && kept < to.size()) to[kept++] = a + (b - a) * (sa / (sa - sb));
-        }
-        from = to;
-        count = kept;
-    };
-    cut([&](QPointF p) { return p.x() - box.left(); });
-    cut([&](QPointF p) { return box.right() - p.x(); });
-    cut([&](QPointF p) { return p.y() - box.top(); });
-    cut([&](QPointF p) { return box.bottom() - p.y(); });
-    QPolygonF out;
-    out.reserve(static_cast<qsizetype>(count));
-    for (std::size_t i = 0; i < count; ++i) out << from[i];
-    return out;
-}
-
-} // namespace
-
-std::vector<QPolygonF> clearedBy(const Erase& e, const QPainter& painter, double across) {
-    // Only a mask at full strength leaves nothing; a painter's own clip would keep parts of it off.
-    if (!e.mask || e.mask->isNull() || !(painter.opacity() * e.placement.opacity >= 1) ||
-        painter.hasClipping())
-        return {};
-    const double scale = std::sqrt(std::abs(painter.deviceTransform().determinant())); // pixels per point
-    if (!(scale > 0) || !std::isfinite(scale) || !(e.into.width() > 0) || !(e.into.height() > 0)) return {};
-    const QImage& image = *e.mask;
-    const double sx = e.into.width() / image.width(), sy = e.into.height() / image.height();
-    // The image cache may serve the mask turned by up to its tolerance about the mask's centre,
-    // which moves a point by the chord 2 r sin(tolerance / 2), and placed up to its position step
-    // off; and its resampling spreads an edge over a pixel.
-    const double chord = 2 * std::sin(DeviceImageCache::kPictureTolerance * std::numbers::pi / 180 / 2);
-    const double step = DeviceImageCache::kPositionStep + 1 / scale;
-    // A core that is still `across` wide once cut back by all that.
-    const double wide =
-        std::ceil((across + 2 * (std::hypot(e.into.width(), e.into.height()) / 2 * chord + step)) / sx) + 2;
-    const QRect core =
-        OpaqueCore::kept(image, std::isfinite(wide) && wide < 1e6 ? static_cast<int>(wide) : 0);
-    if (core.isEmpty()) return {};
-    // Resampling reads a mask pixel's neighbours too: one pixel in on every side.
-    QRectF inner(QPointF(e.into.x() + (core.left() + 1) * sx, e.into.y() + (core.top() + 1) * sy),
-                 QPointF(e.into.x() + core.right() * sx, e.into.y() + core.bottom() * sy));
-    const QPointF centre = e.into.center();
-    double far = 0;
-    for (const QPointF corner : {inner.topLeft(), inner.topRight(), inner.bottomLeft(), inner.bottomRight()})
-        far = std::max(far, std::hypot(corner.x() - centre.x(), corner.y() - centre.y()));
-    const double margin = far * chord + step;
-    inner.adjust(margin, margin, -margin, -margin);
-    if (!(inner.width() > 0) || !(inner.height() > 0)) return {};
-    QTransform turn;
-    turn.translate(e.placement.center.x, e.placement.center.y);
-    turn.rotate(e.placement.rotation * 180 / std::numbers::pi);
-    turn.translate(-e.placement.center.x, -e.placement.center.y);
-    const std::array<QPointF, 4> quad{turn.map(inner.topLeft()), turn.map(inner.topRight()),
-                                      turn.map(inner.bottomRight()), turn.map(inner.bottomLeft())};
-    std::vector<QPolygonF> out;
-    // The erase reaches only into its clips, which Qt rounds to whole pixels.
-    const double pixel = 1 / scale;
-    for (const std::optional<QRectF>& clip : e.clips) {
-        QPolygonF part =
-            within(quad, clip ? clip->adjusted(pixel, pixel, -pixel, -pixel) : QRectF(-1e9, -1e9, 2e9, 2e9));
-        if (part.size() >= 3) out.push_back(std::move(part));
-    }
-    return out;
 }
 
 } // namespace tovrel::CharmRenderer

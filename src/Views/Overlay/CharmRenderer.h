@@ -12,7 +12,6 @@
 
 #include <QImage>
 #include <QPainterPath>
-#include <QPolygonF>
 #include <QTransform>
 #include <optional>
 #include <vector>
@@ -81,25 +80,6 @@ void drawBead(const CharmArtwork& artwork, int index, const BeadPlacement& place
 // touches only the part of the shape the cord can reach.
 void eraseBehind(const CharmArtwork& artwork, const VectorPlacement& placement, DrawingContext& context,
                  const CordExtent* cord = nullptr);
-
-// One charm's erase, worked out ahead of the drawing it erases, so that drawing can leave alone
-// what the erase will clear anyway.
-struct Erase {
-    const CharmArtwork* artwork = nullptr; // outlives the erase
-    VectorPlacement placement;
-    std::optional<QImage> mask; // the picture's occlusion raster or the bitmap; none for a silhouette
-    QRectF into;                // where the mask (or the silhouette's square) is drawn, before the turn
-    std::vector<std::optional<QRectF>> clips; // each drawn on its own; one none for the whole charm
-};
-// What `eraseBehind` would do, or none when it would do nothing.
-std::optional<Erase> eraseOf(const CharmArtwork& artwork, const VectorPlacement& placement,
-                             DrawingContext& context, const CordExtent* cord = nullptr);
-void erase(const Erase& erase, DrawingContext& context);
-// Convex areas, in the painter's user coordinates, whose pixels the erase through `painter` (at
-// its opacity now) leaves at nothing whatever they held, though its mask may be served turned by
-// up to the image cache's tolerance and moved by its rounding. `across` is how wide (points) the
-// cord running down the charm is, which picks the mask's opaque core.
-std::vector<QPolygonF> clearedBy(const Erase& erase, const QPainter& painter, double across);
 
 } // namespace CharmRenderer
 

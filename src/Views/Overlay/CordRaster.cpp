@@ -297,20 +297,6 @@ public:
         strokes_.emplace_back(halfWidth, std::move(source));
         return static_cast<int>(strokes_.size()) - 1;
     }
-    // A convex polygon, in device pixels, whose pixels the sweep leaves untouched.
-    void leaveUntouched(std::vector<DevicePoint> corners) {
-        if (corners.size() < 3) return;
-        double top = kFar, bottom = -kFar;
-        for (const DevicePoint& p : corners) {
-            top = std::min(top, p.y);
-            bottom = std::max(bottom, p.y);
-        }
-        // The rows whose centres it spans.
-        const double row0 = std::ceil(top - 0.5), row1 = std::floor(bottom - 0.5);
-        if (!(row0 <= row1) || row1 < 0 || row0 > 1e9) return;
-        untouched_.push_back({std::move(corners), static_cast<int>(std::max(row0, 0.0)),
-                              static_cast<int>(std::min(row1, 1e9))});
-    }
     bool addToDashed(int stroke, Piece piece) {
         Stroke& s = strokes_[static_cast<std::size_t>(stroke)];
         if (!prepare(piece, s.profile.reach, s.extent, target_.image->height())) return false;
@@ -353,12 +339,6 @@ public:
             }
             runs[i] = j;
         }
-        // The rows that any untouched polygon reaches.
-        std::vector<bool> cutRows(static_cast<std::size_t>(last - first + 1), false);
-        for (const Untouched& u : untouched_) {
-            for (int y = std::max(u.row0, first); y <= std::min(u.row1, last); ++y)
-                cutRows[static_cast<std::size_t>(y - first)] = true;
-        }
         uchar* bits = image.bits();
         const qsizetype stride = image.bytesPerLine();
         for (int y = first; y <= last; ++y) {
@@ -368,11 +348,6 @@ public:
                 continue;
             }
             const double cy = y + 0.5;
-            if (cutRows[static_cast<std::size_t>(y - first)]) {
-                cutRow(y, cy, width);
-            } else {
-                cut_.clear();
-            }
             for (Line& l : lines_) {
                 if (!l.pieces.empty()) measure(l, y, cy, width);
             }
@@ -386,12 +361,11 @@ public:
                         drawRun(i, runs[i], l, row, cy, width);
                         continue;
                     }
-                    eachVisible(reach(l, cy, s.extent, width), [&](int x0, int x1) {
-                        for (int x = x0; x <= x1; ++x) {
-                            const double c = s.profile(l.distance[static_cast<std::size_t>(x)]);
-                            if (c > 0) blend(row[x], s.source.at(x + 0.5, cy), c);
-                        }
-                    });
+                    const Span within = reach(l, cy, s.extent, width);
+                    for (int x = within.x0; x <= within.x1; ++x) {
+                        const double c = s.profile(l.distance[static_cast<std::size_t>(x)]);
+                        if (c > 0) blend(row[x], s.source.at(x + 0.5, cy), c);
+                    }
                 } else if (!s.pieces.empty()) {
                     drawDashes(s, row, y, cy, width);
                 }
@@ -401,62 +375,6 @@ public:
 
 private:
     static constexpr double kFar = 1e30;
-
-    struct Untouched {
-        std::vector<DevicePoint> corners;
-        int row0;
-        int row1;
-    };
-
-    // The row's pixels inside the untouched polygons, as sorted, separate spans.
-    void cutRow(int y, double cy, int width) {
-        cut_.clear();
-        for (const Untouched& u : untouched_) {
-            if (y < u.row0 || y > u.row1) continue;
-            // A convex polygon meets the row's centre line in one interval.
-            double left = kFar, right = -kFar;
-            const std::size_t n = u.corners.size();
-            for (std::size_t i = 0; i < n; ++i) {
-                const DevicePoint a = u.corners[i], b = u.corners[(i + 1) % n];
-                if ((a.y < cy && b.y < cy) || (a.y > cy && b.y > cy)) continue;
-                if (a.y == b.y) {
-                    left = std::min({left, a.x, b.x});
-                    right = std::max({right, a.x, b.x});
-                    continue;
-                }
-                const double x = a.x + (cy - a.y) * (b.x - a.x) / (b.y - a.y);
-                left = std::min(left, x);
-                right = std::max(right, x);
-            }
-            // Pixels whose centres lie inside.
-            const double x0 = std::max(0.0, std::ceil(left - 0.5)),
-                         x1 = std::min(width - 1.0, std::floor(right - 0.5));
-            if (x0 <= x1) cut_.push_back({static_cast<int>(x0), static_cast<int>(x1)});
-        }
-        if (cut_.size() < 2) return;
-        std::sort(cut_.begin(), cut_.end(), [](const Span& l, const Span& r) { return l.x0 < r.x0; });
-        std::size_t kept = 0;
-        for (std::size_t i = 1; i < cut_.size(); ++i) {
-            if (cut_[i].x0 <= cut_[kept].x1 + 1) {
-                cut_[kept].x1 = std::max(cut_[kept].x1, cut_[i].x1);
-            } else {
-                cut_[++kept] = cut_[i];
-            }
-        }
-        cut_.resize(kept + 1);
-    }
-
-    // Calls `visit(x0, x1)` for each run of the span's pixels outside this row's cut.
-    template <typename Visit> [[gnu::always_inline]] void eachVisible(Span span, const Visit& visit) const {
-        int x = span.x0;
-        for (const Span& c : cut_) {
-            if (c.x1 < x) continue;
-            if (c.x0 > span.x1) break;
-            if (c.x0 > x) visit(x, c.x0 - 1);
-            x = c.x1 + 1;
-        }
-        if (x <= span.x1) visit(x, span.x1);
-    }
 
     struct Line {
         std::vector<Piece> raw;
@@ -502,17 +420,14 @@ private:
         for (const Piece* p : l.pieces.at(y)) {
             const auto span = spanOf(*p, cy, l.extent, width);
             if (!span) continue;
-            eachVisible(*span, [&](int x0, int x1) {
-                alongSpan(*p, {x0, x1}, cy, [&](int x, double along, double across) {
-                    const double beyond = along < 0 ? along : along > p->length ? along - p->length : 0.0;
-                    const double d =
-                        beyond == 0 ? std::abs(across) : std::sqrt(beyond * beyond + across * across);
-                    double& slot = l.distance[static_cast<std::size_t>(x)];
-                    slot = std::min(slot, d);
-                });
-                l.left = std::min(l.left, x0);
-                l.right = std::max(l.right, x1);
+            alongSpan(*p, *span, cy, [&](int x, double along, double across) {
+                const double beyond = along < 0 ? along : along > p->length ? along - p->length : 0.0;
+                const double d = beyond == 0 ? std::abs(across) : std::sqrt(beyond * beyond + across * across);
+                double& slot = l.distance[static_cast<std::size_t>(x)];
+                slot = std::min(slot, d);
             });
+            l.left = std::min(l.left, span->x0);
+            l.right = std::max(l.right, span->x1);
         }
     }
 
@@ -551,19 +466,18 @@ private:
             innerEdge = std::min(innerEdge, edge[k] - 1);
             outerEdge = std::max(outerEdge, edge[k]);
         }
-        eachVisible(reach(l, cy, extent, width), [&](int x0, int x1) {
-            for (int x = x0; x <= x1; ++x) {
-                const double d = l.distance[static_cast<std::size_t>(x)];
-                if (d >= outerEdge) continue;
-                double clear = inside;
-                if (d > innerEdge) {
-                    clear = 1;
-                    for (std::size_t k = 0; k < count; ++k)
-                        clear *= 1 - std::clamp(edge[k] - d, 0.0, 1.0) * weight[k];
-                }
-                if (clear < 1) blend(row[x], colour, 1 - clear);
+        const Span within = reach(l, cy, extent, width);
+        for (int x = within.x0; x <= within.x1; ++x) {
+            const double d = l.distance[static_cast<std::size_t>(x)];
+            if (d >= outerEdge) continue;
+            double clear = inside;
+            if (d > innerEdge) {
+                clear = 1;
+                for (std::size_t k = 0; k < count; ++k)
+                    clear *= 1 - std::clamp(edge[k] - d, 0.0, 1.0) * weight[k];
             }
-        });
+            if (clear < 1) blend(row[x], colour, 1 - clear);
+        }
     }
 
     // Raises the row's coverage to each dash's, then blends it.
@@ -572,16 +486,14 @@ private:
         for (const Piece* p : s.pieces.at(y)) {
             const auto span = spanOf(*p, cy, s.extent, width);
             if (!span) continue;
-            eachVisible(*span, [&](int x0, int x1) {
-                alongSpan(*p, {x0, x1}, cy, [&](int x, double along, double across) {
-                    const double c = s.profile(std::abs(across)) *
-                                     std::clamp(std::min(along, p->length - along) + 0.5, 0.0, 1.0);
-                    double& slot = coverage_[static_cast<std::size_t>(x)];
-                    slot = std::max(slot, c);
-                });
-                left = std::min(left, x0);
-                right = std::max(right, x1);
+            alongSpan(*p, *span, cy, [&](int x, double along, double across) {
+                const double c =
+                    s.profile(std::abs(across)) * std::clamp(std::min(along, p->length - along) + 0.5, 0.0, 1.0);
+                double& slot = coverage_[static_cast<std::size_t>(x)];
+                slot = std::max(slot, c);
             });
+            left = std::min(left, span->x0);
+            right = std::max(right, span->x1);
         }
         for (int x = left; x <= right; ++x) {
             double& c = coverage_[static_cast<std::size_t>(x)];
@@ -596,8 +508,6 @@ private:
     std::vector<Line> lines_;
     std::vector<Stroke> strokes_;
     std::vector<double> coverage_; // a dashed stroke's row; back at zero once blended
-    std::vector<Untouched> untouched_;
-    std::vector<Span> cut_; // this row's pixels inside `untouched_`
 };
 
 // A line's device segments shifted by `shift` (points).
@@ -657,8 +567,7 @@ bool validDash(const Dash& dash, double scale) {
 
 } // namespace
 
-bool strokeAll(QPainter& painter, const QPainterPath& path, const std::vector<Stroke>& strokes,
-               const std::vector<QPolygonF>& untouched) {
+bool strokeAll(QPainter& painter, const QPainterPath& path, const std::vector<Stroke>& strokes) {
     const auto target = targetOf(painter);
     if (!target) return false;
     for (const Stroke& s : strokes) {
@@ -687,18 +596,6 @@ bool strokeAll(QPainter& painter, const QPainterPath& path, const std::vector<St
             known = std::prev(shifts.end());
         }
         sweep.addRound(known->second, half, std::move(source));
-    }
-    for (const QPolygonF& polygon : untouched) {
-        std::vector<DevicePoint> corners;
-        for (const QPointF& p : polygon) {
-            const DevicePoint d{p.x() * target->scale + target->dx, p.y() * target->scale + target->dy};
-            if (!std::isfinite(d.x) || !std::isfinite(d.y)) {
-                corners.clear();
-                break;
-            }
-            corners.push_back(d);
-        }
-        sweep.leaveUntouched(std::move(corners));
     }
     sweep.draw();
     return true;

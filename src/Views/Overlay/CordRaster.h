@@ -2,7 +2,6 @@
 
 #include <QColor>
 #include <QPointF>
-#include <QPolygonF>
 #include <optional>
 #include <vector>
 
@@ -55,11 +54,8 @@ struct Stroke {
 
 // The strokes of one centre line in order, as if drawn one after another, in one sweep over the
 // rows: round strokes along the same shift share each pixel's distance to the line. Draws nothing
-// and returns false when any of them cannot be reproduced. Pixels whose centres lie in any of the
-// convex polygons `untouched` (user coordinates) are left as they are: for areas the caller
-// clears afterwards whatever they hold.
-bool strokeAll(QPainter& painter, const QPainterPath& path, const std::vector<Stroke>& strokes,
-               const std::vector<QPolygonF>& untouched = {});
+// and returns false when any of them cannot be reproduced.
+bool strokeAll(QPainter& painter, const QPainterPath& path, const std::vector<Stroke>& strokes);
 // Round caps and round joins; `width` in points.
 bool strokeRound(QPainter& painter, const QPainterPath& path, const Fill& fill, double width);
 // Butt caps at the dash ends, joins mitred within a dash; `width` in points.

@@ -75,24 +75,12 @@ void RopeCanvasView::drawRope(QPainter& painter, double canvasHeight) const {
 }
 
 void RopeCanvasView::drawRope(QPainter& painter, double canvasHeight, const PathAndStarts& route) const {
+    drawCord(route.path, route.starts, snapshot.charmCenter(), painter);
+    drawPictureRopes(painter);
     // Nothing the cord draws lies farther from its centre line than the cord layer reaches.
     // Picture ropes hang anywhere, so with one the erase covers every charm whole.
     const CordExtent extent{route.path, cordReach()};
-    const std::vector<CharmRenderer::Erase> erases =
-        erasesBehindCharms(painter, canvasHeight, hasPictureRope() ? nullptr : &extent);
-    // Where the cord reaches into a charm, the erase clears it whatever it holds, so it need not
-    // be drawn there first. The areas are chosen to span the glow: five widths, and a point for
-    // its soft edge.
-    std::vector<QPolygonF> cleared;
-    for (const CharmRenderer::Erase& e : erases) {
-        for (QPolygonF& area : CharmRenderer::clearedBy(e, painter, 5 * cordWidth() + 1))
-            cleared.push_back(std::move(area));
-    }
-    drawCord(route.path, route.starts, snapshot.charmCenter(), painter, cleared);
-    drawPictureRopes(painter);
-    DrawingContext context = this->context(painter);
-    for (const CharmRenderer::Erase& e : erases)
-        CharmRenderer::erase(e, context);
+    eraseRopeBehindCharms(painter, canvasHeight, hasPictureRope() ? nullptr : &extent);
 }
 
 bool RopeCanvasView::hasPictureRope() const {
@@ -103,8 +91,8 @@ bool RopeCanvasView::hasPictureRope() const {
 }
 
 void RopeCanvasView::drawCord(const QPainterPath& path, const std::vector<double>& starts, Point end,
-                              QPainter& painter, const std::vector<QPolygonF>& cleared) const {
-    Cord cord{path, cordWidth(), snapshot.anchor(), end, {}, starts, cleared};
+                              QPainter& painter) const {
+    Cord cord{path, cordWidth(), snapshot.anchor(), end, {}, starts};
     if (isChained()) {
         for (std::size_t s = 0; s < snapshot.charms.size(); ++s) {
             const CharmLayer* front = frontLayer(static_cast<int>(s));

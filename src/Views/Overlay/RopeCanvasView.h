@@ -5,7 +5,6 @@
 #include "Models/GlowLevel.h"
 #include "Models/RopeSnapshot.h"
 #include "Physics/RopeCurve.h"
-#include "Views/Overlay/CharmRenderer.h"
 #include "Views/Overlay/CordExtent.h"
 #include "Views/Overlay/CordRouting.h"
 #include "Views/Overlay/DrawingContext.h"
@@ -77,9 +76,8 @@ struct RopeCanvasView {
     // The cord layer: cord, picture ropes, then the erase behind charms.
     void drawRope(QPainter& painter, double canvasHeight) const;
     void drawRope(QPainter& painter, double canvasHeight, const PathAndStarts& route) const;
-    // `cleared`: areas erased afterwards whatever they hold, which the cord may leave untouched.
-    void drawCord(const QPainterPath& path, const std::vector<double>& starts, Point end, QPainter& painter,
-                  const std::vector<QPolygonF>& cleared = {}) const;
+    void drawCord(const QPainterPath& path, const std::vector<double>& starts, Point end,
+                  QPainter& painter) const;
     void drawPictureRopes(QPainter& painter) const;
 
     // Cord routing.
@@ -104,9 +102,6 @@ struct RopeCanvasView {
     // Given the cord's extent, only the part of each charm the cord can reach is touched.
     void eraseRopeBehindCharms(QPainter& painter, double canvasHeight,
                                const CordExtent* cord = nullptr) const;
-    // The erases `eraseRopeBehindCharms` makes, in their order.
-    std::vector<CharmRenderer::Erase> erasesBehindCharms(QPainter& painter, double canvasHeight,
-                                                         const CordExtent* cord = nullptr) const;
     void drawBeads(QPainter& painter) const;
     void drawGlow(QPainter& painter, double canvasHeight) const;
     void drawCharms(QPainter& painter, double canvasHeight) const;

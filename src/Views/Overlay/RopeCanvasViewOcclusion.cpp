@@ -52,14 +52,6 @@ RopeCanvasView::Hang RopeCanvasView::hang(int slot, const CharmPlacement& placem
 void RopeCanvasView::eraseRopeBehindCharms(QPainter& painter, double canvasHeight,
                                            const CordExtent* cord) const {
     DrawingContext context = this->context(painter);
-    for (const CharmRenderer::Erase& e : erasesBehindCharms(painter, canvasHeight, cord))
-        CharmRenderer::erase(e, context);
-}
-
-std::vector<CharmRenderer::Erase> RopeCanvasView::erasesBehindCharms(QPainter& painter, double canvasHeight,
-                                                                     const CordExtent* cord) const {
-    DrawingContext context = this->context(painter);
-    std::vector<CharmRenderer::Erase> out;
     for (std::size_t i = 0; i < snapshot.charms.size() && i < charmSlots.size(); ++i) {
         const CharmPlacement& placement = snapshot.charms[i];
         for (const CharmLayer& layer : charmSlots[i]) {
@@ -67,12 +59,10 @@ std::vector<CharmRenderer::Erase> RopeCanvasView::erasesBehindCharms(QPainter& p
             const CharmRenderer::VectorPlacement erase{h.center,      h.radius,
                                                        layer.opacity, layer.artwork.vector ? h.rotation : 0.0,
                                                        true,          std::nullopt};
-            if (!(erase.radius > 0.5) || !(erase.opacity > 0.001)) continue;
-            if (auto e = CharmRenderer::eraseOf(layer.artwork, erase, context, cord))
-                out.push_back(std::move(*e));
+            if (erase.radius > 0.5 && erase.opacity > 0.001)
+                CharmRenderer::eraseBehind(layer.artwork, erase, context, cord);
         }
     }
-    return out;
 }
 
 } // namespace tovrel

@@ -3,7 +3,6 @@
 #include "Utilities/Geometry.h"
 
 #include <QPainterPath>
-#include <QPolygonF>
 #include <vector>
 
 namespace tovrel {
@@ -16,9 +15,6 @@ struct Cord {
     Point end;                        // the bottom charm's centre; end of the body gradient
     std::vector<Point> hookEnds;      // where stretches end at a charm's hook (chain styles only)
     std::vector<double> stretchStarts; // arc length along the rope at which each subpath starts
-    // Convex areas (user coordinates) cleared after the cord is drawn whatever they hold, which
-    // its vector strokes may leave untouched.
-    std::vector<QPolygonF> cleared;
 };
 
 } // namespace tovrel

@@ -77,9 +77,9 @@ void strokeWithPainter(QPainter& painter, const QPainterPath& path, const CordRa
 }
 
 // The strokes in order: in one sweep when the rasteriser can, else one by one through QPainter.
-void paint(QPainter& painter, const Cord& cord, const Strokes& strokes) {
-    if (strokes.empty() || CordRaster::strokeAll(painter, cord.path, strokes, cord.cleared)) return;
-    for (const CordRaster::Stroke& s : strokes) strokeWithPainter(painter, cord.path, s);
+void paint(QPainter& painter, const QPainterPath& path, const Strokes& strokes) {
+    if (strokes.empty() || CordRaster::strokeAll(painter, path, strokes)) return;
+    for (const CordRaster::Stroke& s : strokes) strokeWithPainter(painter, path, s);
 }
 
 void addBody(Strokes& out, const Cord& cord, const RopeAppearance& appearance);
@@ -215,7 +215,7 @@ void RopeStyleRenderer::drawCord(const Cord& cord, QPainter& painter, const Rope
     for (const RopeStyleLayer& layer : layers) {
         if (!(layer.opacity > 0.001)) continue;
         if (RopeSurface::tile(layer.style)) {
-            paint(painter, cord, strokes);
+            paint(painter, cord.path, strokes);
             strokes.clear();
             RopeSurface::draw(cord, layer.style, layer.opacity, painter);
             continue;
@@ -234,31 +234,31 @@ void RopeStyleRenderer::drawCord(const Cord& cord, QPainter& painter, const Rope
         // The layer's opacity, as a copy of the context at that opacity would give it.
         for (std::size_t i = first; i < strokes.size(); ++i) strokes[i].opacity *= layer.opacity;
     }
-    paint(painter, cord, strokes);
+    paint(painter, cord.path, strokes);
 }
 
 void RopeStyleRenderer::drawGlow(const Cord& cord, QPainter& painter, const RopeAppearance& appearance) {
     Strokes strokes;
     addGlow(strokes, cord, appearance);
-    paint(painter, cord, strokes);
+    paint(painter, cord.path, strokes);
 }
 
 void RopeStyleRenderer::drawShadow(const Cord& cord, QPainter& painter, const RopeAppearance& appearance) {
     Strokes strokes;
     addShadow(strokes, cord, appearance);
-    paint(painter, cord, strokes);
+    paint(painter, cord.path, strokes);
 }
 
 void RopeStyleRenderer::drawBody(const Cord& cord, QPainter& painter, const RopeAppearance& appearance) {
     Strokes strokes;
     addBody(strokes, cord, appearance);
-    paint(painter, cord, strokes);
+    paint(painter, cord.path, strokes);
 }
 
 void RopeStyleRenderer::drawHighlight(const Cord& cord, QPainter& painter, const RopeAppearance& appearance) {
     Strokes strokes;
     addHighlight(strokes, cord, appearance);
-    paint(painter, cord, strokes);
+    paint(painter, cord.path, strokes);
 }
 
 } // namespace tovrel

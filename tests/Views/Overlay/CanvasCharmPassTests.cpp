@@ -1,6 +1,5 @@
 #include "Views/Overlay/CharmDrawingSupport.h"
 #include "Views/Overlay/CharmScenes.h"
-#include "Views/Overlay/DeviceImageCache.h"
 
 #include <gtest/gtest.h>
 
@@ -126,99 +125,6 @@ TEST(CanvasCharmPassTests, TheCordLayerIsClearUnderAnOpaqueCharmAndHalfUnderAHal
         ASSERT_GT(alphaAt(plain, inside), 200);
         EXPECT_NEAR(alphaAt(cord, inside), expected * alphaAt(plain, inside), 3) << opacity;
         EXPECT_EQ(alphaAt(cord, above), alphaAt(plain, above));
-    }
-}
-
-// Leaving out the cord's pixels that the erase behind opaque charms clears anyway leaves the cord
-// layer exactly as drawing them would, also when the image cache serves a mask turned nearly its
-// whole tolerance away from the charm; a faded charm clears nothing whole, so nothing is left out.
-TEST(CanvasCharmPassTests, TheCordLeftOutWhereTheEraseClearsItAllLeavesTheLayerTheSame) {
-    QImage disc = filledImage(Qt::transparent, 48);
-    {
-        QPainter p(&disc);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setBrush(Qt::darkGreen);
-        p.setPen(Qt::NoPen);
-        p.drawEllipse(QRectF(2, 2, 44, 44));
-    }
-    const CharmRef tile =
-        std::make_shared<ArtworkCharm>(CharmArtwork(renderFixture("tile.svg"), Rect{0, 0, 1, 1}));
-    const auto single = [](CharmRef charm, double opacity, double cordWidth = 0) {
-        RopeScene scene;
-        scene.size = {200, 300};
-        // Off the image cache's half-point grid, so its rounding moves the mask.
-        scene.canvas = canvasWith(std::move(charm), 100.37, 150.21);
-        scene.canvas.charmSlots[0][0].opacity = opacity;
-        // The knot high in the charm, so the cord runs on down behind it.
-        scene.canvas.snapshot.charms[0].knotInset = 0.1;
-        scene.canvas.glow = GlowLevel::strong;
-        if (cordWidth > 0) scene.canvas.ropeAppearance.minimumWidth = cordWidth;
-        return scene;
-    };
-    // Each charm turned to `degrees[i]` off upright.
-    const auto turned = [](RopeScene scene, std::vector<double> degrees) {
-        for (std::size_t i = 0; i < scene.canvas.snapshot.charms.size(); ++i)
-            scene.canvas.snapshot.charms[i].angle = kDown + degrees[i] * std::numbers::pi / 180;
-        return scene;
-    };
-    struct Case {
-        const char* name;
-        RopeScene scene;
-        std::optional<RopeScene> before; // drawn first, so the cache keeps its turns
-        bool skips;
-    };
-    const std::vector<double> kept{7, -12, 25};
-    const std::vector<Case> cases{
-        {"upright medallion", single(medallionCharm(), 1), std::nullopt, true},
-        {"half-faded medallion", single(medallionCharm(), 0.5), std::nullopt, false},
-        {"bitmap", single(bitmapCharm(disc), 1), std::nullopt, true},
-        {"opaque square bitmap", single(bitmapCharm(filledImage(Qt::red, 400)), 1), std::nullopt, true},
-        {"three charms", threeCharmsScene(), std::nullopt, true},
-        // A cord as wide as the core, whose glow reaches its corners, which a turn moves most.
-        {"thick cord, medallion 0.95° past its kept turn", turned(single(medallionCharm(), 1, 8), {12.95}),
-         turned(single(medallionCharm(), 1, 8), {12}), true},
-        // An opaque square: its edges are the core's, and the glow spans them.
-        {"thick cord, square 0.95° past its kept turn", turned(single(tile, 1, 24), {12.95}),
-         turned(single(tile, 1, 24), {12}), true},
-        {"thick cord, square 0.95° short of its kept turn", turned(single(tile, 1, 24), {11.05}),
-         turned(single(tile, 1, 24), {12}), true},
-        {"three charms turned", turned(threeCharmsScene(), kept), std::nullopt, true},
-        {"three charms turned 0.95° past the kept turns", turned(threeCharmsScene(), {7.95, -11.05, 25.95}),
-         turned(threeCharmsScene(), kept), true},
-        {"three charms turned 0.95° short of the kept turns",
-         turned(threeCharmsScene(), {6.05, -12.95, 24.05}), turned(threeCharmsScene(), kept), true},
-    };
-    for (const Case& c : cases) {
-        for (const double scale : {1.0, 2.0}) {
-            const RopeCanvasView& canvas = c.scene.canvas;
-            const int width = static_cast<int>(c.scene.size.width()),
-                      height = static_cast<int>(c.scene.size.height());
-            DeviceImageCache::shared().clear();
-            if (c.before) {
-                QImage primed = blankCanvas(width, height, scale);
-                paint(primed, [&](QPainter& p) { c.before->canvas.drawRope(p, height); });
-            }
-            QImage skipped = blankCanvas(width, height, scale),
-                   drawnWhole = blankCanvas(width, height, scale);
-            std::size_t cleared = 0;
-            paint(drawnWhole, [&](QPainter& p) {
-                const auto route = canvas.ropePathAndStarts();
-                const CordExtent extent{route.path, canvas.cordReach()};
-                for (const CharmRenderer::Erase& e : canvas.erasesBehindCharms(p, height, &extent))
-                    cleared += CharmRenderer::clearedBy(e, p, 5 * canvas.cordWidth()).size();
-                canvas.drawCord(route.path, route.starts, canvas.snapshot.charmCenter(), p);
-                canvas.drawPictureRopes(p);
-                canvas.eraseRopeBehindCharms(p, height, &extent);
-            });
-            paint(skipped, [&](QPainter& p) { canvas.drawRope(p, height); });
-            EXPECT_EQ(cleared > 0, c.skips) << c.name << " at " << scale;
-            int differing = 0;
-            for (int y = 0; y < skipped.height(); ++y) {
-                for (int x = 0; x < skipped.width(); ++x)
-                    differing += skipped.pixel(x, y) != drawnWhole.pixel(x, y);
-            }
-            EXPECT_EQ(differing, 0) << c.name << " at " << scale;
-        }
     }
 }
 
