@@ -6,11 +6,14 @@
 #include "Platform/Screens.h"
 #include "Services/AutomaticTerminationGuard.h"
 #include "Services/SettingsStore.h"
+#include "Views/Overlay/DeviceImageCache.h"
 #include "Views/Overlay/OverlayWindowController.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QImage>
+#include <QPainter>
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
@@ -118,6 +121,24 @@ TEST(OverlayRestTests, ASettingsChangeStillReachesARestingRope) {
     EXPECT_TRUE(spinUntil([&] { return f.controller->viewModel().styleTransition().style == RopeStyle::leather; }, 3000));
     // The new style woke the rope.
     EXPECT_FALSE(f.resting());
+}
+
+// A swing's turned images are let go once the rope sleeps.
+TEST(OverlayRestTests, AnAsleepRopeLetsGoOfItsSwingsImages) {
+    DeviceImageCache& cache = DeviceImageCache::shared();
+    QImage large(600, 600, QImage::Format_ARGB32_Premultiplied);
+    large.fill(QColor(200, 100, 50));
+    for (int degrees = 0; degrees < 40 && cache.bytes() <= DeviceImageCache::kRestingBytes; degrees += 5) {
+        QImage canvas(100, 100, QImage::Format_ARGB32_Premultiplied);
+        QPainter p(&canvas);
+        p.rotate(degrees);
+        cache.draw(p, QRectF(0, 0, 600, 600), large);
+    }
+    ASSERT_GT(cache.bytes(), DeviceImageCache::kRestingBytes);
+    Fixture f;
+    ASSERT_TRUE(spinUntil([&] { return f.controller->viewModel().isSleeping(); }, 20000)) << "the rope never slept";
+    EXPECT_TRUE(spinUntil([&] { return cache.bytes() <= DeviceImageCache::kRestingBytes; }, 2000))
+        << cache.bytes() << " bytes kept";
 }
 
 int main(int argc, char** argv) {

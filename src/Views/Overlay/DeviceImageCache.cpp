@@ -201,10 +201,7 @@ void DeviceImageCache::draw(QPainter& painter, const QRectF& into, const QImage&
         ++misses_;
         entries_.push_front({key, angle, image, made, left, top});
         bytes_ += static_cast<std::size_t>(made.sizeInBytes());
-        while (bytes_ > kByteLimit && entries_.size() > 1) {
-            bytes_ -= static_cast<std::size_t>(entries_.back().made.sizeInBytes());
-            entries_.pop_back();
-        }
+        trimLocked(kByteLimit, 1);
     }
     // Pixel for pixel onto the device: a blit at the painter's opacity and composition mode.
     const QPointF at = base.inverted().map(QPointF(x + left, y + top));
@@ -228,6 +225,18 @@ QRect DeviceImageCache::inkBounds(const QImage& image) {
     inks_.emplace_front(image, ink);
     if (inks_.size() > kInkLimit) inks_.pop_back();
     return ink;
+}
+
+void DeviceImageCache::trim(std::size_t limit) {
+    std::lock_guard guard(lock_);
+    trimLocked(limit, 0);
+}
+
+void DeviceImageCache::trimLocked(std::size_t limit, std::size_t keep) {
+    while (bytes_ > limit && entries_.size() > keep) {
+        bytes_ -= static_cast<std::size_t>(entries_.back().made.sizeInBytes());
+        entries_.pop_back();
+    }
 }
 
 std::size_t DeviceImageCache::bytes() const {

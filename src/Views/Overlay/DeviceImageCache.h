@@ -32,7 +32,12 @@ public:
     static constexpr double kPictureTolerance = 1;  // degrees
     static constexpr double kBlurTolerance = 2;     // degrees
     static constexpr double kPositionStep = 0.5;    // points
-    static constexpr std::size_t kByteLimit = std::size_t{16} << 20;
+    // A wide swing of three charms at 2x turns each through some ninety degrees: its sprites,
+    // glows and masks, one for every two degrees (four for a glow), take about 40 MB. A smaller
+    // bound drops each image before the swing comes back to it.
+    static constexpr std::size_t kByteLimit = std::size_t{48} << 20;
+    // What a rope at rest keeps: its own images and a few near them.
+    static constexpr std::size_t kRestingBytes = std::size_t{4} << 20;
     // Larger transformed images are drawn directly rather than kept.
     static constexpr int kLargestSide = 2048;
     // A draw that misses while its image turns, under a clip holding less than this share of
@@ -53,6 +58,10 @@ public:
     // the caller has set one.
     void draw(QPainter& painter, const QRectF& into, const QImage& image, double tolerance = kPictureTolerance,
               const std::optional<QRectF>& clip = std::nullopt);
+
+    // Drops the least recently drawn images until at most `limit` bytes are kept, as when the
+    // rope falls asleep and its swing's images are no longer wanted.
+    void trim(std::size_t limit);
 
     std::size_t bytes() const;
     std::size_t count() const;
@@ -84,6 +93,8 @@ private:
 
     // The source's ink bounds, found once for each source image.
     QRect inkBounds(const QImage& image);
+    // With the lock held; never drops below `keep` images.
+    void trimLocked(std::size_t limit, std::size_t keep);
     static constexpr std::size_t kInkLimit = 64;
 
     mutable std::mutex lock_; // guards everything below

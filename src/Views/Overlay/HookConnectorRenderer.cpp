@@ -3,12 +3,14 @@
 #include "Platform/ExecutableResourceFolder.h"
 #include "Utilities/PixelMath.h"
 #include "Utilities/RGBABitmap.h"
+#include "Views/Overlay/DeviceImageCache.h"
 #include "Views/Overlay/ShadowFilter.h"
 
 #include <QImageReader>
 #include <algorithm>
 #include <cmath>
 #include <deque>
+#include <mutex>
 #include <numbers>
 #include <unordered_map>
 #include <utility>
@@ -147,6 +149,24 @@ std::optional<QImage> image(const std::string& name) {
     return loaded;
 }
 
+namespace {
+
+// One half of a ring image, made once: drawn whole, it goes through the cache of turned images
+// like the charms, where a part of an image would be resampled on every frame.
+QImage ringHalf(const std::string& name, const QImage& ring, bool left) {
+    static std::unordered_map<std::string, QImage> halves;
+    static std::mutex lock;
+    const std::string key = name + (left ? "<" : ">");
+    std::lock_guard guard(lock);
+    if (auto hit = halves.find(key); hit != halves.end()) return hit->second;
+    const int half = ring.width() / 2;
+    QImage part = left ? ring.copy(0, 0, half, ring.height()) : ring.copy(half, 0, ring.width() - half, ring.height());
+    halves.emplace(key, part);
+    return part;
+}
+
+} // namespace
+
 void drawBack(const Layout& layout, Finish finish, double opacity, QPainter& painter) {
     if (!(opacity > 0.001)) return;
     const auto ring = image("ring-" + std::string(word(finish)));
@@ -158,9 +178,8 @@ void drawBack(const Layout& layout, Finish finish, double opacity, QPainter& pai
     // The right half of the ring image into the right half of the ring's rectangle: the same
     // as clipping the whole ring at its centre line, without a clip.
     const Rect& r = layout.connector.ring;
-    const double half = ring->width() / 2.0;
-    painter.drawImage(QRectF(r.midX(), r.minY(), r.width / 2, r.height), *ring,
-                      QRectF(half, 0, ring->width() - half, ring->height()));
+    DeviceImageCache::shared().draw(painter, QRectF(r.midX(), r.minY(), r.width / 2, r.height),
+                                    ringHalf("ring-" + std::string(word(finish)), *ring, false));
     painter.restore();
 }
 
@@ -189,17 +208,19 @@ void drawFront(const Layout& layout, Finish finish, double opacity, QPainter& pa
                 // Set inside a copy already at opacity o: the shadow fades with its ring.
                 painter.save();
                 painter.setOpacity(0.3 * o);
-                painter.drawImage(QRectF(capRect->x - pad + 0.06 * r.width, capRect->y - pad + 0.1 * r.width,
-                                         capRect->width + 2 * pad, capRect->height + 2 * pad),
-                                  shadow->image);
+                DeviceImageCache::shared().draw(
+                    painter,
+                    QRectF(capRect->x - pad + 0.06 * r.width, capRect->y - pad + 0.1 * r.width,
+                           capRect->width + 2 * pad, capRect->height + 2 * pad),
+                    shadow->image, DeviceImageCache::kBlurTolerance);
                 painter.restore();
             }
-            painter.drawImage(toQt(*capRect), *cap);
+            DeviceImageCache::shared().draw(painter, toQt(*capRect), *cap);
         }
     }
     // The left half of the ring, in front of the charm and the cap.
-    const double half = ring->width() / 2.0;
-    painter.drawImage(QRectF(r.minX(), r.minY(), r.width / 2, r.height), *ring, QRectF(0, 0, half, ring->height()));
+    DeviceImageCache::shared().draw(painter, QRectF(r.minX(), r.minY(), r.width / 2, r.height),
+                                    ringHalf("ring-" + metal, *ring, true));
     painter.restore();
 }
 

@@ -5,6 +5,7 @@
 #include "Platform/X11WindowList.h"
 #include "Services/WindowCover.h"
 #include "Utilities/Logger.h"
+#include "Views/Overlay/DeviceImageCache.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -389,7 +390,10 @@ void OverlayWindowController::noteSettling() {
     const bool sleeping = viewModel_.isSleeping();
     if (sleeping == hooks_.wasSleeping) return;
     hooks_.wasSleeping = sleeping;
-    if (sleeping && hooks_.onCharmMoved) hooks_.onCharmMoved();
+    if (!sleeping) return;
+    // The swing's turned images would only hold memory until the next throw.
+    DeviceImageCache::shared().trim(DeviceImageCache::kRestingBytes);
+    if (hooks_.onCharmMoved) hooks_.onCharmMoved();
 }
 
 Point OverlayWindowController::charmSwing(double length) const {

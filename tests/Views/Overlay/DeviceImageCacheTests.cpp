@@ -194,6 +194,30 @@ TEST(DeviceImageCacheTest, RepeatedPosesHitAndTheBytesStayBounded) {
     EXPECT_GT(cache.count(), 0u);
 }
 
+// Trimming drops the images drawn longest ago first: the latest pose still hits, an older one
+// is made again.
+TEST(DeviceImageCacheTest, TrimmingKeepsTheLatestImages) {
+    DeviceImageCache& cache = DeviceImageCache::shared();
+    cache.clear();
+    const QImage image = picture();
+    const auto over = QPainter::CompositionMode_SourceOver;
+    for (const double degrees : {0.0, 10.0, 20.0}) drawnAt({degrees, {60, 50}, 1, over}, 2, true, image);
+    ASSERT_EQ(cache.count(), 3u);
+    const std::size_t one = cache.bytes() / 3;
+    cache.trim(cache.bytes() - one / 2); // the oldest one must go
+    EXPECT_EQ(cache.count(), 2u);
+    EXPECT_LE(cache.bytes(), 2 * one + one / 2);
+    const std::uint64_t misses = cache.misses();
+    drawnAt({20, {60, 50}, 1, over}, 2, true, image);
+    drawnAt({10, {60, 50}, 1, over}, 2, true, image);
+    EXPECT_EQ(cache.misses(), misses);
+    drawnAt({0, {60, 50}, 1, over}, 2, true, image);
+    EXPECT_EQ(cache.misses(), misses + 1);
+    cache.trim(0);
+    EXPECT_EQ(cache.count(), 0u);
+    EXPECT_EQ(cache.bytes(), 0u);
+}
+
 // Under a clip much smaller than the image, as the caller states it, a draw the kept turns cannot
 // serve while the image
 // keeps turning is the painter's own; once the turn holds, or without such a clip, it is made and
