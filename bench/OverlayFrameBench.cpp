@@ -64,6 +64,7 @@ RopeScene sceneOf(const RopeSimulation& sim) {
     canvas.ropeStyleLayers = {{shipped.ropeStyle, 1}};
     canvas.glow = GlowLevel::strong;
     canvas.artworkUsage = ArtworkUsage::overlay;
+    canvas.startsClear = true; // as the overlay paints: onto its cleared repaint region
     canvas.charmSlots = charmSlots();
     return scene;
 }

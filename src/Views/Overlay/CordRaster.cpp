@@ -4,6 +4,8 @@
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRegion>
+#include <QTransform>
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -26,6 +28,8 @@ struct Target {
     double dx = 0;    // device pixels
     double dy = 0;
     double opacity = 1;
+    std::optional<QRegion> clip; // the painter's, in its own coordinates
+    QTransform toLogical;        // device pixels to those coordinates
 };
 
 std::optional<Target> targetOf(QPainter& painter) {
@@ -37,13 +41,29 @@ std::optional<Target> targetOf(QPainter& painter) {
     auto* image = static_cast<QImage*>(device);
     // A shared image would detach on write and leave the painter drawing into the old copy.
     if (image->format() != QImage::Format_ARGB32_Premultiplied || !image->isDetached()) return std::nullopt;
-    if (painter.compositionMode() != QPainter::CompositionMode_SourceOver || painter.hasClipping() ||
+    if (painter.compositionMode() != QPainter::CompositionMode_SourceOver ||
         !painter.testRenderHint(QPainter::Antialiasing))
         return std::nullopt;
     const QTransform t = painter.deviceTransform();
     if (t.type() > QTransform::TxScale || !(t.m11() > 0) || !(std::abs(t.m11() - t.m22()) <= 1e-9 * t.m11()))
         return std::nullopt;
-    return Target{image, t.m11(), t.dx(), t.dy(), std::clamp(painter.opacity(), 0.0, 1.0)};
+    Target target{image, t.m11(), t.dx(), t.dy(), std::clamp(painter.opacity(), 0.0, 1.0), std::nullopt, QTransform()};
+    if (painter.hasClipping()) {
+        // Checked below to hold all the cord draws, in the painter's own coordinates.
+        if (painter.worldTransform().type() > QTransform::TxScale) return std::nullopt;
+        target.clip = painter.clipRegion();
+        target.toLogical = painter.deviceTransform().inverted();
+    }
+    return target;
+}
+
+// Whether the painter's clip keeps every pixel of `box` (device pixels): the sweep writes the
+// image directly, past any clip, so it runs under one only when the clip cuts nothing it draws.
+bool clipHolds(const Target& target, const QRectF& box) {
+    if (!target.clip) return true;
+    const QRectF drawn = box & QRectF(0, 0, target.image->width(), target.image->height());
+    if (drawn.isEmpty()) return true;
+    return (QRegion(target.toLogical.mapRect(drawn).toAlignedRect()) - *target.clip).isEmpty();
 }
 
 struct DevicePoint {
@@ -577,6 +597,24 @@ bool strokeAll(QPainter& painter, const QPainterPath& path, const std::vector<St
     }
     const auto lines = polylines(path, *target);
     if (!lines) return false;
+    if (target->clip) {
+        // Every pixel any stroke can touch: its half width and shift beyond the line, and one
+        // more for the soft edge.
+        double reach = 0;
+        for (const Stroke& s : strokes)
+            reach = std::max(reach, (s.width / 2 + std::hypot(s.shift.x(), s.shift.y())) * target->scale + 1);
+        double x0 = 1e18, y0 = 1e18, x1 = -1e18, y1 = -1e18;
+        for (const auto& line : *lines) {
+            for (const DevicePoint& p : line) {
+                x0 = std::min(x0, p.x);
+                y0 = std::min(y0, p.y);
+                x1 = std::max(x1, p.x);
+                y1 = std::max(y1, p.y);
+            }
+        }
+        if (x0 <= x1 && !clipHolds(*target, QRectF(QPointF(x0 - reach, y0 - reach), QPointF(x1 + reach, y1 + reach))))
+            return false;
+    }
     Sweep sweep(*target);
     std::vector<std::pair<QPointF, int>> shifts; // one line per distinct shift
     for (const Stroke& s : strokes) {

@@ -60,6 +60,7 @@ RopeCanvasView OverlayRootView::canvas() const {
     canvas.airDropLabel = viewModel_.airDropLabel();
     canvas.importSpinnerAngle = viewModel_.importSpinnerAngle();
     canvas.artworkUsage = ArtworkUsage::overlay;
+    canvas.startsClear = true; // the repaint region is cleared before each frame
     return canvas;
 }
 

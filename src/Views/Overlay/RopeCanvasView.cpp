@@ -44,7 +44,18 @@ void RopeCanvasView::draw(QPainter& painter, QSizeF size) const {
 
     // The cord layer is an isolated offscreen buffer, so erasing behind charms removes cord only:
     // never the web beneath it or the desktop. It covers the cord's reach, not the whole canvas.
+    // On a clear target at full strength there is nothing beneath to keep, and the cord is drawn
+    // and erased in place, as the buffer would have given it.
     const PathAndStarts route = ropePathAndStarts();
+    if (startsClear && !snapshot.webBloom && painter.opacity() >= 1 &&
+        painter.compositionMode() == QPainter::CompositionMode_SourceOver) {
+        painter.save();
+        painter.setRenderHint(QPainter::Antialiasing);
+        drawRope(painter, size.height(), route);
+        painter.restore();
+        drawAbove(painter, size);
+        return;
+    }
     const double r = cordReach();
     const QRectF reach =
         hasPictureRope() ? QRectF(QPointF(0, 0), size) : route.path.boundingRect().adjusted(-r, -r, r, r);
@@ -54,7 +65,10 @@ void RopeCanvasView::draw(QPainter& painter, QSizeF size) const {
         drawRope(*cord, size.height(), route);
         layer.composite(1);
     }
+    drawAbove(painter, size);
+}
 
+void RopeCanvasView::drawAbove(QPainter& painter, QSizeF size) const {
     const double height = size.height();
     drawBeads(painter);
     drawGlow(painter, height);

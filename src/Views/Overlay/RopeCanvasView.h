@@ -54,6 +54,9 @@ struct RopeCanvasView {
     // who they are made for (the overlay sets `overlay`; previews in windows keep `interface`).
     bool darkAppearance = false;
     ArtworkUsage artworkUsage = ArtworkUsage::interface;
+    // The painter's target is clear wherever the frame draws (the overlay clears what it
+    // repaints): the cord is then drawn and erased in place rather than in a buffer of its own.
+    bool startsClear = false;
 
     // The frame, into a painter over a canvas of `size` points. Main thread only.
     void draw(QPainter& painter, QSizeF size) const;
@@ -116,6 +119,8 @@ struct RopeCanvasView {
 
 private:
     std::vector<CordRouting::SlotRoute> slotRoutes() const;
+    // Everything over the cord: beads, glows, charms, connectors and feedback.
+    void drawAbove(QPainter& painter, QSizeF size) const;
     // The painter with this canvas's raster environment.
     DrawingContext context(QPainter& painter) const { return {painter, darkAppearance, artworkUsage}; }
     enum class FigureEnd { top, bottom };

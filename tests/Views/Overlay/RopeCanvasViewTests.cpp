@@ -3,6 +3,8 @@
 #include "CharmScenes.h"
 #include "DrawingTestSupport.h"
 #include "Models/Charms/CircleCharm.h"
+#include "RopeScenes.h"
+#include "Views/Overlay/RopeDamage.h"
 #include "Views/Overlay/RopeSurface.h"
 #include "Views/Overlay/WebBloomRenderer.h"
 
@@ -192,5 +194,50 @@ TEST(RopeCanvasViewTest, ChainStretchesStopAnEndLinkShortOfTheirOwnCharmsHook) {
         const std::vector<std::vector<Point>> stretches = RopeSurface::stretches(route.path);
         ASSERT_EQ(stretches.size(), 3u);
         EXPECT_TRUE(chainInkNear(cord, stretches[1].back(), 1.5));
+    }
+}
+
+// On a clear target the cord is drawn and erased in place; the frame must be the one its own
+// buffer gives, under the overlay's repaint region, at a fade (which keeps the buffer) and with
+// the web (which keeps it too).
+TEST(RopeCanvasViewTest, ACanvasThatStartsClearDrawsWhatItsCordBufferGives) {
+    struct Case {
+        const char* name;
+        RopeScene (*scene)();
+        double opacity;
+        bool clipped;
+    };
+    const Case cases[] = {
+        {"three charms", threeCharmsScene, 1, false}, {"three charms, repaint region", threeCharmsScene, 1, true},
+        {"hooked", hookedScene, 1, true},             {"picture rope", pictureScene, 1, true},
+        {"chain", chainScene, 1, true},               {"neon", neonScene, 1, false},
+        {"web", webScene, 1, true},                   {"three charms, fading", threeCharmsScene, 0.6, true},
+    };
+    for (const Case& c : cases) {
+        for (const double scale : {1.0, 2.0}) {
+            const RopeScene scene = c.scene();
+            const QRegion region = RopeDamage::region(QRectF(), RopeDamage::bounds(scene.canvas, scene.size), scene.size);
+            const auto drawn = [&](bool startsClear) {
+                RopeCanvasView canvas = scene.canvas;
+                canvas.startsClear = startsClear;
+                QImage image = blankCanvas(static_cast<int>(scene.size.width()), static_cast<int>(scene.size.height()), scale);
+                paint(image, [&](QPainter& p) {
+                    p.setRenderHint(QPainter::Antialiasing);
+                    p.setOpacity(c.opacity);
+                    if (c.clipped) p.setClipRegion(region);
+                    canvas.draw(p, scene.size);
+                });
+                return image;
+            };
+            const QImage buffered = drawn(false), inPlace = drawn(true);
+            int differing = 0;
+            for (int y = 0; y < buffered.height(); ++y)
+                for (int x = 0; x < buffered.width(); ++x) differing += buffered.pixel(x, y) != inPlace.pixel(x, y);
+            EXPECT_EQ(differing, 0) << c.name << " at " << scale << "x";
+            int inked = 0;
+            for (int y = 0; y < inPlace.height(); ++y)
+                for (int x = 0; x < inPlace.width(); ++x) inked += qAlpha(inPlace.pixel(x, y)) > 0;
+            EXPECT_GT(inked, 1000) << c.name << ": nothing drawn";
+        }
     }
 }
