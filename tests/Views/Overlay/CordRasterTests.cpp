@@ -303,3 +303,30 @@ TEST(CordRasterTest, OneSweepRefusesWholeWhenAnyStrokeIsRefused) {
 }
 
 } // namespace
+
+// Under a clip that holds every pixel the strokes reach (the overlay's repaint region), it draws
+// what it draws unclipped; one pixel short of that, it leaves the cord to QPainter.
+TEST(CordRasterTest, DrawsUnderAClipThatHoldsTheWholeCord) {
+    const CordRaster::Fill fill{QColor(200, 120, 40, 230), std::nullopt};
+    for (const double scale : {1.0, 2.0}) {
+        const auto drawn = [&](const std::optional<QRegion>& clip, bool& drew) {
+            QImage image = blankCanvas(90, 190, scale);
+            paint(image, [&](QPainter& p) {
+                p.setRenderHint(QPainter::Antialiasing);
+                p.translate(3, 2);
+                if (clip) p.setClipRegion(*clip);
+                drew = CordRaster::strokeRound(p, cordPath(), fill, 6);
+            });
+            return image;
+        };
+        bool drew = false;
+        const QImage free = drawn(std::nullopt, drew);
+        ASSERT_TRUE(drew);
+        // The cord's box grown by its half width and the soft pixel, in two rectangles.
+        const QRegion holding = QRegion(16, 2, 48, 90) + QRegion(10, 92, 60, 82);
+        EXPECT_EQ(drawn(holding, drew), free) << scale << "x";
+        EXPECT_TRUE(drew);
+        drawn(QRegion(17, 2, 47, 90) + QRegion(10, 92, 60, 82), drew);
+        EXPECT_FALSE(drew) << scale << "x: a clip cutting the cord's edge";
+    }
+}
