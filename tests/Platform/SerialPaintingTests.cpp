@@ -4,6 +4,7 @@
 #include <QThread>
 #include <QThreadPool>
 #include <gtest/gtest.h>
+#include <set>
 
 using namespace tovrel;
 
@@ -25,6 +26,29 @@ TEST(SerialPainting, PaintsOnAPoolThreadAndReturnsWhenDone) {
     });
     EXPECT_TRUE(pooled);
     EXPECT_TRUE(finished);
+}
+
+// Frame after frame goes to the same thread, even with other threads idle in the pool: a fresh
+// one for each frame would often run on another core, where the frame's data is cold.
+TEST(SerialPainting, FramesKeepToOneThread) {
+    QThreadPool* pool = QThreadPool::globalInstance();
+    QSemaphore started, release;
+    constexpr int kOthers = 4;
+    for (int i = 0; i < kOthers; ++i) {
+        pool->start([&] {
+            started.release();
+            release.acquire();
+        });
+    }
+    started.acquire(kOthers);
+    release.release(kOthers);
+    std::set<QThread*> painters;
+    for (int frame = 0; frame < 12; ++frame) {
+        SerialPainting::run([&] { painters.insert(QThread::currentThread()); });
+        QThread::msleep(1); // the other threads are back waiting
+    }
+    EXPECT_EQ(painters.size(), 1u);
+    EXPECT_FALSE(painters.count(QThread::currentThread()));
 }
 
 TEST(SerialPainting, NestedPaintingStaysOnItsThread) {
