@@ -10,8 +10,9 @@ namespace tovrel {
 // machine many times more), so frames are painted serially on one pool thread instead.
 namespace SerialPainting {
 
-// Runs `paint` on a free thread of the global pool and returns when it has finished; inline when
-// called on a pool thread already or when no pool thread is free.
+// Runs `paint` on the global pool's thread kept for painting (taken while frames keep coming) and
+// returns when it has finished; inline when called on a pool thread already or when no pool
+// thread is free.
 void run(const std::function<void()>& paint);
 
 } // namespace SerialPainting

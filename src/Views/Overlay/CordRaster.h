@@ -16,8 +16,9 @@ namespace tovrel {
 // segment, which for a round-capped, round-joined stroke is exactly the union of capsules.
 //
 // It draws only when the painter's state is one it reproduces (antialiased source-over onto an
-// ARGB32 premultiplied image, no clip, a uniform scale and translation) and a path of straight
-// segments; otherwise it draws nothing and returns false, and the caller strokes with QPainter.
+// ARGB32 premultiplied image, no clip or one that holds all it draws, a uniform scale and
+// translation) and a path of straight segments; otherwise it draws nothing and returns false,
+// and the caller strokes with QPainter.
 namespace CordRaster {
 
 // A two-colour linear gradient, padded beyond its ends; points are in user coordinates.

@@ -169,7 +169,8 @@ QImage ringHalf(const std::string& name, const QImage& ring, bool left) {
 
 void drawBack(const Layout& layout, Finish finish, double opacity, QPainter& painter) {
     if (!(opacity > 0.001)) return;
-    const auto ring = image("ring-" + std::string(word(finish)));
+    const std::string name = "ring-" + std::string(word(finish));
+    const auto ring = image(name);
     if (!ring) return;
     painter.save();
     painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
@@ -179,7 +180,7 @@ void drawBack(const Layout& layout, Finish finish, double opacity, QPainter& pai
     // as clipping the whole ring at its centre line, without a clip.
     const Rect& r = layout.connector.ring;
     DeviceImageCache::shared().draw(painter, QRectF(r.midX(), r.minY(), r.width / 2, r.height),
-                                    ringHalf("ring-" + std::string(word(finish)), *ring, false));
+                                    ringHalf(name, *ring, false));
     painter.restore();
 }
 

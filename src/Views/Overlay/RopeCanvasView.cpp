@@ -53,22 +53,18 @@ void RopeCanvasView::draw(QPainter& painter, QSizeF size) const {
         painter.setRenderHint(QPainter::Antialiasing);
         drawRope(painter, size.height(), route);
         painter.restore();
-        drawAbove(painter, size);
-        return;
+    } else {
+        const double r = cordReach();
+        const QRectF reach =
+            hasPictureRope() ? QRectF(QPointF(0, 0), size) : route.path.boundingRect().adjusted(-r, -r, r, r);
+        PaintLayer layer(painter, reach.intersected(QRectF(QPointF(0, 0), size)));
+        if (QPainter* cord = layer.painter()) {
+            cord->setRenderHint(QPainter::Antialiasing);
+            drawRope(*cord, size.height(), route);
+            layer.composite(1);
+        }
     }
-    const double r = cordReach();
-    const QRectF reach =
-        hasPictureRope() ? QRectF(QPointF(0, 0), size) : route.path.boundingRect().adjusted(-r, -r, r, r);
-    PaintLayer layer(painter, reach.intersected(QRectF(QPointF(0, 0), size)));
-    if (QPainter* cord = layer.painter()) {
-        cord->setRenderHint(QPainter::Antialiasing);
-        drawRope(*cord, size.height(), route);
-        layer.composite(1);
-    }
-    drawAbove(painter, size);
-}
 
-void RopeCanvasView::drawAbove(QPainter& painter, QSizeF size) const {
     const double height = size.height();
     drawBeads(painter);
     drawGlow(painter, height);

@@ -119,8 +119,6 @@ struct RopeCanvasView {
 
 private:
     std::vector<CordRouting::SlotRoute> slotRoutes() const;
-    // Everything over the cord: beads, glows, charms, connectors and feedback.
-    void drawAbove(QPainter& painter, QSizeF size) const;
     // The painter with this canvas's raster environment.
     DrawingContext context(QPainter& painter) const { return {painter, darkAppearance, artworkUsage}; }
     enum class FigureEnd { top, bottom };
