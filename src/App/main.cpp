@@ -1,13 +1,16 @@
 #include "App/AppDelegate.h"
 #include "Platform/AtomicFile.h"
+#include "Platform/ExecutableResourceFolder.h"
 #include "Platform/InstanceServer.h"
 #include "Platform/PrivateFolder.h"
 #include "Platform/SingleInstance.h"
+#include "Platform/SystemLog.h"
 #include "Platform/TerminationSignals.h"
 #include "Platform/XdgAppFolders.h"
 #include "Services/CustomCharmStore.h"
 #include "Utilities/AppConstants.h"
 #include "Utilities/Logger.h"
+#include "Utilities/ResourceFolder.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -15,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -104,6 +108,9 @@ void removeOwnStaleTemporaries(const tovrel::AppFolders& folders) {
 
 int main(int argc, char** argv) {
     using namespace tovrel;
+    // The journal before the first line is logged, and the resources before anything reads them.
+    Logger::setSink(std::make_shared<SystemLogSink>());
+    ResourceFolder::setShared(std::make_shared<ExecutableResourceFolder>());
     // Termination signals wait until the event loop can take them: a SIGTERM during start-up
     // still runs the ordered shutdown instead of ending the process on the spot.
     sigset_t held;
