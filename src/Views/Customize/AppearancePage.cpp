@@ -120,7 +120,11 @@ AppearancePage::AppearancePage(SettingsViewModel& viewModel, QWidget* parent) : 
     refresh();
 }
 
-AppearancePage::~AppearancePage() = default;
+AppearancePage::~AppearancePage() {
+    // The field loses the focus while the page's children are destroyed; it must not reach a
+    // page that is no longer one.
+    if (nameField_) disconnect(nameField_, nullptr, this, nullptr);
+}
 
 void AppearancePage::refresh() {
     for (const auto& refresher : refreshers_) refresher();
