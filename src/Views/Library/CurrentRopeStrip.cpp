@@ -186,7 +186,7 @@ void CurrentRopeStrip::placeSlides() {
         const QPointF at = QPointF(s.from) + (QPointF(s.to) - QPointF(s.from)) * t;
         s.widget->move(at.toPoint());
     }
-    if (t == slide_->target()) slides_.clear();
+    if (t == 1) slides_.clear(); // at the end, not at the jump to the start
     update(); // the cord follows
 }
 

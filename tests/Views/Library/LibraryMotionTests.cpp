@@ -263,6 +263,36 @@ TEST_F(LibraryMotionTests, StripSpringsOnCountChangesAndTheAddTileBouncesUnlessM
         EXPECT_NEAR(AddCharmTile::symbolScale(b.progress), b.scale, 1e-9) << b.progress;
 }
 
+TEST_F(LibraryMotionTests, RemovingATileClosesTheRowBehindIt) {
+    const struct {
+        std::vector<CharmID> hung;
+        int removed;
+    } cases[] = {{{first, second}, 1}, {{first, second}, 0}, {{first, second, third}, 1}, {{first, second, third}, 2}};
+    for (const auto& c : cases) {
+        const std::string what = std::to_string(c.hung.size()) + " less slot " + std::to_string(c.removed);
+        GridRig r(c.hung);
+        QApplication::processEvents(); // laid out as shown
+        const int secondPlace = r.strip.tiles()[1]->x();
+        RopeSlotTile* removed = r.strip.tiles()[static_cast<std::size_t>(c.removed)];
+        removed->removeButton()->click();
+        ASSERT_EQ(r.model.ropeSlots().size(), c.hung.size() - 1) << what;
+        QTRY_VERIFY_WITH_TIMEOUT(!r.strip.isSpringing(), 3000);
+        // Every widget of the row ends where the row puts it, without another layout pass.
+        std::vector<QPoint> settled;
+        for (QWidget* w : {static_cast<QWidget*>(r.strip.tiles()[0]), static_cast<QWidget*>(r.strip.tiles()[1]),
+                           static_cast<QWidget*>(r.strip.addTile())})
+            settled.push_back(w->pos());
+        r.strip.layout()->invalidate();
+        r.strip.layout()->activate();
+        EXPECT_EQ(r.strip.tiles()[0]->pos(), settled[0]) << what;
+        EXPECT_EQ(r.strip.tiles()[1]->pos(), settled[1]) << what;
+        EXPECT_EQ(r.strip.addTile()->pos(), settled[2]) << what;
+        if (c.hung.size() == 2) {
+            EXPECT_EQ(r.strip.addTile()->x(), secondPlace) << "the add tile takes the second place";
+        }
+    }
+}
+
 // Hanging charms one after another, with the pointer over the tiles and a tile dragged, while
 // every fade runs: Qt never refuses a paint (nested opacity effects make it).
 TEST_F(LibraryMotionTests, AddingCharmsWithEveryFadeRunningPaintsWithoutAQtWarning) {
