@@ -282,7 +282,7 @@ std::vector<CollectionHeroCards::CoverCharm> CollectionHeroCards::cover(CharmCol
 }
 
 CollectionHeroCards::CollectionHeroCards(CharmLibraryViewModel& model, QWidget* parent)
-    : QScrollArea(parent), model_(model) {
+    : SidewaysScrollArea(parent), model_(model) {
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -7,6 +7,7 @@
 #include "Views/Library/RopeLibraryGrid.h"
 #include "Views/Library/RopeSizeSlider.h"
 #include "Views/Library/SearchField.h"
+#include "support/Wheel.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -252,6 +253,49 @@ TEST(CollectionHeroCardsTests, CoversPaintTheFirstMemberLastAndFurthestRight) {
         }
     }
     EXPECT_EQ(charms(allCases<CharmCollection>()[2]).size(), 17u);
+}
+
+// An ordinary wheel reaches the end of both horizontal rows, then goes on to the page.
+TEST(CharmLibraryPageTests, AVerticalWheelScrollsTheRowsSidewaysToTheirEnds) {
+    LibraryRig rig;
+    auto model = std::make_shared<CharmLibraryViewModel>(bundledLibrary(), *rig.manager, nullptr);
+    CharmLibraryView page(model);
+    page.resize(770, 748);
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+
+    CharmFilterChips* chips = page.filterChips();
+    QPushButton* last = chips->chip(chips->chipTexts().back().section("  ", 0, 0));
+    ASSERT_TRUE(last);
+    for (QPushButton* chip : chips->findChildren<QPushButton*>())
+        EXPECT_GE(chip->width(), chip->sizeHint().width()) << "squeezed: " << chip->text().toStdString();
+    const auto inView = [](QScrollArea* row, QWidget* w) {
+        const QRect r(w->mapTo(row->viewport(), QPoint(0, 0)), w->size());
+        return row->viewport()->rect().contains(r);
+    };
+    const QPoint overChips = chips->mapTo(&page, chips->rect().center());
+    int notches = 0;
+    for (; notches < 100 && !inView(chips, last); ++notches) test::turnWheel(page, overChips);
+    EXPECT_TRUE(inView(chips, last)) << "the last chip is never reached";
+    const int end = chips->horizontalScrollBar()->value();
+    test::turnWheel(page, overChips, 2);
+    EXPECT_LT(chips->horizontalScrollBar()->value(), end) << "a wheel up goes back";
+
+    CharmLibraryGrid* grid = page.charmGrid();
+    CollectionHeroCards* cards = grid->collectionCards();
+    QScrollBar* sideways = cards->horizontalScrollBar();
+    ASSERT_GT(sideways->maximum(), 0) << "more cards than fit";
+    const QPoint overCards = cards->mapTo(&page, cards->rect().center());
+    for (notches = 0; notches < 100 && sideways->value() < sideways->maximum(); ++notches) {
+        test::turnWheel(page, overCards);
+        ASSERT_EQ(grid->verticalScrollBar()->value(), 0) << "the page moved before the row's end";
+    }
+    EXPECT_EQ(sideways->value(), sideways->maximum());
+    const CharmCollection lastCollection = CharmLibraryViewModel::charmCollections().back();
+    EXPECT_TRUE(cards->viewport()->rect().contains(cards->cardRect(lastCollection).translated(-sideways->value(), 0)))
+        << "the last collection card is in view";
+    test::turnWheel(page, overCards);
+    EXPECT_GT(grid->verticalScrollBar()->value(), 0) << "at the row's end the page scrolls";
 }
 
 TEST(CollectionHeroCardsTests, ShowOnlyWithoutASearchAndOpenTheirCollection) {
