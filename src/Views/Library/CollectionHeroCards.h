@@ -34,6 +34,10 @@ public:
 
     explicit CollectionHeroCards(CharmLibraryViewModel& model, QWidget* parent = nullptr);
 
+    // A card's summary wrapped to `width` on at most `maxLines` lines, the last one cut with an
+    // ellipsis when the text goes on.
+    static QStringList summaryLines(const QString& summary, const QFont& font, int width, int maxLines);
+
     QRect cardRect(CharmCollection collection) const; // in the row's content
     QWidget* content() const { return widget(); }
     void refresh();

@@ -105,7 +105,13 @@ TEST(CharmLibraryPageTests, SearchFieldShowsCountAndClearOnlyWithText) {
     EXPECT_TRUE(field.countLabel()->isHidden());
     EXPECT_TRUE(field.clearButton()->isHidden());
     EXPECT_EQ(field.lineEdit()->placeholderText(), "Search charms");
+    QApplication::processEvents();
+    const int height = field.height();
+    const int chipsAt = page.filterChips()->mapTo(&page, QPoint(0, 0)).y();
     QTest::keyClicks(field.lineEdit(), "zzqx");
+    QApplication::processEvents();
+    EXPECT_EQ(field.height(), height) << "the field keeps one height";
+    EXPECT_EQ(page.filterChips()->mapTo(&page, QPoint(0, 0)).y(), chipsAt) << "nothing below it moves";
     EXPECT_EQ(page.model().searchText(), "zzqx");
     EXPECT_FALSE(field.countLabel()->isHidden());
     EXPECT_EQ(field.countLabel()->text(), "0");
@@ -296,6 +302,24 @@ TEST(CharmLibraryPageTests, AVerticalWheelScrollsTheRowsSidewaysToTheirEnds) {
         << "the last collection card is in view";
     test::turnWheel(page, overCards);
     EXPECT_GT(grid->verticalScrollBar()->value(), 0) << "at the row's end the page scrolls";
+}
+
+TEST(CollectionHeroCardsTests, ASummaryThatGoesOnEndsItsLastLineWithAnEllipsis) {
+    const QFontMetrics metrics(QApplication::font());
+    const int width = metrics.horizontalAdvance("a summary of some width") + 4;
+    const struct {
+        const char* summary;
+        int lines;
+        bool cut;
+    } cases[] = {{"Short.", 1, false},
+                 {"a summary of some width and then some more", 2, false},
+                 {"a summary of some width and then some more words than two lines of it can hold", 2, true}};
+    for (const auto& c : cases) {
+        const QStringList lines = CollectionHeroCards::summaryLines(c.summary, QApplication::font(), width, 2);
+        EXPECT_EQ(lines.size(), c.lines) << c.summary;
+        EXPECT_EQ(lines.join(' ').endsWith(QChar(0x2026)), c.cut) << lines.join('|').toStdString();
+        for (const QString& line : lines) EXPECT_LE(metrics.horizontalAdvance(line), width) << line.toStdString();
+    }
 }
 
 TEST(CollectionHeroCardsTests, ShowOnlyWithoutASearchAndOpenTheirCollection) {
