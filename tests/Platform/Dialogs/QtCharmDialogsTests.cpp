@@ -1,6 +1,8 @@
 // Qt's dialogs need a widget application: this program has its own main for that.
+#include "Platform/ExecutableResourceFolder.h"
 #include "Platform/QtCharmDialogs.h"
 #include "Services/CharmImageProcessor.h"
+#include "Utilities/ResourceFolder.h"
 
 #include "support/TestSupport.h"
 
@@ -19,6 +21,7 @@
 #include <algorithm>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <memory>
 
 using namespace tovrel;
 using namespace tovrel::test;
@@ -135,6 +138,7 @@ TEST(QtCharmDialogsTests, TheErrorAlertShowsTheSentenceAsPlainText) {
 } // namespace
 
 int main(int argc, char** argv) {
+    tovrel::ResourceFolder::setShared(std::make_shared<tovrel::ExecutableResourceFolder>());
     ::testing::InitGoogleTest(&argc, argv);
     TemporaryFolder home;
     usePrivateDesktopFolders(home);
