@@ -130,6 +130,7 @@ int main(int argc, char** argv) {
 
     if (!desktopIsThere()) return 1;
     QApplication app(argc, argv);
+    QApplication::setApplicationName("Tovrel"); // tray hosts show it as the item's title
     QApplication::setQuitOnLastWindowClosed(false);
     TerminationSignals termination([](int) { QCoreApplication::quit(); });
     sigprocmask(SIG_UNBLOCK, &held, nullptr);
