@@ -4,13 +4,15 @@
 // pictures arrive), three passes down one grid (the memory it keeps), a warm scroll as the window
 // makes it, a warm repaint of the whole grid, and the memory the thumbnails keep. CPU is the
 // whole process's, all threads.
+#include "Platform/ExecutableResourceFolder.h"
 #include "Platform/MemoryUserDefaults.h"
 #include "Services/CharmImageProcessor.h"
 #include "Services/CharmLibrary.h"
 #include "Services/CharmManager.h"
 #include "Services/CustomCharmStore.h"
 #include "Services/SettingsStore.h"
-#include "Platform/FixedResourceFolder.h"
+#include "Utilities/FixedResourceFolder.h"
+#include "Utilities/ResourceFolder.h"
 #include "Views/Library/CharmLibraryGrid.h"
 #include "Views/Library/CharmLibraryViewModel.h"
 
@@ -296,6 +298,7 @@ BENCHMARK(warmFullRepaint)->Unit(benchmark::kMillisecond)->Iterations(300)->Arg(
 } // namespace
 
 int main(int argc, char** argv) {
+    tovrel::ResourceFolder::setShared(std::make_shared<tovrel::ExecutableResourceFolder>());
     // Twice the pixel density, as on the displays the previews are made for.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     if (qEnvironmentVariableIsEmpty("QT_SCALE_FACTOR")) qputenv("QT_SCALE_FACTOR", "2");
