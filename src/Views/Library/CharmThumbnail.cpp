@@ -12,6 +12,7 @@
 #include <atomic>
 #include <climits>
 #include <cmath>
+#include <iterator>
 
 namespace tovrel {
 
@@ -55,8 +56,8 @@ QString CharmThumbnail::previewFileName(CharmKind kind) {
     return QStringLiteral("charm-preview-%1.png").arg(QString::fromUtf8(rawValue(kind).data(), qsizetype(rawValue(kind).size())));
 }
 
-CharmThumbnail::CharmThumbnail(std::function<void()> arrived, std::size_t byteLimit)
-    : arrived_(std::move(arrived)), byteLimit_(byteLimit), generation_(std::make_shared<int>(0)) {}
+CharmThumbnail::CharmThumbnail(std::function<void()> arrived, std::size_t userByteLimit)
+    : arrived_(std::move(arrived)), byteLimit_(userByteLimit), generation_(std::make_shared<int>(0)) {}
 
 CharmThumbnail::~CharmThumbnail() = default;
 
@@ -71,23 +72,27 @@ const QPixmap* CharmThumbnail::find(const std::string& key) {
     return &found->second->pixmap;
 }
 
-void CharmThumbnail::keep(const std::string& key, QImage image, double pixelRatio) {
+void CharmThumbnail::keep(const std::string& key, QImage image, double pixelRatio, bool users) {
     const std::size_t bytes = static_cast<std::size_t>(image.sizeInBytes());
     QPixmap pixmap = QPixmap::fromImage(std::move(image));
     pixmap.setDevicePixelRatio(pixelRatio);
-    if (const auto old = index_.find(key); old != index_.end()) {
-        bytes_ -= old->second->bytes;
-        entries_.erase(old->second);
-        index_.erase(old);
-    }
-    entries_.push_front({key, std::move(pixmap), bytes});
+    const auto drop = [this](std::list<Entry>::iterator entry) {
+        bytes_ -= entry->bytes;
+        if (entry->users) userBytes_ -= entry->bytes;
+        index_.erase(entry->key);
+        entries_.erase(entry);
+    };
+    if (const auto old = index_.find(key); old != index_.end()) drop(old->second);
+    entries_.push_front({key, std::move(pixmap), bytes, users});
     index_.emplace(key, entries_.begin());
     bytes_ += bytes;
-    // The newest always stays, however small the bound.
-    while (bytes_ > byteLimit_ && entries_.size() > 1) {
-        bytes_ -= entries_.back().bytes;
-        index_.erase(entries_.back().key);
-        entries_.pop_back();
+    if (!users) return;
+    userBytes_ += bytes;
+    // The least recently drawn of the user's pictures go; the newest always stays.
+    for (auto entry = std::prev(entries_.end()); userBytes_ > byteLimit_ && entry != entries_.begin();) {
+        const auto older = std::prev(entry);
+        if (entry->users) drop(entry);
+        entry = older;
     }
 }
 
@@ -96,6 +101,7 @@ void CharmThumbnail::clear() {
     index_.clear();
     pending_.clear();
     bytes_ = 0;
+    userBytes_ = 0;
     generation_ = std::make_shared<int>(0);
 }
 
@@ -113,7 +119,7 @@ QPixmap CharmThumbnail::pixmap(const CharmID& id, const Charm& charm, double sid
             image = image.scaled(pixels, pixels, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     }
     if (image.isNull()) image = drawn(charm, pixels, dark);
-    keep(key, std::move(image), pixelRatio);
+    keep(key, std::move(image), pixelRatio, false);
     return *find(key);
 }
 
@@ -140,7 +146,7 @@ QPixmap CharmThumbnail::pixmap(const CharmID& id, const FileLookup& file, double
                     // live cache.
                     if (generation.expired()) return;
                     pending_.erase(key);
-                    keep(key, std::move(image), pixelRatio);
+                    keep(key, std::move(image), pixelRatio, true);
                     if (arrived_) arrived_();
                 },
                 Qt::QueuedConnection);

@@ -19,26 +19,28 @@
 
 namespace tovrel {
 
-// The small pictures of charms on the Library's cards, kept most recently drawn first within a
-// bound in bytes. A built-in charm uses its preview image from the resources (rendered by the
-// build), or is drawn live when it has none. A user's charm is read from its file and drawn at
-// the card's device size on another thread, so neither the main thread nor memory pays for its
-// full picture; its card shows no picture until it has arrived. `clear()` (or the end of the
-// cache) lets every picture go, and those still on their way are dropped.
+// The small pictures of charms on the Library's cards. A built-in charm uses its preview image
+// from the resources (rendered by the build), or is drawn live when it has none; the catalogue's
+// pictures are kept, a fixed set. A user's charm is read from its file and drawn at the card's
+// device size on another thread, so neither the main thread nor memory pays for its full
+// picture; its card shows no picture until it has arrived; these pictures are kept most recently
+// drawn first within a bound in bytes, however many charms the user makes. `clear()` (or the end
+// of the cache) lets every picture go, and those still on their way are dropped.
 class CharmThumbnail {
 public:
     static constexpr double mountSide = 106; // points
     static constexpr double mountInset = 0.78;
     static constexpr int previewPixels = 212; // twice the mount
-    // A card's picture is 176 kB at 2x: this holds some 190 of them, a few pages of the grid.
-    static constexpr std::size_t kByteLimit = std::size_t{32} << 20;
+    // Of the user's charms' pictures. A card's picture is 176 kB at 2x: this holds some 57 of
+    // them, three pages of the grid; the 161 built-in charms' take 28 MB more at most.
+    static constexpr std::size_t kByteLimit = std::size_t{10} << 20;
     static QString previewFileName(CharmKind kind);
 
     using PictureFile = CustomCharmStore::PictureFile;
     using FileLookup = std::function<std::optional<PictureFile>()>;
 
     // `arrived` is called on this thread whenever a picture made on another thread is ready.
-    explicit CharmThumbnail(std::function<void()> arrived = {}, std::size_t byteLimit = kByteLimit);
+    explicit CharmThumbnail(std::function<void()> arrived = {}, std::size_t userByteLimit = kByteLimit);
     ~CharmThumbnail();
     CharmThumbnail(const CharmThumbnail&) = delete;
     CharmThumbnail& operator=(const CharmThumbnail&) = delete;
@@ -53,6 +55,7 @@ public:
 
     void clear();
     std::size_t size() const { return entries_.size(); }
+    // Of every picture kept.
     std::size_t bytes() const { return bytes_; }
     // Pictures asked for that have not arrived yet.
     std::size_t pending() const { return pending_.size(); }
@@ -62,10 +65,11 @@ private:
         std::string key;
         QPixmap pixmap;
         std::size_t bytes = 0;
+        bool users = false; // a user's charm's, within the bound
     };
     static std::string keyOf(const CharmID& id, int pixels, bool dark);
     const QPixmap* find(const std::string& key);
-    void keep(const std::string& key, QImage image, double pixelRatio);
+    void keep(const std::string& key, QImage image, double pixelRatio, bool users);
 
     std::function<void()> arrived_;
     std::size_t byteLimit_;
@@ -73,6 +77,7 @@ private:
     std::unordered_map<std::string, std::list<Entry>::iterator> index_;
     std::unordered_set<std::string> pending_;
     std::size_t bytes_ = 0;
+    std::size_t userBytes_ = 0;
     // Lives as long as the pictures asked for may still be taken: a picture arriving after
     // `clear()` or the end of the cache finds it gone.
     std::shared_ptr<int> generation_;

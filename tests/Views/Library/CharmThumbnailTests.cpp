@@ -107,12 +107,15 @@ TEST(CharmThumbnailTests, ACharmWhosePictureIsGoneShowsTheDefaultCircle) {
     EXPECT_EQ(differingPixels(other.pixmap(unknown, {}, kSide, kRatio, false).toImage(), drawnAtOnce(CircleCharm(), false)), 0);
 }
 
-TEST(CharmThumbnailTests, KeepsTheMostRecentlyDrawnWithinItsBytes) {
+TEST(CharmThumbnailTests, KeepsTheUsersMostRecentlyDrawnWithinItsBytesAndEveryBuiltIn) {
     LibraryRig library({}, 3);
     const auto& entries = library.store->entries();
     const std::size_t one = std::size_t{kPixels} * kPixels * 4;
     int arrivals = 0;
     CharmThumbnail thumbnails([&] { ++arrivals; }, 2 * one + one / 2);
+    // A built-in charm's picture, the oldest of all, is not the user's to bound.
+    const CharmID builtIn = CharmID::builtIn(kindAt(0));
+    ASSERT_FALSE(thumbnails.pixmap(builtIn, *library.manager->charm(builtIn), kSide, kRatio, false).isNull());
     auto ask = [&](std::size_t i) {
         const UUID id = entries[i].id;
         return thumbnails.pixmap(CharmID::custom(id), [&, id] { return library.store->pictureFile(id); }, kSide, kRatio,
@@ -125,11 +128,12 @@ TEST(CharmThumbnailTests, KeepsTheMostRecentlyDrawnWithinItsBytes) {
     EXPECT_FALSE(ask(0).isNull()) << "drawn again: now the most recent";
     ask(2);
     ASSERT_TRUE(waitFor([&] { return arrivals == 3; }));
-    EXPECT_EQ(thumbnails.size(), 2u);
-    EXPECT_LE(thumbnails.bytes(), 2 * one + one / 2);
+    EXPECT_EQ(thumbnails.size(), 3u);
+    EXPECT_LE(thumbnails.bytes(), 3 * one + one / 2);
     EXPECT_FALSE(ask(0).isNull());
     EXPECT_FALSE(ask(2).isNull());
     EXPECT_TRUE(ask(1).isNull()) << "the least recently drawn went, and is asked for again";
+    EXPECT_EQ(thumbnails.size(), 3u) << "the built-in one stayed";
 }
 
 TEST(CharmThumbnailTests, ClearingDropsThePicturesOnTheirWay) {
