@@ -24,7 +24,7 @@ QString text(const std::string& s) { return QString::fromStdString(s); }
 
 CharmLibraryGrid::CharmLibraryGrid(CharmLibraryViewModel& model, QWidget* parent)
     : PaintedCardGrid(minimumColumn, maximumColumn, cardHeight, parent), model_(model),
-      thumbnails_([this] { viewport()->update(); }), hero_(new CollectionHeroCards(model, viewport())) {
+      thumbnails_([this](const CharmID& id) { repaintCards({id.storageValue()}); }), hero_(new CollectionHeroCards(model, viewport())) {
     setAccessibleName("Charms");
     for (ChangeSignal* signal : model_.observedSignals())
         subscriptions_.push_back(signal->subscribe([this] { refresh(); }));

@@ -56,7 +56,7 @@ QString CharmThumbnail::previewFileName(CharmKind kind) {
     return QStringLiteral("charm-preview-%1.png").arg(QString::fromUtf8(rawValue(kind).data(), qsizetype(rawValue(kind).size())));
 }
 
-CharmThumbnail::CharmThumbnail(std::function<void()> arrived, std::size_t userByteLimit)
+CharmThumbnail::CharmThumbnail(Arrived arrived, std::size_t userByteLimit)
     : arrived_(std::move(arrived)), byteLimit_(userByteLimit), generation_(std::make_shared<int>(0)) {}
 
 CharmThumbnail::~CharmThumbnail() = default;
@@ -134,20 +134,20 @@ QPixmap CharmThumbnail::pixmap(const CharmID& id, const FileLookup& file, double
     const int priority = order.fetch_add(1, std::memory_order_relaxed) & INT_MAX;
     std::weak_ptr<int> generation = generation_;
     pool().start(
-        [this, generation, key = std::move(key), source = file(), pixels, pixelRatio, dark]() mutable {
+        [this, generation, id, key = std::move(key), source = file(), pixels, pixelRatio, dark]() mutable {
             if (generation.expired()) return;
             QImage image = drawnFromFile(source, pixels, dark);
             QCoreApplication* app = QCoreApplication::instance();
             if (!app) return;
             QMetaObject::invokeMethod(
                 app,
-                [this, generation, key = std::move(key), image = std::move(image), pixelRatio]() mutable {
+                [this, generation, id, key = std::move(key), image = std::move(image), pixelRatio]() mutable {
                     // Only this thread ends the cache or clears it, so a live generation is a
                     // live cache.
                     if (generation.expired()) return;
                     pending_.erase(key);
                     keep(key, std::move(image), pixelRatio, true);
-                    if (arrived_) arrived_();
+                    if (arrived_) arrived_(id);
                 },
                 Qt::QueuedConnection);
         },

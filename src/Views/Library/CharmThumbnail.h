@@ -39,8 +39,10 @@ public:
     using PictureFile = CustomCharmStore::PictureFile;
     using FileLookup = std::function<std::optional<PictureFile>()>;
 
-    // `arrived` is called on this thread whenever a picture made on another thread is ready.
-    explicit CharmThumbnail(std::function<void()> arrived = {}, std::size_t userByteLimit = kByteLimit);
+    // `arrived` is called on this thread, with the charm's id, whenever a picture made on another
+    // thread is ready.
+    using Arrived = std::function<void(const CharmID&)>;
+    explicit CharmThumbnail(Arrived arrived = {}, std::size_t userByteLimit = kByteLimit);
     ~CharmThumbnail();
     CharmThumbnail(const CharmThumbnail&) = delete;
     CharmThumbnail& operator=(const CharmThumbnail&) = delete;
@@ -71,7 +73,7 @@ private:
     const QPixmap* find(const std::string& key);
     void keep(const std::string& key, QImage image, double pixelRatio, bool users);
 
-    std::function<void()> arrived_;
+    Arrived arrived_;
     std::size_t byteLimit_;
     std::list<Entry> entries_; // most recently drawn first
     std::unordered_map<std::string, std::list<Entry>::iterator> index_;

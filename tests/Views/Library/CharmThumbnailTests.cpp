@@ -70,7 +70,7 @@ struct Rig {
 
 TEST(CharmThumbnailTests, AUsersCharmArrivesAtTheCardsSizeWithoutTheStoreKeepingItsPicture) {
     Rig rig;
-    CharmThumbnail thumbnails([&] { ++rig.arrivals; });
+    CharmThumbnail thumbnails([&](const CharmID&) { ++rig.arrivals; });
     EXPECT_TRUE(thumbnails.pixmap(rig.id, rig.file(), kSide, kRatio, false).isNull()) << "made on another thread";
     EXPECT_TRUE(thumbnails.pixmap(rig.id, rig.file(), kSide, kRatio, false).isNull());
     EXPECT_EQ(thumbnails.pending(), 1u) << "asked for once";
@@ -93,14 +93,14 @@ TEST(CharmThumbnailTests, AUsersCharmArrivesAtTheCardsSizeWithoutTheStoreKeeping
 TEST(CharmThumbnailTests, ACharmWhosePictureIsGoneShowsTheDefaultCircle) {
     Rig rig;
     std::filesystem::remove(rig.library.store->directory() / rig.entry.imageFileName);
-    CharmThumbnail thumbnails([&] { ++rig.arrivals; });
+    CharmThumbnail thumbnails([&](const CharmID&) { ++rig.arrivals; });
     thumbnails.pixmap(rig.id, rig.file(), kSide, kRatio, false);
     ASSERT_TRUE(waitFor([&] { return rig.arrivals > 0; }));
     const QPixmap pixmap = thumbnails.pixmap(rig.id, rig.file(), kSide, kRatio, false);
     EXPECT_EQ(differingPixels(pixmap.toImage(), drawnAtOnce(CircleCharm(), false)), 0);
 
     // And one the store no longer lists.
-    CharmThumbnail other([&] { ++rig.arrivals; });
+    CharmThumbnail other([&](const CharmID&) { ++rig.arrivals; });
     const CharmID unknown = CharmID::custom(UUID::random());
     other.pixmap(unknown, [] { return std::optional<CharmThumbnail::PictureFile>(); }, kSide, kRatio, false);
     ASSERT_TRUE(waitFor([&] { return rig.arrivals > 1; }));
@@ -112,7 +112,7 @@ TEST(CharmThumbnailTests, KeepsTheUsersMostRecentlyDrawnWithinItsBytesAndEveryBu
     const auto& entries = library.store->entries();
     const std::size_t one = std::size_t{kPixels} * kPixels * 4;
     int arrivals = 0;
-    CharmThumbnail thumbnails([&] { ++arrivals; }, 2 * one + one / 2);
+    CharmThumbnail thumbnails([&](const CharmID&) { ++arrivals; }, 2 * one + one / 2);
     // A built-in charm's picture, the oldest of all, is not the user's to bound.
     const CharmID builtIn = CharmID::builtIn(kindAt(0));
     ASSERT_FALSE(thumbnails.pixmap(builtIn, *library.manager->charm(builtIn), kSide, kRatio, false).isNull());
@@ -138,7 +138,7 @@ TEST(CharmThumbnailTests, KeepsTheUsersMostRecentlyDrawnWithinItsBytesAndEveryBu
 
 TEST(CharmThumbnailTests, ClearingDropsThePicturesOnTheirWay) {
     Rig rig;
-    CharmThumbnail thumbnails([&] { ++rig.arrivals; });
+    CharmThumbnail thumbnails([&](const CharmID&) { ++rig.arrivals; });
     thumbnails.pixmap(rig.id, rig.file(), kSide, kRatio, false);
     thumbnails.clear();
     EXPECT_EQ(thumbnails.pending(), 0u);
