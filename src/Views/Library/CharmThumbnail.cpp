@@ -18,6 +18,15 @@ namespace tovrel {
 
 namespace {
 
+QThreadPool& pool();
+
+// At the application's end, before what a drawing needs goes: pictures not started are dropped,
+// the one being drawn is finished.
+void stopPool() {
+    pool().clear();
+    pool().waitForDone();
+}
+
 // Two threads of their own: reading a grid of pictures never holds up the rope's painting
 // thread in the shared pool.
 QThreadPool& pool() {
@@ -25,6 +34,7 @@ QThreadPool& pool() {
         auto* made = new QThreadPool;
         made->setMaxThreadCount(2);
         made->setExpiryTimeout(2000);
+        qAddPostRoutine(stopPool);
         return made;
     }();
     return *threads;
