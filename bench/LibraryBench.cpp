@@ -1,7 +1,9 @@
-// The Library's charm grid at twice the pixel density with the 161 built-in charms and 50 of the
-// user's own: a cold pass over the whole grid (every thumbnail made), a warm scroll as the window
-// makes it (frame time median and p99), a warm repaint of the whole grid, and the memory the
-// thumbnails keep. CPU is the whole process's, all threads.
+// The Library's charm grid at twice the pixel density with the 161 built-in charms and 50 or 300
+// of the user's own (each argument is that count): a cold pass over the whole grid (every
+// thumbnail made), a cold scroll as a user makes it (frame times of the main thread while the
+// pictures arrive), three passes down one grid (the memory it keeps), a warm scroll as the window
+// makes it, a warm repaint of the whole grid, and the memory the thumbnails keep. CPU is the
+// whole process's, all threads.
 #include "Platform/ExecutableResourceFolder.h"
 #include "Platform/MemoryUserDefaults.h"
 #include "Services/CharmImageProcessor.h"
@@ -25,6 +27,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <unistd.h>
 
@@ -32,7 +35,6 @@ using namespace tovrel;
 
 namespace {
 
-constexpr int kCustomCharms = 50;
 const QSize kGrid(770, 560); // the Customize window's grid area, points
 
 double processCPUSeconds() {
@@ -61,9 +63,9 @@ ProcessedCharmImage picture(int n) {
     return {CharmImageProcessor::encodePNG(image), 512, analysis.metrics, analysis.palette};
 }
 
-// The settings, a store with 50 user-made charms and the bundled texts, made once.
+// The settings, a store with `count` user-made charms and the bundled texts, made once per count.
 struct Library {
-    std::filesystem::path folder = std::filesystem::temp_directory_path() / ("tovrel-library-bench-" + std::to_string(getpid()));
+    std::filesystem::path folder;
     MemoryUserDefaults defaults;
     SettingsStore settings{defaults};
     CustomCharmStore store{folder / "Charms"};
@@ -71,15 +73,29 @@ struct Library {
     CharmLibrary texts = CharmLibrary::bundled(FixedResourceFolder(TOVREL_BUILD_RESOURCES_DIR));
     CharmLibraryViewModel model{texts, manager, nullptr};
 
-    Library() {
-        for (int i = 0; i < kCustomCharms; ++i) manager.saveImport(picture(i), "Mine " + std::to_string(i), false);
+    explicit Library(int count)
+        : folder(std::filesystem::temp_directory_path() /
+                 ("tovrel-library-bench-" + std::to_string(getpid()) + "-" + std::to_string(count))) {
+        for (int i = 0; i < count; ++i) manager.saveImport(picture(i), "Mine " + std::to_string(i), false);
     }
     ~Library() { std::filesystem::remove_all(folder); }
 };
 
-Library& library() {
-    static Library shared;
-    return shared;
+Library& library(int count) {
+    static std::map<int, std::unique_ptr<Library>> shared;
+    auto& made = shared[count];
+    if (!made) {
+        // The store made while nothing else is kept, so the memory figures start from the same place.
+        made = std::make_unique<Library>(count);
+    }
+    return *made;
+}
+
+// Until every thumbnail asked for has arrived from its thread.
+void settle(CharmLibraryGrid& grid) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (grid.pendingThumbnails() > 0 && std::chrono::steady_clock::now() < deadline)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
 }
 
 // One frame: the grid's viewport painted as the window would, at its pixel ratio.
@@ -96,21 +112,25 @@ QImage frameFor(const CharmLibraryGrid& grid) {
     return frame;
 }
 
-// The grid painted page by page from top to bottom.
+// The grid painted page by page from top to bottom, each page again once its pictures arrived.
 void paintEveryPage(CharmLibraryGrid& grid, QImage& frame) {
     QScrollBar* bar = grid.verticalScrollBar();
     for (int y = 0;; y += grid.viewport()->height()) {
         bar->setValue(y);
         paintFrame(grid, frame);
+        settle(grid);
+        paintFrame(grid, frame);
         if (y >= bar->maximum()) break;
     }
 }
 
+double thumbnailMegabytes(const CharmLibraryGrid& grid) { return static_cast<double>(grid.thumbnailBytes()) / 1048576.0; }
+
 // A fresh grid painted over its whole height: every card's thumbnail made once. The memory
 // growth is the first pass's, while its grid and thumbnails still live.
 void coldPassOverTheGrid(benchmark::State& state) {
-    Library& lib = library();
-    double cpu = 0, thumbnails = 0, grown = -1;
+    Library& lib = library(static_cast<int>(state.range(0)));
+    double cpu = 0, thumbnails = 0, grown = -1, megabytes = 0;
     for (auto _ : state) {
         const double before = residentMegabytes();
         const double start = processCPUSeconds();
@@ -122,13 +142,15 @@ void coldPassOverTheGrid(benchmark::State& state) {
         cpu += processCPUSeconds() - start;
         if (grown < 0) grown = residentMegabytes() - before;
         thumbnails = static_cast<double>(grid.thumbnailCount());
+        megabytes = thumbnailMegabytes(grid);
     }
     state.counters["cpu_ms"] = benchmark::Counter(cpu * 1e3 / static_cast<double>(state.iterations()));
     state.counters["rss_growth_MB"] = grown;
     state.counters["thumbnails"] = thumbnails;
+    state.counters["thumbnail_MB"] = megabytes;
     state.counters["pixel_ratio"] = qApp->devicePixelRatio();
 }
-BENCHMARK(coldPassOverTheGrid)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(coldPassOverTheGrid)->Unit(benchmark::kMillisecond)->Iterations(3)->Arg(50)->Arg(300);
 
 // Wall time and process CPU of each timed frame.
 struct FrameTimes {
@@ -151,13 +173,70 @@ struct FrameTimes {
     }
 };
 
+// Wall time of the main thread's frames, as a user sees them, while a fresh grid is scrolled
+// 24 points a frame from top to bottom at 60 frames a second and its pictures arrive; the CPU is
+// the whole process's over the scroll and until the last picture arrived.
+void coldScroll(benchmark::State& state) {
+    Library& lib = library(static_cast<int>(state.range(0)));
+    FrameTimes times;
+    double cpu = 0;
+    for (auto _ : state) {
+        CharmLibraryGrid grid(lib.model);
+        grid.resize(kGrid);
+        grid.show();
+        QImage frame = frameFor(grid);
+        QScrollBar* bar = grid.verticalScrollBar();
+        const double start = processCPUSeconds();
+        auto next = std::chrono::steady_clock::now();
+        for (int y = 0;; y += 24) {
+            // What arrived between two frames is taken in before the next, as the event loop does.
+            while (std::chrono::steady_clock::now() < next) QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+            next += std::chrono::microseconds(16667);
+            times.time([&] {
+                QCoreApplication::processEvents();
+                bar->setValue(std::min(y, bar->maximum()));
+                paintFrame(grid, frame);
+            });
+            if (y >= bar->maximum()) break;
+        }
+        settle(grid);
+        cpu += processCPUSeconds() - start;
+    }
+    times.report(state);
+    state.counters["cpu_ms"] = cpu * 1e3 / static_cast<double>(state.iterations());
+}
+BENCHMARK(coldScroll)->Unit(benchmark::kMillisecond)->Iterations(1)->Arg(50)->Arg(300);
+
+// Three passes down one grid, each page painted again once its pictures arrived: the process's
+// resident memory after the first and the third, and what the thumbnails keep then.
+void threePasses(benchmark::State& state) {
+    Library& lib = library(static_cast<int>(state.range(0)));
+    double first = 0, third = 0, megabytes = 0;
+    for (auto _ : state) {
+        CharmLibraryGrid grid(lib.model);
+        grid.resize(kGrid);
+        grid.show();
+        QImage frame = frameFor(grid);
+        for (int pass = 1; pass <= 3; ++pass) {
+            paintEveryPage(grid, frame);
+            if (pass == 1) first = residentMegabytes();
+        }
+        third = residentMegabytes();
+        megabytes = thumbnailMegabytes(grid);
+    }
+    state.counters["rss_after_one_MB"] = first;
+    state.counters["rss_after_three_MB"] = third;
+    state.counters["thumbnail_MB"] = megabytes;
+}
+BENCHMARK(threePasses)->Unit(benchmark::kMillisecond)->Iterations(1)->Arg(50)->Arg(300);
+
 // A warm grid, every thumbnail made, and the next scroll position of a walk 24 points a frame
 // down its whole height and back.
 struct WarmGrid {
-    CharmLibraryGrid grid{library().model};
+    CharmLibraryGrid grid;
     int y = 0, step = 24;
 
-    WarmGrid() {
+    explicit WarmGrid(int count) : grid(library(count).model) {
         grid.resize(kGrid);
         grid.show();
         // Exposed, so that it has a backing store that repaints as a shown window's does.
@@ -181,34 +260,30 @@ struct WarmGrid {
         if (y >= bar->maximum() || y <= 0) step = -step;
         bar->setValue(std::clamp(y, 0, bar->maximum()));
     }
-    double thumbnailMegabytes() const {
-        // What the kept pictures hold: every thumbnail at its pixel size, four bytes a pixel.
-        const double side = CharmThumbnail::mountSide * grid.devicePixelRatioF();
-        return static_cast<double>(grid.thumbnailCount()) * side * side * 4 / 1048576.0;
-    }
 };
 
 // The scroll as the window makes it: the scroll and then the window's repaint of what changed in
 // its backing store (on the offscreen platform, an image of the window like the one shown).
 void warmScroll(benchmark::State& state) {
-    WarmGrid warm;
+    WarmGrid warm(static_cast<int>(state.range(0)));
     FrameTimes times;
     for (auto _ : state) {
         times.time([&] {
+            QCoreApplication::processEvents();
             warm.scrollOn();
             warm.syncWindow();
         });
     }
     times.report(state);
     state.counters["exposed"] = warm.grid.windowHandle()->isExposed();
-    state.counters["thumbnail_MB"] = warm.thumbnailMegabytes();
+    state.counters["thumbnail_MB"] = thumbnailMegabytes(warm.grid);
 }
-BENCHMARK(warmScroll)->Unit(benchmark::kMillisecond)->Iterations(600);
+BENCHMARK(warmScroll)->Unit(benchmark::kMillisecond)->Iterations(600)->Arg(50)->Arg(300);
 
 // The whole visible grid painted again at each scroll position, as after a resize or a change of
 // the list: the cost of a full frame.
 void warmFullRepaint(benchmark::State& state) {
-    WarmGrid warm;
+    WarmGrid warm(static_cast<int>(state.range(0)));
     QImage frame = frameFor(warm.grid);
     FrameTimes times;
     for (auto _ : state) {
@@ -218,7 +293,7 @@ void warmFullRepaint(benchmark::State& state) {
     }
     times.report(state);
 }
-BENCHMARK(warmFullRepaint)->Unit(benchmark::kMillisecond)->Iterations(300);
+BENCHMARK(warmFullRepaint)->Unit(benchmark::kMillisecond)->Iterations(300)->Arg(50)->Arg(300);
 
 } // namespace
 

@@ -212,7 +212,9 @@ private:
 
     const std::vector<bool>& heldLinks();
     double solveElasticLink(int link, double restLength, double timeStep);
-    bool clampLink(int link, double limit);
+    // One pass of the stretch clamp down the rope, over the limits and weights its set-up read;
+    // true when it moved a node.
+    bool clampPass();
     // `holdingCharms`: the charms' nodes stay put unless the cord cannot reach them.
     void limitStretchExactly(bool holdingCharms);
 
@@ -267,6 +269,8 @@ private:
     std::vector<std::vector<CharmBead>> beadDescriptions_;
     RopeCurve curve_;
     std::vector<bool> heldScratch_; // reused by every pass that needs the held links
+    std::vector<double> clampLimits_, clampFloors_, clampWeights_; // the stretch clamp's, per link and node
+    std::vector<double> restScratch_; // the rigid passes' rest lengths while the rope is lifted
     std::array<std::vector<Point>, kInterleavedPasses> passScratch_; // nodes after each interleaved pass
     double layoutAngle_ = 0; // angle of the last chain built
     bool stepped_ = false;   // a step has moved the nodes since the chain was built

@@ -14,17 +14,17 @@ namespace {
 constexpr double kElasticCompliance = 0.0001;
 // Most rounds of parting the charms and fitting the cord to them after a held step's clamp.
 constexpr int kSeparationRounds = 32;
+// Most passes of the stretch clamp while a node is held.
+constexpr int kHeldStretchPasses = 16;
 } // namespace
 
 // What a rigid pass reads of the simulation, fixed for the whole step.
 struct RopeSimulation::RigidPass {
-    explicit RigidPass(const RopeSimulation& sim)
+    explicit RigidPass(RopeSimulation& sim)
         : nodes(sim.points_.data()),
           dragged(sim.dragIndex_.value_or(-1)),
           baseRest(sim.configuration_.segmentLength * sim.reelFraction_),
-          liftedRest(baseRest * sim.liftReel_),
-          lifting(sim.liftReel_ < 1),
-          lifted(sim.liftLinks_) {}
+          rests(liftedRests(sim, baseRest)) {}
 
     double weight(int node) const { return node == dragged ? 0 : nodes[node].inverseMass; }
 
@@ -35,8 +35,7 @@ struct RopeSimulation::RigidPass {
         const Point d = b - a;
         const double length = d.magnitude();
         if (!(length > kZeroLength)) return 0;
-        const auto link = static_cast<std::size_t>(i);
-        const double rest = lifting && link < lifted.size() && lifted[link] ? liftedRest : baseRest;
+        const double rest = rests ? rests[i] : baseRest;
         const double k = (length - rest) / (length * total);
         const Point c = d * k;
         a += c * wa;
@@ -44,12 +43,21 @@ struct RopeSimulation::RigidPass {
         return length * std::abs(k) * std::max(wa, wb);
     }
 
+    // While the rope is lifted, each link's rest length, read once rather than per link and pass.
+    static const double* liftedRests(RopeSimulation& sim, double base) {
+        if (!(sim.liftReel_ < 1)) return nullptr;
+        const std::size_t links = sim.points_.empty() ? 0 : sim.points_.size() - 1;
+        const double lifted = base * sim.liftReel_;
+        sim.restScratch_.resize(links);
+        for (std::size_t i = 0; i < links; ++i)
+            sim.restScratch_[i] = i < sim.liftLinks_.size() && sim.liftLinks_[i] ? lifted : base;
+        return sim.restScratch_.data();
+    }
+
     const RopePoint* nodes;
     int dragged;
     double baseRest;
-    double liftedRest;
-    bool lifting;
-    const std::vector<bool>& lifted;
+    const double* rests; // none while no link is lifted
 };
 
 double RopeSimulation::effectiveInverseMass(int index) const {
@@ -198,19 +206,30 @@ double RopeSimulation::solveDistanceConstraints() {
     return std::max(largest, solveHeldSpans(configuration_.segmentLength * reelFraction_));
 }
 
-bool RopeSimulation::clampLink(int link, double limit) {
-    const double wa = effectiveInverseMass(link);
-    const double wb = effectiveInverseMass(link + 1);
-    if (!(wa + wb > 0)) return false;
-    Point& pa = points_[static_cast<std::size_t>(link)].position;
-    Point& pb = points_[static_cast<std::size_t>(link) + 1].position;
-    const Point d = pb - pa;
-    const double length = d.magnitude();
-    if (!(length > limit) || !(length > kZeroLength)) return false;
-    const Point c = d * ((length - limit) / length / (wa + wb));
-    pa += c * wa;
-    pb -= c * wb;
-    return true;
+bool RopeSimulation::clampPass() {
+    RopePoint* nodes = points_.data();
+    const int links = static_cast<int>(clampLimits_.size());
+    bool corrected = false;
+    for (int i = 0; i < links; ++i) {
+        const double wa = clampWeights_[static_cast<std::size_t>(i)];
+        const double wb = clampWeights_[static_cast<std::size_t>(i) + 1];
+        if (!(wa + wb > 0)) continue;
+        Point& pa = nodes[i].position;
+        Point& pb = nodes[i + 1].position;
+        const Point d = pb - pa;
+        const double squared = d.magnitudeSquared();
+        // Most links are within their limit: known so without a square root. The floor lies a
+        // little below the squared limit, so every link the exact test clamps gets to it.
+        if (!(squared > clampFloors_[static_cast<std::size_t>(i)])) continue;
+        const double length = std::sqrt(squared);
+        const double limit = clampLimits_[static_cast<std::size_t>(i)];
+        if (!(length > limit) || !(length > kZeroLength)) continue;
+        const Point c = d * ((length - limit) / length / (wa + wb));
+        pa += c * wa;
+        pb -= c * wb;
+        corrected = true;
+    }
+    return corrected;
 }
 
 void RopeSimulation::enforceMaximumStretch() {
@@ -218,11 +237,24 @@ void RopeSimulation::enforceMaximumStretch() {
     const int links = static_cast<int>(points_.size()) - 1;
     if (links < 1) return;
     const double ceiling = stretchCeiling();
+    // Fixed for the whole clamp: each link's limit and each node's weight, read once.
+    clampLimits_.resize(static_cast<std::size_t>(links));
+    clampFloors_.resize(static_cast<std::size_t>(links));
+    clampWeights_.resize(static_cast<std::size_t>(links) + 1);
+    for (int i = 0; i < links; ++i) {
+        const double limit = ceiling * restLength(i);
+        clampLimits_[static_cast<std::size_t>(i)] = limit;
+        clampFloors_[static_cast<std::size_t>(i)] = limit > 0 ? limit * limit * (1 - 1e-9) : 0;
+    }
+    for (int i = 0; i <= links; ++i) clampWeights_[static_cast<std::size_t>(i)] = effectiveInverseMass(i);
     bool corrected = false;
-    while (clampPasses_ < configuration_.stretchPasses) {
+    // With a node held the exact pass below always follows: the passes only spread the
+    // correction along the rope, and a rope pulled taut between the hand and the anchor would
+    // keep them all busy without ever meeting the limit.
+    const int passes = dragIndex_ ? std::min(configuration_.stretchPasses, kHeldStretchPasses) : configuration_.stretchPasses;
+    while (clampPasses_ < passes) {
         ++clampPasses_;
-        corrected = false;
-        for (int i = 0; i < links; ++i) corrected |= clampLink(i, ceiling * restLength(i));
+        corrected = clampPass();
         if (!corrected) break;
     }
     // The passes converge only geometrically, and not at all for a link they cannot move (both

@@ -58,7 +58,7 @@ std::shared_ptr<const CustomCharm> CustomCharmStore::charm(const UUID& id) {
     const std::optional<CustomCharmEntry> found = entry(id);
     if (!found) return nullptr;
     if (const auto cached = bitmapCache_.find(id); cached != bitmapCache_.end()) return cached->second;
-    std::optional<QImage> bitmap = loadBitmap(found->imageFileName);
+    std::optional<QImage> bitmap = readBitmap(directory_, found->imageFileName);
     if (!bitmap) {
         Logger::overlay().error("Bitmap missing for charm " + found->name + ".");
         return nullptr;
@@ -128,9 +128,20 @@ void CustomCharmStore::saveManifest() const {
         throw CustomCharmStoreError(written.error());
 }
 
-std::optional<QImage> CustomCharmStore::loadBitmap(const std::string& fileName) const {
+std::optional<CustomCharmStore::PictureFile> CustomCharmStore::pictureFile(const UUID& id) const {
+    std::optional<CustomCharmEntry> found = entry(id);
+    if (!found) return std::nullopt;
+    return PictureFile{std::move(*found), directory_};
+}
+
+std::optional<QImage> CustomCharmStore::readPicture(const PictureFile& picture, std::optional<int> side) {
+    return readBitmap(picture.directory, picture.entry.imageFileName, side);
+}
+
+std::optional<QImage> CustomCharmStore::readBitmap(const std::filesystem::path& directory, const std::string& fileName,
+                                                   std::optional<int> side) {
     if (!CustomCharmEntry::isValidImageFileName(fileName)) return std::nullopt;
-    std::optional<RegularFile> file = RegularFile::open(directory_ / fileName, RegularFile::Links::refuse);
+    std::optional<RegularFile> file = RegularFile::open(directory / fileName, RegularFile::Links::refuse);
     if (!file) return std::nullopt;
     QFile device;
     if (!device.open(file->descriptor(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle)) return std::nullopt;
@@ -142,6 +153,11 @@ std::optional<QImage> CustomCharmStore::loadBitmap(const std::string& fileName) 
         return std::nullopt;
     QImage image = reader.read();
     if (image.isNull()) return std::nullopt;
+    if (side && *side > 0 && image.size() != QSize(*side, *side)) {
+        // Premultiplied first, so the smoothing never bleeds the colour of clear pixels.
+        image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied)
+                    .scaled(*side, *side, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
     return image;
 }
 
@@ -246,7 +262,7 @@ void CustomCharmStore::recoverOrphanedBitmaps() {
     for (std::size_t i = 0; i < orphans.size(); ++i) {
         const std::string& name = orphans[i];
         std::optional<CharmImageProcessor::Analysis> analysis;
-        if (const std::optional<QImage> bitmap = loadBitmap(name)) {
+        if (const std::optional<QImage> bitmap = readBitmap(directory_, name)) {
             try {
                 analysis = CharmImageProcessor::analyze(*bitmap);
             } catch (const CharmImageError&) {

@@ -58,6 +58,16 @@ public:
     // it hold); none without entry or readable picture.
     std::shared_ptr<const CustomCharm> charm(const UUID& id);
 
+    // Where a charm's picture lies, so that it can be read without the store (and kept nowhere).
+    struct PictureFile {
+        CustomCharmEntry entry;
+        std::filesystem::path directory;
+    };
+    std::optional<PictureFile> pictureFile(const UUID& id) const;
+    // The picture of `file`, scaled smoothly to `side` × `side` pixels when given, with the checks
+    // of the store's own loading. Safe from any thread.
+    static std::optional<QImage> readPicture(const PictureFile& file, std::optional<int> side = std::nullopt);
+
     // Writes the PNG and appends the entry, then saves the manifest. Throws CustomCharmStoreError;
     // when only the manifest save failed, the entry stays for this run.
     CustomCharmEntry add(const ProcessedCharmImage& image, const std::string& name);
@@ -78,7 +88,8 @@ private:
     std::filesystem::path manifestPath() const { return directory_ / kManifestName; }
     void ensureDirectory() const;
     void saveManifest() const;
-    std::optional<QImage> loadBitmap(const std::string& fileName) const;
+    static std::optional<QImage> readBitmap(const std::filesystem::path& directory, const std::string& fileName,
+                                            std::optional<int> side = std::nullopt);
     std::vector<LoadedEntry> decodeManifest();
     void setManifestAside();
     void pruneMissingBitmaps(std::vector<LoadedEntry> loaded);

@@ -1,8 +1,11 @@
 #include "Services/CustomizeWindowController.h"
 
+#include "Platform/FreedMemory.h"
 #include "Services/WindowCentering.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -82,6 +85,9 @@ void CustomizeWindowController::windowWillClose() {
     // The whole view tree and its models go; the window and the navigation stay.
     if (content_) {
         content_->hide();
+        // Its thumbnails and pictures are freed with it: once it is gone, their pages go back.
+        QObject::connect(content_, &QObject::destroyed, qApp,
+                         [] { QTimer::singleShot(0, qApp, [] { FreedMemory::giveBack(); }); });
         content_->deleteLater();
         content_ = nullptr;
     }

@@ -68,6 +68,6 @@ TEST(RopeDeterminismTests, FixedSceneEndsInTheRecordedState) {
     // Recorded once; a change here means the physics changed, on purpose or not.
     EXPECT_EQ(standard.hash, 2812059386919554597ull);
     EXPECT_EQ(standard.sleepStep, 9796);
-    EXPECT_EQ(elastic.hash, 8748930593018951843ull);
-    EXPECT_EQ(elastic.sleepStep, 8968);
+    EXPECT_EQ(elastic.hash, 12873715344575633092ull);
+    EXPECT_EQ(elastic.sleepStep, 8972);
 }

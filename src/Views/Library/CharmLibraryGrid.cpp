@@ -1,5 +1,7 @@
 #include "Views/Library/CharmLibraryGrid.h"
 
+#include "Services/CharmManager.h"
+#include "Services/CustomCharmStore.h"
 #include "Views/Customize/CustomizeTheme.h"
 #include "Views/Library/CharmLibraryViewModel.h"
 #include "Views/Library/CollectionHeroCards.h"
@@ -22,7 +24,7 @@ QString text(const std::string& s) { return QString::fromStdString(s); }
 
 CharmLibraryGrid::CharmLibraryGrid(CharmLibraryViewModel& model, QWidget* parent)
     : PaintedCardGrid(minimumColumn, maximumColumn, cardHeight, parent), model_(model),
-      hero_(new CollectionHeroCards(model, viewport())) {
+      thumbnails_([this](const CharmID& id) { repaintCards({id.storageValue()}); }), hero_(new CollectionHeroCards(model, viewport())) {
     setAccessibleName("Charms");
     for (ChangeSignal* signal : model_.observedSignals())
         subscriptions_.push_back(signal->subscribe([this] { refresh(); }));
@@ -57,19 +59,23 @@ CardState CharmLibraryGrid::cardState(int index) const {
     return {card.isSelected, card.isOnRope, card.isFavorite, false};
 }
 
-void CharmLibraryGrid::reclaimThumbnails() {
-    thumbnails_.clear();
-    for (Drawn& d : drawn_) d.thumbnail = QPixmap();
+void CharmLibraryGrid::reclaimThumbnails() { thumbnails_.clear(); }
+
+QPixmap CharmLibraryGrid::thumbnail(const Card& card) {
+    const CharmID& id = card.item.id;
+    const bool dark = CustomizeTheme::isDark(palette());
+    if (const auto custom = id.customID()) {
+        // Never the charm itself: that would decode and keep its whole picture.
+        return thumbnails_.pixmap(
+            id, [&] { return model_.charmManager().customStore().pictureFile(*custom); }, CharmThumbnail::mountSide,
+            devicePixelRatioF(), dark);
+    }
+    return thumbnails_.pixmap(id, *model_.charm(id), CharmThumbnail::mountSide, devicePixelRatioF(), dark);
 }
 
 CharmLibraryGrid::Drawn& CharmLibraryGrid::drawn(int index, int width) {
     Drawn& d = drawn_[static_cast<std::size_t>(index)];
     const Card& card = cards_[static_cast<std::size_t>(index)];
-    const QPalette& pal = palette();
-    if (d.thumbnail.isNull()) {
-        const CharmRef charm = model_.charm(card.item.id);
-        d.thumbnail = thumbnails_.pixmap(card.item.id, *charm, CharmThumbnail::mountSide, devicePixelRatioF(), CustomizeTheme::isDark(pal));
-    }
     if (d.width != width) {
         // Laid out once: the caption's glyphs are placed again only when the column changes.
         QFont nameFont = font();
@@ -101,7 +107,8 @@ void CharmLibraryGrid::paintCard(QPainter& p, int index, const QRect& rect, cons
     const double side = CharmThumbnail::mountSide;
     const Drawn& d = drawn(index, rect.width() - 20);
     // At the device's own size: drawn pixel for pixel, never scaled.
-    p.drawPixmap(QPointF(mount.center().x() - side / 2, mount.top()), d.thumbnail);
+    if (const QPixmap picture = thumbnail(card); !picture.isNull())
+        p.drawPixmap(QPointF(mount.center().x() - side / 2, mount.top()), picture);
 
     // The caption: name, then the region in upper case, each centred.
     QFont nameFont = font();

@@ -35,6 +35,9 @@ public:
     // Frees the thumbnails (the window's content going away or memory wanted back).
     void reclaimThumbnails();
     std::size_t thumbnailCount() const { return thumbnails_.size(); }
+    std::size_t thumbnailBytes() const { return thumbnails_.bytes(); }
+    // Thumbnails asked for that are still being made on another thread.
+    std::size_t pendingThumbnails() const { return thumbnails_.pending(); }
     // Reads the model again (also called on every change of what it observes).
     void refresh();
 
@@ -61,10 +64,12 @@ private:
     // The soft light behind each thumbnail, drawn once.
     const QPixmap& halo(const QColor& colour);
 
-    // What a card's paint needs beyond its card, made on its first paint after the model changed:
-    // the thumbnail and the laid-out caption for the column width.
+    // The card's thumbnail from the cache; null while it is being made.
+    QPixmap thumbnail(const Card& card);
+
+    // What a card's paint needs beyond its card and thumbnail, made on its first paint after the
+    // model changed: the laid-out caption for the column width.
     struct Drawn {
-        QPixmap thumbnail;
         QStaticText name, region;
         int width = -1;
     };

@@ -3,30 +3,86 @@
 #include "Models/CharmID.h"
 #include "Models/CharmKind.h"
 #include "Models/Charms/Charm.h"
+#include "Services/CustomCharmStore.h"
 
+#include <QImage>
 #include <QPixmap>
 #include <QString>
+#include <cstddef>
+#include <functional>
+#include <list>
+#include <memory>
+#include <optional>
+#include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace tovrel {
 
 // The small pictures of charms on the Library's cards. A built-in charm uses its preview image
-// from the resources (rendered by the build); every other picture (a user's charm, a missing
-// preview) is rendered live once per charm, size and look, and kept until `clear()`.
+// from the resources (rendered by the build), or is drawn live when it has none; the catalogue's
+// pictures are kept, a fixed set. A user's charm is read from its file and drawn at the card's
+// device size on another thread, so neither the main thread nor memory pays for its full
+// picture; its card shows no picture until it has arrived; these pictures are kept most recently
+// drawn first within a bound in bytes, however many charms the user makes. `clear()` (or the end
+// of the cache) lets every picture go, and those still on their way are dropped.
 class CharmThumbnail {
 public:
     static constexpr double mountSide = 106; // points
     static constexpr double mountInset = 0.78;
     static constexpr int previewPixels = 212; // twice the mount
+    // Of the user's charms' pictures. A card's picture is 176 kB at 2x: this holds some 57 of
+    // them, three pages of the grid; the 161 built-in charms' take 28 MB more at most.
+    static constexpr std::size_t kByteLimit = std::size_t{10} << 20;
     static QString previewFileName(CharmKind kind);
 
-    // The picture of `charm` for a square of `side` points at `pixelRatio`, its ratio set.
+    using PictureFile = CustomCharmStore::PictureFile;
+    using FileLookup = std::function<std::optional<PictureFile>()>;
+
+    // `arrived` is called on this thread, with the charm's id, whenever a picture made on another
+    // thread is ready.
+    using Arrived = std::function<void(const CharmID&)>;
+    explicit CharmThumbnail(Arrived arrived = {}, std::size_t userByteLimit = kByteLimit);
+    ~CharmThumbnail();
+    CharmThumbnail(const CharmThumbnail&) = delete;
+    CharmThumbnail& operator=(const CharmThumbnail&) = delete;
+
+    // The picture of `charm` for a square of `side` points at `pixelRatio`, its ratio set, made
+    // at once.
     QPixmap pixmap(const CharmID& id, const Charm& charm, double side, double pixelRatio, bool dark);
-    void clear() { pixmaps_.clear(); }
-    std::size_t size() const { return pixmaps_.size(); }
+    // The picture of the user's charm `id`, or a null pixmap while it is being made. `file` is
+    // asked only when the picture is neither kept nor on its way; a charm without a file, or
+    // whose file cannot be read, shows the default circle charm.
+    QPixmap pixmap(const CharmID& id, const FileLookup& file, double side, double pixelRatio, bool dark);
+
+    void clear();
+    std::size_t size() const { return entries_.size(); }
+    // Of every picture kept.
+    std::size_t bytes() const { return bytes_; }
+    // Pictures asked for that have not arrived yet.
+    std::size_t pending() const { return pending_.size(); }
 
 private:
-    std::unordered_map<std::string, QPixmap> pixmaps_;
+    struct Entry {
+        std::string key;
+        QPixmap pixmap;
+        std::size_t bytes = 0;
+        bool users = false; // a user's charm's, within the bound
+    };
+    static std::string keyOf(const CharmID& id, int pixels, bool dark);
+    const QPixmap* find(const std::string& key);
+    void keep(const std::string& key, QImage image, double pixelRatio, bool users);
+
+    Arrived arrived_;
+    std::size_t byteLimit_;
+    std::list<Entry> entries_; // most recently drawn first
+    std::unordered_map<std::string, std::list<Entry>::iterator> index_;
+    std::unordered_set<std::string> pending_;
+    std::size_t bytes_ = 0;
+    std::size_t userBytes_ = 0;
+    // Lives as long as the pictures asked for may still be taken: a picture arriving after
+    // `clear()` or the end of the cache finds it gone.
+    std::shared_ptr<int> generation_;
 };
 
 } // namespace tovrel

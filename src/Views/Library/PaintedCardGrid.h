@@ -60,6 +60,8 @@ protected:
     virtual void paintCard(QPainter& painter, int index, const QRect& rect, const CardLook& look) = 0;
     virtual void paintEmpty(QPainter& painter) = 0;
     virtual void chooseCard(int index) = 0;
+    // Repaints the cards of these keys that are in view.
+    void repaintCards(const std::vector<std::string>& keys);
     virtual void toggleStar(int index) = 0;
     virtual QString cardToolTip(int index, bool onStar) const = 0;
     virtual void openMenu(int /*index*/, QPoint /*globalPosition*/) {}
@@ -94,7 +96,6 @@ private:
     void setHovered(int index);
     void ensureVisible(int index);
     CardState stateOf(int index) const;
-    void repaintCards(const std::vector<std::string>& keys);
 
     double minimumColumn_, maximumColumn_;
     int cardHeight_;

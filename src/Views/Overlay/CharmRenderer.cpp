@@ -47,7 +47,8 @@ constexpr double kHighlightOpacity = 0.5;
 constexpr double kSpriteMargin = 0.25;
 constexpr double kSpriteDrop = 0.08;
 
-void drawSprite(const CharmSpriteCache::Sprite& sprite, QPainter& painter, const Rect& rect, double opacity) {
+void drawSprite(const CharmSpriteCache::Sprite& sprite, QPainter& painter, const Rect& rect, double opacity,
+                bool kept = true) {
     const QRectF into(rect.x - sprite.left * rect.width, rect.y - sprite.top * rect.height,
                       rect.width * (1 + sprite.left + sprite.right),
                       rect.height * (1 + sprite.top + sprite.bottom));
@@ -56,8 +57,17 @@ void drawSprite(const CharmSpriteCache::Sprite& sprite, QPainter& painter, const
     // Its border is clear margin, so antialiasing the turned image's edges would only cost time.
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setOpacity(painter.opacity() * opacity);
-    DeviceImageCache::shared().draw(painter, into, sprite.image);
+    if (kept)
+        DeviceImageCache::shared().draw(painter, into, sprite.image);
+    else
+        painter.drawImage(into, sprite.image);
     painter.restore();
+}
+
+// The request's sprite from the shared cache, or made for this draw alone.
+std::optional<CharmSpriteCache::Sprite> spriteFor(const DrawingContext& context, const CharmSpriteCache::Request& request,
+                                                  const CharmSpriteCache::Maker& make) {
+    return context.keepsImages ? CharmSpriteCache::shared().sprite(request, make) : make(request);
 }
 
 // A sprite's canvas: the rectangle (0, 0, w, h) in points plus the margins, at the request's
@@ -252,7 +262,10 @@ void drawVector(const VectorImage& picture, const std::optional<Rect>& region,
     if (!shadow) {
         // One image: its own opacity is the group's.
         painter.setOpacity(painter.opacity() * placement.opacity);
-        DeviceImageCache::shared().draw(painter, toQt(*t), *image);
+        if (context.keepsImages)
+            DeviceImageCache::shared().draw(painter, toQt(*t), *image);
+        else
+            painter.drawImage(toQt(*t), *image);
         painter.restore();
         return;
     }
@@ -268,10 +281,10 @@ void drawVector(const VectorImage& picture, const std::optional<Rect>& region,
     const Rect unit{0, 0, static_cast<double>(pw), static_cast<double>(ph)};
     const Rect shadowPixels{(shadowRect.x - t->x) / t->width * pw, (shadowRect.y - t->y) / t->height * ph,
                             shadowRect.width / t->width * pw, shadowRect.height / t->height * ph};
-    const auto composed = CharmSpriteCache::shared().sprite(request, [&](const CharmSpriteCache::Request&) {
+    const auto composed = spriteFor(context, request, [&](const CharmSpriteCache::Request&) {
         return composeOver(unit, shadowPixels, *shadow, *image);
     });
-    if (composed) drawSprite(*composed, painter, *t, placement.opacity);
+    if (composed) drawSprite(*composed, painter, *t, placement.opacity, context.keepsImages);
     painter.restore();
 }
 
@@ -296,8 +309,8 @@ void draw(const CharmArtwork& artwork, const CharmPalette& palette, DrawingConte
     request.palette = palette;
     request.pixelWidth = request.pixelHeight = rasterPixels(2 * radius * scale);
     request.pixelsPerPoint = request.pixelWidth / (2 * radius);
-    if (auto sprite = CharmSpriteCache::shared().sprite(request, makeSilhouette))
-        drawSprite(*sprite, context.painter, rect, opacity);
+    if (auto sprite = spriteFor(context, request, makeSilhouette))
+        drawSprite(*sprite, context.painter, rect, opacity, context.keepsImages);
 }
 
 void draw(const Charm& charm, DrawingContext& context, Point center, double radius, double opacity) {
@@ -316,8 +329,8 @@ void drawBitmap(const QImage& image, DrawingContext& context, const Rect& rect, 
     request.pixelsPerPoint = request.pixelWidth / rect.width;
     request.highlight = highlight;
     request.shadowed = shadowed;
-    if (auto sprite = CharmSpriteCache::shared().sprite(request, makeBitmap))
-        drawSprite(*sprite, context.painter, rect, opacity);
+    if (auto sprite = spriteFor(context, request, makeBitmap))
+        drawSprite(*sprite, context.painter, rect, opacity, context.keepsImages);
 }
 
 void drawShadow(const QPainterPath& path, QPainter& painter, const CharmPalette& palette, double radius) {

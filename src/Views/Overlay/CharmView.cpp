@@ -30,9 +30,9 @@ CharmView::Circle CharmView::circle(QSizeF size, double inset) {
     return {{size.width() / 2, size.height() / 2}, std::min(size.width(), size.height()) / 2 * inset};
 }
 
-void CharmView::paint(QPainter& painter, const Charm& charm, QSizeF size, double inset, bool dark) {
+void CharmView::paint(QPainter& painter, const Charm& charm, QSizeF size, double inset, bool dark, bool keepsImages) {
     painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
-    DrawingContext context{painter, dark, ArtworkUsage::interface};
+    DrawingContext context{painter, dark, ArtworkUsage::interface, keepsImages};
     const Circle c = circle(size, inset);
     // A picture of several figures is many times taller than wide: whole, it shrinks to a thread
     // in a grid cell, so it shows its lowest figure, as that figure hangs on the rope.

@@ -26,8 +26,10 @@ public:
     };
     // Where the charm is drawn in a view of `size`.
     static Circle circle(QSizeF size, double inset);
-    // What the view paints: the charm in that circle, at full opacity.
-    static void paint(QPainter& painter, const Charm& charm, QSizeF size, double inset, bool dark);
+    // What the view paints: the charm in that circle, at full opacity. Without `keepsImages` its
+    // sprites are made for this draw alone (see DrawingContext).
+    static void paint(QPainter& painter, const Charm& charm, QSizeF size, double inset, bool dark,
+                      bool keepsImages = true);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

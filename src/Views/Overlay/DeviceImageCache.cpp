@@ -5,6 +5,7 @@
 #include <cmath>
 #include <numbers>
 #include <optional>
+#include <unordered_set>
 
 namespace tovrel {
 
@@ -230,6 +231,10 @@ QRect DeviceImageCache::inkBounds(const QImage& image) {
 void DeviceImageCache::trim(std::size_t limit) {
     std::lock_guard guard(lock_);
     trimLocked(limit, 0);
+    // Each ink bound holds its image too: only those of the images still kept stay.
+    std::unordered_set<std::int64_t> kept;
+    for (const Entry& entry : entries_) kept.insert(entry.key.source);
+    inks_.remove_if([&](const auto& ink) { return !kept.contains(ink.first.cacheKey()); });
 }
 
 void DeviceImageCache::trimLocked(std::size_t limit, std::size_t keep) {

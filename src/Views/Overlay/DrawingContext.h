@@ -13,6 +13,9 @@ struct DrawingContext {
     QPainter& painter;
     bool dark = false;
     ArtworkUsage usage = ArtworkUsage::interface;
+    // False for a picture drawn once and kept by its caller (a Library thumbnail): its sprites
+    // and device images are made for this draw only, so they never push out the rope's own.
+    bool keepsImages = true;
 
     double displayScale() const {
         const QPaintDevice* device = painter.device();

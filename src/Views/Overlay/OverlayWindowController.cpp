@@ -1,6 +1,7 @@
 #include "Views/Overlay/OverlayWindowController.h"
 
 #include "Models/Charms/PictureParts.h"
+#include "Platform/FreedMemory.h"
 #include "Platform/TimerDisplayLink.h"
 #include "Platform/X11WindowList.h"
 #include "Services/WindowCover.h"
@@ -393,6 +394,7 @@ void OverlayWindowController::noteSettling() {
     if (!sleeping) return;
     // The swing's turned images would only hold memory until the next throw.
     DeviceImageCache::shared().trim(DeviceImageCache::kRestingBytes);
+    FreedMemory::giveBack();
     if (hooks_.onCharmMoved) hooks_.onCharmMoved();
 }
 

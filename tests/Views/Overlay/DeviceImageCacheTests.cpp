@@ -216,6 +216,8 @@ TEST(DeviceImageCacheTest, TrimmingKeepsTheLatestImages) {
     cache.trim(0);
     EXPECT_EQ(cache.count(), 0u);
     EXPECT_EQ(cache.bytes(), 0u);
+    // Nothing holds a trimmed image's source any more, not even its ink bounds.
+    EXPECT_TRUE(image.isDetached());
 }
 
 // Under a clip much smaller than the image, as the caller states it, a draw the kept turns cannot

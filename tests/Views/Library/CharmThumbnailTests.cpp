@@ -1,0 +1,178 @@
+#include "LibraryTestSupport.h"
+
+#include "Models/Charms/CircleCharm.h"
+#include "Views/Library/CharmLibraryGrid.h"
+#include "Views/Library/CharmThumbnail.h"
+#include "Views/Overlay/CharmView.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QScrollBar>
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <gtest/gtest.h>
+
+using namespace tovrel;
+using namespace tovrel::test;
+
+namespace {
+
+constexpr double kSide = CharmThumbnail::mountSide;
+constexpr double kRatio = 2;
+constexpr int kPixels = 212;
+
+// Runs the event loop until `done` holds, at most five seconds.
+template <typename Done> bool waitFor(Done done) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return done();
+}
+
+// The whole charm drawn at the card's size on this thread, as a card showed it before.
+QImage drawnAtOnce(const Charm& charm, bool keepsImages = true) {
+    QImage image(kPixels, kPixels, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    CharmView::paint(painter, charm, QSizeF(kPixels, kPixels), CharmThumbnail::mountInset, false, keepsImages);
+    return image;
+}
+
+// Pixels of which a channel differs by more than `tolerance`; every pixel when the sizes differ.
+int differingPixels(const QImage& a, const QImage& b, int tolerance = 0) {
+    const QImage x = a.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QImage y = b.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (x.size() != y.size()) return std::max(x.width() * x.height(), y.width() * y.height());
+    int count = 0;
+    for (int row = 0; row < x.height(); ++row) {
+        const auto* p = reinterpret_cast<const QRgb*>(x.constScanLine(row));
+        const auto* q = reinterpret_cast<const QRgb*>(y.constScanLine(row));
+        for (int col = 0; col < x.width(); ++col) {
+            const int largest = std::max({std::abs(qRed(p[col]) - qRed(q[col])), std::abs(qGreen(p[col]) - qGreen(q[col])),
+                                          std::abs(qBlue(p[col]) - qBlue(q[col])), std::abs(qAlpha(p[col]) - qAlpha(q[col]))});
+            if (largest > tolerance) ++count;
+        }
+    }
+    return count;
+}
+
+struct Rig {
+    LibraryRig library{{}, 0};
+    CustomCharmEntry entry = library.addCustom("Mine");
+    CharmID id = CharmID::custom(entry.id);
+    int arrivals = 0;
+
+    CharmThumbnail::FileLookup file() {
+        return [this] { return library.store->pictureFile(entry.id); };
+    }
+};
+
+TEST(CharmThumbnailTests, AUsersCharmArrivesAtTheCardsSizeWithoutTheStoreKeepingItsPicture) {
+    Rig rig;
+    CharmThumbnail thumbnails([&](const CharmID&) { ++rig.arrivals; });
+    EXPECT_TRUE(thumbnails.pixmap(rig.id, rig.file(), kSide, kRatio, false).isNull()) << "made on another thread";
+    EXPECT_TRUE(thumbnails.pixmap(rig.id, rig.file(), kSide, kRatio, false).isNull());
+    EXPECT_EQ(thumbnails.pending(), 1u) << "asked for once";
+    ASSERT_TRUE(waitFor([&] { return rig.arrivals > 0; }));
+    const QPixmap pixmap = thumbnails.pixmap(rig.id, rig.file(), kSide, kRatio, false);
+    ASSERT_FALSE(pixmap.isNull());
+    EXPECT_EQ(rig.arrivals, 1);
+    EXPECT_EQ(pixmap.size(), QSize(kPixels, kPixels));
+    EXPECT_EQ(pixmap.devicePixelRatio(), kRatio);
+    EXPECT_EQ(thumbnails.bytes(), std::size_t{kPixels} * kPixels * 4);
+    EXPECT_EQ(rig.library.store->purgeBitmaps({}), 0) << "the full picture was never kept";
+
+    // Drawn from the picture read small, it looks as the whole picture drawn small did: only
+    // some pixels along the disc's edge, smoothed a little otherwise, differ noticeably.
+    const auto charm = rig.library.store->charm(rig.entry.id);
+    ASSERT_TRUE(charm);
+    EXPECT_LE(differingPixels(pixmap.toImage(), drawnAtOnce(*charm), 24), kPixels * kPixels / 200);
+}
+
+TEST(CharmThumbnailTests, ACharmWhosePictureIsGoneShowsTheDefaultCircle) {
+    Rig rig;
+    std::filesystem::remove(rig.library.store->directory() / rig.entry.imageFileName);
+    CharmThumbnail thumbnails([&](const CharmID&) { ++rig.arrivals; });
+    thumbnails.pixmap(rig.id, rig.file(), kSide, kRatio, false);
+    ASSERT_TRUE(waitFor([&] { return rig.arrivals > 0; }));
+    const QPixmap pixmap = thumbnails.pixmap(rig.id, rig.file(), kSide, kRatio, false);
+    EXPECT_EQ(differingPixels(pixmap.toImage(), drawnAtOnce(CircleCharm(), false)), 0);
+
+    // And one the store no longer lists.
+    CharmThumbnail other([&](const CharmID&) { ++rig.arrivals; });
+    const CharmID unknown = CharmID::custom(UUID::random());
+    other.pixmap(unknown, [] { return std::optional<CharmThumbnail::PictureFile>(); }, kSide, kRatio, false);
+    ASSERT_TRUE(waitFor([&] { return rig.arrivals > 1; }));
+    EXPECT_EQ(differingPixels(other.pixmap(unknown, {}, kSide, kRatio, false).toImage(), drawnAtOnce(CircleCharm(), false)), 0);
+}
+
+TEST(CharmThumbnailTests, KeepsTheUsersMostRecentlyDrawnWithinItsBytesAndEveryBuiltIn) {
+    LibraryRig library({}, 3);
+    const auto& entries = library.store->entries();
+    const std::size_t one = std::size_t{kPixels} * kPixels * 4;
+    int arrivals = 0;
+    CharmThumbnail thumbnails([&](const CharmID&) { ++arrivals; }, 2 * one + one / 2);
+    // A built-in charm's picture, the oldest of all, is not the user's to bound.
+    const CharmID builtIn = CharmID::builtIn(kindAt(0));
+    ASSERT_FALSE(thumbnails.pixmap(builtIn, *library.manager->charm(builtIn), kSide, kRatio, false).isNull());
+    auto ask = [&](std::size_t i) {
+        const UUID id = entries[i].id;
+        return thumbnails.pixmap(CharmID::custom(id), [&, id] { return library.store->pictureFile(id); }, kSide, kRatio,
+                                 false);
+    };
+    for (std::size_t i = 0; i < 2; ++i) {
+        ask(i);
+        ASSERT_TRUE(waitFor([&] { return arrivals == static_cast<int>(i) + 1; }));
+    }
+    EXPECT_FALSE(ask(0).isNull()) << "drawn again: now the most recent";
+    ask(2);
+    ASSERT_TRUE(waitFor([&] { return arrivals == 3; }));
+    EXPECT_EQ(thumbnails.size(), 3u);
+    EXPECT_LE(thumbnails.bytes(), 3 * one + one / 2);
+    EXPECT_FALSE(ask(0).isNull());
+    EXPECT_FALSE(ask(2).isNull());
+    EXPECT_TRUE(ask(1).isNull()) << "the least recently drawn went, and is asked for again";
+    EXPECT_EQ(thumbnails.size(), 3u) << "the built-in one stayed";
+}
+
+TEST(CharmThumbnailTests, ClearingDropsThePicturesOnTheirWay) {
+    Rig rig;
+    CharmThumbnail thumbnails([&](const CharmID&) { ++rig.arrivals; });
+    thumbnails.pixmap(rig.id, rig.file(), kSide, kRatio, false);
+    thumbnails.clear();
+    EXPECT_EQ(thumbnails.pending(), 0u);
+    // A later ask is served; the one from before the clear never lands.
+    thumbnails.pixmap(rig.id, rig.file(), kSide, kRatio, true);
+    ASSERT_TRUE(waitFor([&] { return rig.arrivals > 0; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(rig.arrivals, 1);
+    EXPECT_EQ(thumbnails.size(), 1u);
+    EXPECT_TRUE(thumbnails.pixmap(rig.id, rig.file(), kSide, kRatio, false).isNull());
+}
+
+TEST(CharmThumbnailTests, TheGridPaintsAUsersCharmOnceItArrived) {
+    LibraryRig library({}, 2);
+    CharmLibraryViewModel& model = library.start();
+    CharmLibraryGrid grid(model);
+    grid.resize(760, 600);
+    grid.show();
+    // The user's charms come last: scroll to them.
+    grid.verticalScrollBar()->setValue(grid.verticalScrollBar()->maximum());
+    auto paint = [&] {
+        QImage frame(grid.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+        frame.fill(Qt::white);
+        QPainter painter(&frame);
+        grid.viewport()->render(&painter);
+        return frame;
+    };
+    const QImage before = paint();
+    EXPECT_EQ(grid.pendingThumbnails(), 2u);
+    ASSERT_TRUE(waitFor([&] { return grid.pendingThumbnails() == 0; }));
+    EXPECT_NE(paint(), before) << "their pictures are drawn now";
+    EXPECT_EQ(library.store->purgeBitmaps({}), 0);
+    grid.reclaimThumbnails();
+    EXPECT_EQ(grid.thumbnailBytes(), 0u);
+}
+
+} // namespace
