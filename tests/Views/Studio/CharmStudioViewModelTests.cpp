@@ -1,15 +1,7 @@
-// Before any Qt header: the settings records use names that Qt defines as macros.
-#include "support/SettingsTestSupport.h"
-#include "Services/SettingsStore.h"
-
-#include "Platform/MemoryUserDefaults.h"
-#include "Services/CharmManager.h"
-#include "Services/CustomCharmStore.h"
+#include "StudioRig.h"
 #include "Views/Studio/CharmStudioViewModel.h"
 
 #include "../../Services/CharmTestImages.h"
-#include "../../Services/FakeSubjectDetector.h"
-#include "StudioTestSupport.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -23,17 +15,7 @@ using Stage = CharmStudioViewModel::Stage;
 
 namespace {
 
-struct Rig {
-    TemporaryFolder folder;
-    MemoryUserDefaults defaults;
-    SettingsStore settings{defaults};
-    CustomCharmStore store{folder.path() / "Charms"};
-    CharmManager manager{settings, store};
-    FakeSubjectDetector detector;
-    ManualStepRunner runner;
-    ManualScheduler scheduler;
-    CharmStudioViewModel model{manager, nullptr, detector, runner, scheduler};
-
+struct Rig : StudioRig {
     // A picture file in the rig's folder: an opaque red square on white, or a disc on clear.
     std::filesystem::path picture(const std::string& name, bool transparent = false) {
         QImage image = transparent ? discImage(300) : QImage(300, 200, QImage::Format_RGB32);
