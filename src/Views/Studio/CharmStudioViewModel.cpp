@@ -151,8 +151,9 @@ void CharmStudioViewModel::open(const std::filesystem::path& url, std::function<
             sourceOriginalSize_ = loaded.value->originalSize;
             notify();
             const QImage picture = loaded.value->image;
-            runner_.run([this, alive, token, url, received, picture]() -> StudioStepRunner::Apply {
-                SubjectDetection found = CharmStudioPipeline::detectSubjects(picture, detector_);
+            SubjectDetector& detector = detector_; // the worker must not reach through the model
+            runner_.run([this, &detector, alive, token, url, received, picture]() -> StudioStepRunner::Apply {
+                SubjectDetection found = CharmStudioPipeline::detectSubjects(picture, detector);
                 return [this, alive, token, url, received, found = std::move(found)] {
                     if (alive.expired()) return;
                     if (!isCurrent(token)) {

@@ -174,7 +174,7 @@ CreatePage::CreatePage(StudioContext context, CharmManager& charms, QWidget* par
 
     // The page's paste, live while the page is shown; a focused text field's paste comes first.
     auto* paste = new QShortcut(QKeySequence::Paste, this);
-    paste->setContext(Qt::WidgetWithChildrenShortcut);
+    paste->setContext(Qt::WindowShortcut);
     connect(paste, &QShortcut::activated, this, [this] { context_.paste(QApplication::clipboard()->mimeData()); });
     setFocusPolicy(Qt::StrongFocus);
 

@@ -6,13 +6,16 @@
 
 namespace tovrel {
 
-PoolStepRunner::PoolStepRunner() : context_(std::make_unique<QObject>()) {}
+PoolStepRunner::PoolStepRunner() : context_(std::make_unique<QObject>()), pool_(std::make_unique<QThreadPool>()) {}
 
-PoolStepRunner::~PoolStepRunner() = default;
+PoolStepRunner::~PoolStepRunner() {
+    context_.reset();
+    pool_->waitForDone();
+}
 
 void PoolStepRunner::run(std::function<Apply()> work) {
     QPointer<QObject> context = context_.get();
-    QThreadPool::globalInstance()->start([context, work = std::move(work)] {
+    pool_->start([context, work = std::move(work)] {
         Apply apply = work();
         if (!apply) return;
         // The guard is read on the main thread, where the runner is destroyed.

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QThreadPool>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -17,8 +18,9 @@ public:
     virtual void run(std::function<Apply()> work) = 0;
 };
 
-// Runs steps on the global QThreadPool and applies each result by a queued call on the main
-// thread, dropped if the runner is gone by then.
+// Runs steps on a thread pool of its own and applies each result by a queued call on the main
+// thread, dropped if the runner is gone by then. Destroying it waits for running steps, so
+// what they use may be destroyed after it.
 class PoolStepRunner final : public StudioStepRunner {
 public:
     PoolStepRunner();
@@ -27,6 +29,7 @@ public:
 
 private:
     std::unique_ptr<QObject> context_;
+    std::unique_ptr<QThreadPool> pool_;
 };
 
 // The studio's debounce: runs one action after a delay; scheduling again or cancelling drops
