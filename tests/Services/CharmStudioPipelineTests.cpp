@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QColorSpace>
 #include <QImage>
+#include <cstdlib>
 
 using namespace tovrel;
 using test::FakeSubjectDetector;
@@ -148,4 +150,23 @@ TEST(CharmStudioPipelineTests, LoadGivesTheSizeInTheFile) {
     const auto loaded = CharmStudioPipeline::load(folder.path() / "wide.jpg");
     EXPECT_EQ(loaded.image.size(), QSize(2048, 683));
     EXPECT_EQ(loaded.originalSize, QSize(3000, 1000));
+}
+
+TEST(CharmStudioPipelineTests, ADisplayP3PictureReachesTheStudioInSRGB) {
+    test::TemporaryFolder folder;
+    QImage p3(64, 64, QImage::Format_RGB32);
+    p3.fill(QColor(40, 200, 60));
+    p3.setColorSpace(QColorSpace(QColorSpace::DisplayP3));
+    const auto file = folder.path() / "phone.jpg";
+    ASSERT_TRUE(p3.save(QString::fromStdString(file.string()), "JPEG", 95));
+    const QImage loaded = CharmStudioPipeline::load(file).image;
+    EXPECT_EQ(loaded.colorSpace(), QColorSpace(QColorSpace::SRgb));
+    const QColor seen = loaded.pixelColor(32, 32);
+    // Converted as the colour space says, not the file's raw values taken as sRGB.
+    QImage expected = p3.convertedToColorSpace(QColorSpace(QColorSpace::SRgb));
+    const QColor wanted = expected.pixelColor(32, 32);
+    EXPECT_NEAR(seen.red(), wanted.red(), 6);
+    EXPECT_NEAR(seen.green(), wanted.green(), 6);
+    EXPECT_NEAR(seen.blue(), wanted.blue(), 6);
+    EXPECT_GT(std::abs(seen.red() - 40) + std::abs(seen.blue() - 60), 10);
 }
