@@ -30,6 +30,14 @@
 #include "Views/Library/LibraryDetailPanel.h"
 #include "Views/Overlay/OverlayWindowController.h"
 #include "Views/Settings/SettingsViewModel.h"
+// The studio.
+#include "Platform/OpenCVSubjectDetector.h"
+#include "Platform/XdgAppFolders.h"
+#include "Utilities/AppConstants.h"
+#include "Views/Studio/CharmStudioViewModel.h"
+#include "Views/Studio/CharmStudioWindowController.h"
+#include "Views/Studio/CreatePage.h"
+#include "Views/Studio/StudioStepRunner.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -74,9 +82,14 @@ AppEnvironment::AppEnvironment(RootServices root, Parts parts)
     audio_ = std::make_unique<AudioService>(settings, std::move(output), root_.resources, *clock_,
                                             [] { return DesktopAudio::screenFrames(); }, mainLoopDeferral());
     sharing_ = parts.sharing ? std::move(parts.sharing) : std::make_unique<KdeConnectSharing>();
-    // The studio: until it exists, a picture handed to it is logged.
-    studio_ = std::make_unique<LoggingStudioHandoff>();
     dialogs_ = std::make_unique<QtCharmDialogs>(CharmImageProcessor::supportedTypes());
+    // The studio, before the import coordinator that hands it pictures.
+    subjectDetector_ = std::make_unique<OpenCVSubjectDetector>();
+    studioSteps_ = std::make_unique<PoolStepRunner>();
+    studioDebounce_ = std::make_unique<TimerDebounceScheduler>();
+    studioModel_ = std::make_unique<CharmStudioViewModel>(*charmManager_, accessibility_.get(), *subjectDetector_,
+                                                          *studioSteps_, *studioDebounce_);
+    studio_ = std::make_unique<CharmStudioWindowController>(studioContext());
     importCoordinator_ = std::make_unique<CharmImportCoordinator>(*charmManager_, *dialogs_, *studio_);
     customizeWindow_ = std::make_unique<CustomizeWindowController>();
     registry_ = orNull<RegistrySyncing, NoRegistrySync>(std::move(parts.registry));
@@ -236,6 +249,7 @@ std::unique_ptr<QWidget> AppEnvironment::makeCustomizeContent(CustomizeNavigatio
     auto* library = new CharmLibraryView(makeCharmLibraryViewModel());
     view->setPage(CustomizeSection::library, library);
     view->setLibraryDetailPanel(new LibraryDetailPanel(library->sharedModel(), 230));
+    view->setPage(CustomizeSection::create, new CreatePage(studioContext(), *charmManager_));
     view->setLibraryHooks({
         .follow = [library](const LibraryRoute& route) { library->model().follow(route); },
         .favoriteSelection = [library] { library->toggleFavoriteOfShown(); },
@@ -248,9 +262,12 @@ std::unique_ptr<CharmLibraryViewModel> AppEnvironment::makeCharmLibraryViewModel
     return std::make_unique<CharmLibraryViewModel>(root_.charmLibrary, *charmManager_, importCoordinator_.get());
 }
 
-// The studio's finished work joins in once the studio exists.
 void AppEnvironment::reclaimArtwork() {
-    ArtworkMemory(*charmManager_, root_.customCharmStore).reclaim();
+    ArtworkMemory(*charmManager_, root_.customCharmStore, [this] { return studioModel_->discardFinishedWork(); }).reclaim();
+}
+
+StudioContext AppEnvironment::studioContext() {
+    return StudioContext{*studioModel_, dialogs_.get(), XdgAppFolders(AppConstants::bundleIdentifier()).cache()};
 }
 
 } // namespace tovrel

@@ -5,6 +5,7 @@
 #include "Platform/DesktopSettings.h"
 #include "Services/AudioOutput.h"
 #include "Services/CustomizeWindowController.h"
+#include "Views/Studio/StudioContext.h"
 
 #include <memory>
 #include <vector>
@@ -33,6 +34,11 @@ class SettingsStore;
 class SettingsViewModel;
 class SharingService;
 class StudioHandoff;
+class SubjectDetector;
+class StudioStepRunner;
+class DebounceScheduler;
+class CharmStudioViewModel;
+class CharmStudioWindowController;
 
 // The composition root: builds every service of the program once, in a fixed order, hands each
 // its collaborators, and keeps them for the life of the process. Nothing starts and no window
@@ -106,8 +112,11 @@ public:
     void saveSwings() override;
     std::unique_ptr<QWidget> makeCustomizeContent(CustomizeNavigation& navigation) override;
     void reclaimArtwork() override;
+    CharmStudioViewModel& charmStudioViewModel() { return *studioModel_; }
+    CharmStudioWindowController& studioWindow() { return *studio_; }
 
 private:
+    StudioContext studioContext();
     void showcaseStep();
     void startNotifications();
     void stopNotifications();
@@ -121,7 +130,12 @@ private:
     std::unique_ptr<AccessibilityPreferences> accessibility_;
     std::unique_ptr<AudioService> audio_;
     std::unique_ptr<SharingService> sharing_;
-    std::unique_ptr<StudioHandoff> studio_;
+    // The studio: one model behind its window and the Create page.
+    std::unique_ptr<SubjectDetector> subjectDetector_;
+    std::unique_ptr<StudioStepRunner> studioSteps_;
+    std::unique_ptr<DebounceScheduler> studioDebounce_;
+    std::unique_ptr<CharmStudioViewModel> studioModel_;
+    std::unique_ptr<CharmStudioWindowController> studio_;
     std::unique_ptr<CharmDialogs> dialogs_;
     std::unique_ptr<CharmImportCoordinator> importCoordinator_;
     std::unique_ptr<CustomizeWindowController> customizeWindow_;

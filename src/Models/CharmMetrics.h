@@ -24,9 +24,10 @@ struct CharmMetrics {
     // The same charm at another size: mass and radius ratio scale, the rest stays.
     CharmMetrics scaled(double factor) const;
 
-    // What a picture's analysis can give a custom charm, with room to spare; metrics read from
-    // a file are held to it, because the simulation and the drawing fail on values far outside.
-    static constexpr double kPictureMinimumMass = 1, kPictureMaximumMass = 9;
+    // What a picture's analysis and the studio's weight can give a custom charm (the studio
+    // saves 0.5 to 9); metrics read from a file are held to it, because the simulation and the
+    // drawing fail on values far outside.
+    static constexpr double kPictureMinimumMass = 0.5, kPictureMaximumMass = 9;
     static constexpr double kPictureMinimumRadiusRatio = 0.08, kPictureMaximumRadiusRatio = 0.16;
     static constexpr double kPictureMinimumKnotInset = 0.3, kPictureMaximumKnotInset = 1;
     // These metrics within the picture range: a value that is not finite takes the standard's,

@@ -71,7 +71,7 @@ QImage inSRGB(QImage image) {
 }
 
 // png, jpeg and webp, each through its own named reader, so no other plugin sees the bytes.
-QImage readRaster(RegularFile& file, const char* format) {
+CharmImageProcessor::LoadedPicture readRaster(RegularFile& file, const char* format) {
     QFile device;
     if (!device.open(file.descriptor(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
         throw CharmImageError::unreadable();
@@ -82,9 +82,12 @@ QImage readRaster(RegularFile& file, const char* format) {
     if (!size.isValid() || !plausibleSize(size.width(), size.height())) throw CharmImageError::unreadable();
     const QSize target = fitted(size, CharmImageProcessor::kMaximumRasterSide);
     if (target != size) reader.setScaledSize(target);
+    // The header's size is before orientation; a quarter turn swaps its sides.
+    const bool turned = reader.transformation().testFlag(QImageIOHandler::TransformationRotate90);
+    const QSize original = turned ? size.transposed() : size;
     QImage image = reader.read();
     if (image.isNull()) throw CharmImageError::unreadable();
-    return inSRGB(std::move(image));
+    return {inSRGB(std::move(image)), original};
 }
 
 struct HeifContextFree {
@@ -97,7 +100,7 @@ struct HeifImageFree {
     void operator()(heif_image* image) const { heif_image_release(image); }
 };
 
-QImage readHEIF(RegularFile& file) {
+CharmImageProcessor::LoadedPicture readHEIF(RegularFile& file) {
     const std::optional<std::string> bytes = file.readAll(kMaximumHEIFBytes);
     if (!bytes) throw CharmImageError::unreadable();
     std::unique_ptr<heif_context, HeifContextFree> context(heif_context_alloc());
@@ -133,10 +136,10 @@ QImage readHEIF(RegularFile& file) {
             decoded.setColorSpace(QColorSpace::fromIccProfile(profile));
     }
     decoded = inSRGB(std::move(decoded));
-    const QSize target = fitted(decoded.size(), CharmImageProcessor::kMaximumRasterSide);
-    if (target != decoded.size())
-        decoded = decoded.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    return decoded;
+    const QSize original = decoded.size(); // after the decoder's rotation
+    const QSize target = fitted(original, CharmImageProcessor::kMaximumRasterSide);
+    if (target != original) decoded = decoded.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return {std::move(decoded), original};
 }
 
 // A root element that sets its width or height to zero draws nothing, although Qt then sizes
@@ -186,8 +189,14 @@ bool CharmImageProcessor::isSupported(const std::filesystem::path& file) {
     return supportedTypeOf(typeOfName(file)).has_value();
 }
 
-QImage CharmImageProcessor::load(const std::filesystem::path& file) {
-    if (conformsTo(typeOfName(file), "image/svg+xml")) return loadSVG(file);
+QImage CharmImageProcessor::load(const std::filesystem::path& file) { return loadWithOriginalSize(file).image; }
+
+CharmImageProcessor::LoadedPicture CharmImageProcessor::loadWithOriginalSize(const std::filesystem::path& file) {
+    if (conformsTo(typeOfName(file), "image/svg+xml")) {
+        QImage drawn = loadSVG(file);
+        const QSize size = drawn.size();
+        return {std::move(drawn), size};
+    }
     std::optional<RegularFile> opened = RegularFile::open(file, RegularFile::Links::follow);
     if (!opened) throw CharmImageError::unreadable();
     const std::optional<std::string> head = opened->readPrefix(kSniffBytes);

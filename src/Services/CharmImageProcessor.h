@@ -5,6 +5,7 @@
 #include "Utilities/CharmPalette.h"
 
 #include <QImage>
+#include <QSize>
 #include <QStringList>
 #include <cstddef>
 #include <filesystem>
@@ -34,9 +35,18 @@ const QStringList& supportedTypes();
 // By the file name alone (its extension, any letter case); never touches the file.
 bool isSupported(const std::filesystem::path& file);
 
+// A loaded picture and the size it has in its file after orientation (for an SVG, the size
+// it was drawn at), pixels.
+struct LoadedPicture {
+    QImage image;
+    QSize originalSize;
+};
+
 // Any supported picture file: SVG by its extension, rasters by their content; a raster comes
 // back at most 2048 px on its longer side, oriented and in sRGB.
 QImage load(const std::filesystem::path& file);
+// The same, with the picture's size in its file, read from the decoder that read it.
+LoadedPicture loadWithOriginalSize(const std::filesystem::path& file);
 // An SVG file of at most 2 MiB, sanitised, drawn 1024 px on its longer side.
 QImage loadSVG(const std::filesystem::path& file);
 

@@ -158,14 +158,4 @@ TEST(CharmImportCoordinatorTests, DeletingAsksFirstAndReportsFailures) {
     EXPECT_EQ(fresh.manager.selection(), CharmID::builtIn(CharmKind::circle));
 }
 
-TEST(CharmImportCoordinatorTests, TheProgramLogsTheHandOffUntilTheStudioExists) {
-    LoggingStudioHandoff studio;
-    LogCapture log;
-    bool received = false;
-    studio.present(fs::path("/pictures/cat.png"), [&] { received = true; });
-    EXPECT_TRUE(received);
-    ASSERT_EQ(log.lines("app").size(), 1u);
-    EXPECT_EQ(log.lines("app")[0].message, "Studio asked to open /pictures/cat.png.");
-}
-
 } // namespace

@@ -323,8 +323,8 @@ TEST(CustomCharmStoreTests, StoredMeasuresAreHeldToWhatAPictureCanGive) {
         {R"({"mass": 1e308, "radiusRatio": 0.12, "knotInset": 0.5})", {9, 0.12, 0.5, std::nullopt}},
         {R"({"mass": 1e308, "radiusRatio": 1e308, "knotInset": -1e308, "alongRope": 1e308})", {9, 0.16, 0.3, 1.0}},
         {R"({"mass": -1.7e308, "radiusRatio": -1e-300, "knotInset": 1.7e308, "alongRope": -1e308})",
-         {1, 0.08, 1, 0.0}},
-        {R"({"mass": 0.001, "radiusRatio": 0.5, "knotInset": 0, "alongRope": 0.5})", {1, 0.16, 0.3, 0.5}},
+         {0.5, 0.08, 1, 0.0}},
+        {R"({"mass": 0.001, "radiusRatio": 0.5, "knotInset": 0, "alongRope": 0.5})", {0.5, 0.16, 0.3, 0.5}},
     };
     TemporaryFolder folder;
     const fs::path dir = folder.path();

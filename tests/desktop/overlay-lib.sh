@@ -164,3 +164,17 @@ find_customize() {
     customize=$(xdotool search --all --onlyvisible --pid "$tovrel_pid" --name '^Customize Tovrel$' 2>/dev/null | head -1)
     [ -n "$customize" ]
 }
+
+# find_studio: our process's mapped studio window (WM_WINDOW_ROLE "studio"), in $studio.
+find_studio() {
+    local w
+    studio=""
+    for w in $(xdotool search --all --onlyvisible --pid "$tovrel_pid" --name '.*' 2>/dev/null); do
+        if xprop -id "$w" WM_WINDOW_ROLE 2>/dev/null | grep -q '= "studio"$'; then
+            studio=$w
+            return 0
+        fi
+    done
+    return 1
+}
+lacks_studio() { ! find_studio; }
