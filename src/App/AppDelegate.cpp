@@ -1,10 +1,12 @@
 #include "App/AppDelegate.h"
 
+#include "App/InstallationRegistry.h"
 #include "App/LaunchIntent.h"
 #include "MenuBar/MenuBarExtra.h"
 #include "Platform/AutostartEntry.h"
 #include "Platform/ExecutableResourceFolder.h"
 #include "Platform/Screens.h"
+#include "Platform/SharingService.h"
 #include "Platform/FileUserDefaults.h"
 #include "Platform/XdgAppFolders.h"
 #include "Services/CharmLibrary.h"
@@ -30,8 +32,14 @@ AppDelegate::AppDelegate() {
     resources_ = std::make_unique<ExecutableResourceFolder>();
     customCharmStore_ = std::make_unique<CustomCharmStore>(CustomCharmStore::defaultDirectory(*folders_));
     charmLibrary_ = std::make_unique<CharmLibrary>(CharmLibrary::bundled(*resources_));
-    environment_ = std::make_unique<AppEnvironment>(AppEnvironment::RootServices{
-        *settingsStore_, *launchAtLogin_, *screenObserver_, *customCharmStore_, *charmLibrary_, *resources_});
+    AppEnvironment::Parts parts;
+    // The analytics service first, then the registry that gives it the installation's identity.
+    parts.analytics = std::make_shared<NoOpUserAnalytics>();
+    parts.registry = std::make_unique<InstallationRegistry>(*folders_, *settingsStore_, *parts.analytics);
+    environment_ = std::make_unique<AppEnvironment>(
+        AppEnvironment::RootServices{*settingsStore_, *launchAtLogin_, *screenObserver_, *customCharmStore_,
+                                     *charmLibrary_, *resources_},
+        std::move(parts));
     menuBar_ = std::make_unique<MenuBarExtra>(environment_->menuBarViewModel(), environment_->menuBarDependencies(),
                                               &environment_->desktopSettings());
 }

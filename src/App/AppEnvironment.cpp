@@ -25,6 +25,7 @@
 #include "Services/SettingsStore.h"
 #include "Utilities/Logger.h"
 #include "Views/Customize/CustomizeView.h"
+#include "Views/Customize/PrivacyDetails.h"
 #include "Views/Library/CharmLibraryView.h"
 #include "Views/Library/CharmLibraryViewModel.h"
 #include "Views/Library/LibraryDetailPanel.h"
@@ -232,6 +233,7 @@ std::unique_ptr<QWidget> AppEnvironment::makeCustomizeContent(CustomizeNavigatio
     parts.desktop = desktopSettings_.get();
     parts.importCoordinator = importCoordinator_.get();
     parts.charmManager = charmManager_.get();
+    parts.privacyDetails = [] { return new PrivacyDetails; };
     auto view = std::make_unique<CustomizeView>(navigation, std::move(parts));
     auto* library = new CharmLibraryView(makeCharmLibraryViewModel());
     view->setPage(CustomizeSection::library, library);
