@@ -4,6 +4,8 @@
 #include "Platform/InstallEvidence.h"
 #include "Platform/QtRegistrySchedule.h"
 #include "Platform/SecretServiceKeychain.h"
+#include "Platform/HttpClient.h"
+#include "Services/Registry/HTTPRegistryClient.h"
 #include "Services/Registry/RegistrySync.h"
 #include "Utilities/AppConstants.h"
 
@@ -12,16 +14,15 @@ namespace tovrel {
 namespace {
 
 std::unique_ptr<RegistryClient> makeClient() {
-    // The HTTP client joins here once the shared HTTP layer exists; until then the registry is
-    // not configured in any build.
-    return nullptr;
+    HttpClient::logTlsSupportOnce();
+    return HTTPRegistryClient::make(AppConstants::Registry::endpoint());
 }
 
 } // namespace
 
 InstallationRegistry::InstallationRegistry(const AppFolders& folders, SettingsStore& settings,
                                            UserAnalyticsService& analytics)
-    : timers_(std::make_unique<QtRegistryTimers>()), network_(std::make_unique<QtNetworkReachability>()) {
+    : timers_(std::make_unique<QtRegistryTimers>()), network_(std::make_unique<QtNetworkPathWatch>()) {
     store_ = std::make_unique<InstallationStore>(
         folders.data(), std::make_unique<SecretServiceKeychain>(folders.identifier(), folders.data()));
     sync_ = std::make_unique<RegistrySync>(RegistrySync::Collaborators{

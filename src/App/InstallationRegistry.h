@@ -8,7 +8,7 @@ namespace tovrel {
 
 class AppFolders;
 class InstallationStore;
-class NetworkReachability;
+class NetworkPathWatch;
 class RegistryTimers;
 class SettingsStore;
 class UserAnalyticsService;
@@ -26,7 +26,7 @@ public:
 
 private:
     std::unique_ptr<RegistryTimers> timers_;
-    std::unique_ptr<NetworkReachability> network_;
+    std::unique_ptr<NetworkPathWatch> network_;
     std::unique_ptr<InstallationStore> store_;
     std::unique_ptr<RegistrySync> sync_;
 };

@@ -37,6 +37,7 @@ struct HttpClient::Transfer {
     Headers headers;
     HttpRequestOptions options;
     Completion done;
+    std::optional<QByteArray> upload; // the body of a POST
     QPointer<QNetworkReply> reply;
     QTimer* deadline = nullptr;
     std::unique_ptr<QFile> file;
@@ -92,9 +93,20 @@ void HttpClient::logTlsSupportOnce() {
 
 HttpClient::RequestID HttpClient::get(const QUrl& url, const Headers& headers, const HttpRequestOptions& options,
                                       Completion done) {
+    return start(url, headers, std::nullopt, options, std::move(done));
+}
+
+HttpClient::RequestID HttpClient::post(const QUrl& url, const Headers& headers, const QByteArray& body,
+                                       const HttpRequestOptions& options, Completion done) {
+    return start(url, headers, body, options, std::move(done));
+}
+
+HttpClient::RequestID HttpClient::start(const QUrl& url, const Headers& headers, std::optional<QByteArray> upload,
+                                        const HttpRequestOptions& options, Completion done) {
     RequestID id = nextID_++;
     auto transfer = std::make_unique<Transfer>();
     transfer->url = url;
+    transfer->upload = std::move(upload);
     transfer->headers = headers;
     transfer->options = options;
     transfer->done = std::move(done);
@@ -166,7 +178,7 @@ void HttpClient::send(RequestID id) {
     }
     request.setSslConfiguration(tls);
 
-    QNetworkReply* reply = network_->get(request);
+    QNetworkReply* reply = t.upload ? network_->post(request, *t.upload) : network_->get(request);
     t.reply = reply;
     connect(reply, &QNetworkReply::metaDataChanged, this, [this, id] {
         auto found = transfers_.find(id);

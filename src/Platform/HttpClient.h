@@ -85,6 +85,9 @@ public:
 
     // Sends a GET; `done` runs once on the main thread, never from inside this call.
     RequestID get(const QUrl& url, const Headers& headers, const HttpRequestOptions& options, Completion done);
+    // Sends a POST of `body`; otherwise as `get`. A redirect followed is posted again.
+    RequestID post(const QUrl& url, const Headers& headers, const QByteArray& body, const HttpRequestOptions& options,
+                   Completion done);
     // `done` runs with `cancelled` on the next loop turn; harmless for a finished request.
     void cancel(RequestID id);
 
@@ -97,6 +100,8 @@ public:
 
 private:
     struct Transfer;
+    RequestID start(const QUrl& url, const Headers& headers, std::optional<QByteArray> upload,
+                    const HttpRequestOptions& options, Completion done);
     void send(RequestID id);
     void finish(RequestID id, HttpResult result);
     void onReadyRead(RequestID id);

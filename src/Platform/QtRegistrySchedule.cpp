@@ -1,31 +1,29 @@
 #include "Platform/QtRegistrySchedule.h"
 
+#include "Platform/BoottimeWakeTimer.h"
+
+#include <QCoreApplication>
 #include <QNetworkInformation>
-#include <QPointer>
 #include <QTimer>
 
 namespace tovrel {
 
 namespace {
 
-// The timer goes with deleteLater, so a call may drop its own handle.
-class TimerCall final : public PendingCall {
+// One wake-up on the continuous clock. The timer is let go on a later loop turn, so a call may
+// drop its own handle while it runs.
+class WakeCall final : public PendingCall {
 public:
-    TimerCall(std::chrono::seconds delay, std::function<void()> call) : timer_(new QTimer) {
-        timer_->setSingleShot(true);
-        timer_->setTimerType(Qt::VeryCoarseTimer);
-        QObject::connect(timer_, &QTimer::timeout, timer_, [call = std::move(call)] { call(); });
-        timer_->start(std::chrono::duration_cast<std::chrono::milliseconds>(delay));
+    WakeCall(std::chrono::seconds delay, std::function<void()> call) : timer_(std::make_shared<BoottimeWakeTimer>()) {
+        timer_->schedule(double(delay.count()), std::move(call));
     }
-    ~TimerCall() override {
-        if (!timer_) return;
-        timer_->stop();
-        timer_->disconnect();
-        timer_->deleteLater();
+    ~WakeCall() override {
+        timer_->cancel();
+        if (QCoreApplication::instance()) QTimer::singleShot(0, QCoreApplication::instance(), [timer = timer_] {});
     }
 
 private:
-    QPointer<QTimer> timer_;
+    std::shared_ptr<BoottimeWakeTimer> timer_;
 };
 
 class ReachabilityWatch final : public PendingCall {
@@ -52,12 +50,12 @@ private:
 } // namespace
 
 std::unique_ptr<PendingCall> QtRegistryTimers::after(std::chrono::seconds delay, std::function<void()> call) {
-    return std::make_unique<TimerCall>(delay, std::move(call));
+    return std::make_unique<WakeCall>(delay, std::move(call));
 }
 
 void QtRegistryTimers::soon(std::function<void()> call) { QTimer::singleShot(0, &context_, std::move(call)); }
 
-std::unique_ptr<PendingCall> QtNetworkReachability::watch(std::function<void()> reachable) {
+std::unique_ptr<PendingCall> QtNetworkPathWatch::watch(std::function<void()> reachable) {
     return std::make_unique<ReachabilityWatch>(std::move(reachable));
 }
 

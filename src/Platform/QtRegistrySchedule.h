@@ -6,7 +6,7 @@
 
 namespace tovrel {
 
-// Registry timers on the Qt event loop.
+// Registry timers on the continuous clock (a timerfd on CLOCK_BOOTTIME), which counts suspend.
 class QtRegistryTimers final : public RegistryTimers {
 public:
     std::unique_ptr<PendingCall> after(std::chrono::seconds delay, std::function<void()> call) override;
@@ -17,7 +17,7 @@ private:
 };
 
 // The network path from QNetworkInformation; reachable whenever no backend can tell.
-class QtNetworkReachability final : public NetworkReachability {
+class QtNetworkPathWatch final : public NetworkPathWatch {
 public:
     std::unique_ptr<PendingCall> watch(std::function<void()> reachable) override;
 };

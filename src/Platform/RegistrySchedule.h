@@ -23,9 +23,9 @@ public:
 };
 
 // The network path as registry sync watches it.
-class NetworkReachability {
+class NetworkPathWatch {
 public:
-    virtual ~NetworkReachability() = default;
+    virtual ~NetworkPathWatch() = default;
     // Calls `reachable` for every report that the network can be used, including the first one
     // made when watching starts, until the answer is destroyed.
     [[nodiscard]] virtual std::unique_ptr<PendingCall> watch(std::function<void()> reachable) = 0;

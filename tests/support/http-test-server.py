@@ -13,6 +13,8 @@ rewrite it between requests. It maps a path (without the query) to a reply:
   "noLength": true                    no Content-Length; the connection closes after the body
   "drip": {"bytes": 10, "every": 0.2} the body in pieces of that size with pauses (seconds)
   "ifNoneMatch": {"\"v1\"": {...}}    the reply used when If-None-Match equals the key
+  "hang": true                        never answers
+A POST is answered like a GET; its log entry also has "method": "POST" and "body".
 A path that is not listed answers 404. Each request is appended to LOG.jsonl as
 {"path", "query", "headers"} (header names in lower case) before it is answered.
 """
@@ -37,11 +39,18 @@ class Handler(BaseHTTPRequestHandler):
     def log_message(self, *_):
         pass
 
-    def do_GET(self):
+    def do_POST(self):
+        length = int(self.headers.get("Content-Length", "0") or 0)
+        self.do_GET(self.rfile.read(length).decode("utf-8", "replace"))
+
+    def do_GET(self, posted=None):
         parts = urlsplit(self.path)
         if args.log:
             entry = {"path": parts.path, "query": parts.query,
                      "headers": {k.lower(): v for k, v in self.headers.items()}}
+            if posted is not None:
+                entry["method"] = "POST"
+                entry["body"] = posted
             with log_lock, open(args.log, "a") as f:
                 f.write(json.dumps(entry) + "\n")
         try:
@@ -58,6 +67,9 @@ class Handler(BaseHTTPRequestHandler):
         self.answer(route)
 
     def answer(self, route):
+        if route.get("hang"):
+            time.sleep(3600)  # a peer that takes the request and never answers
+            return
         if "bodyRepeat" in route:
             text, count = route["bodyRepeat"]
             body = (text * count).encode()

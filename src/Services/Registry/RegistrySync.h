@@ -30,7 +30,7 @@ public:
         std::function<std::optional<SystemTime>()> installEvidence;
         std::function<SystemTime()> now;
         RegistryTimers& timers;
-        NetworkReachability* network = nullptr; // none: the network path is not watched
+        NetworkPathWatch* network = nullptr; // none: the network path is not watched
         std::chrono::seconds retryInterval{900};
     };
 
@@ -79,7 +79,7 @@ private:
     std::function<std::optional<SystemTime>()> installEvidence_;
     std::function<SystemTime()> now_;
     RegistryTimers& timers_;
-    NetworkReachability* network_;
+    NetworkPathWatch* network_;
     std::chrono::seconds retryInterval_;
 
     std::optional<SystemTime> lastAcceptedAt_;

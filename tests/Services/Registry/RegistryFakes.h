@@ -101,7 +101,7 @@ private:
     std::shared_ptr<State> state_;
 };
 
-class FakeNetwork final : public NetworkReachability {
+class FakeNetwork final : public NetworkPathWatch {
     struct Watch final : PendingCall {
         FakeNetwork& network;
         std::shared_ptr<std::function<void()>> call;
