@@ -1,5 +1,6 @@
 #include "App/AppDelegate.h"
 
+#include "App/AnalyticsSetup.h"
 #include "App/InstallationRegistry.h"
 #include "App/LaunchIntent.h"
 #include "MenuBar/MenuBarExtra.h"
@@ -34,7 +35,8 @@ AppDelegate::AppDelegate() {
     charmLibrary_ = std::make_unique<CharmLibrary>(CharmLibrary::bundled(*resources_));
     AppEnvironment::Parts parts;
     // The analytics service first, then the registry that gives it the installation's identity.
-    parts.analytics = std::make_shared<NoOpUserAnalytics>();
+    analytics_ = std::make_unique<AnalyticsSetup>(*resources_, *folders_);
+    parts.analytics = analytics_->service();
     parts.registry = std::make_unique<InstallationRegistry>(*folders_, *settingsStore_, *parts.analytics);
     environment_ = std::make_unique<AppEnvironment>(
         AppEnvironment::RootServices{*settingsStore_, *launchAtLogin_, *screenObserver_, *customCharmStore_,
@@ -59,6 +61,7 @@ void AppDelegate::applicationDidFinishLaunching(const std::vector<std::string>& 
 
 void AppDelegate::applicationWillTerminate() {
     environment_->shutdown();
+    analytics_->finish();
     // Every change was written when it was made; the disk gets the last of them before exit.
     defaults_->synchronize();
 }
