@@ -5,7 +5,7 @@
 #include "Platform/HttpClient.h"
 #include "Platform/QtRegistrySchedule.h"
 #include "Platform/RegularFile.h"
-#include "Platform/ResourceFolder.h"
+#include "Utilities/ResourceFolder.h"
 #include "Platform/RunMarker.h"
 #include "Services/Analytics/HostedUserAnalytics.h"
 #include "Utilities/Logger.h"

@@ -4,7 +4,6 @@
 #include "Platform/InstallEvidence.h"
 #include "Platform/QtRegistrySchedule.h"
 #include "Platform/SecretServiceKeychain.h"
-#include "Platform/HttpClient.h"
 #include "Services/Registry/HTTPRegistryClient.h"
 #include "Services/Registry/RegistrySync.h"
 #include "Utilities/AppConstants.h"
@@ -14,7 +13,6 @@ namespace tovrel {
 namespace {
 
 std::unique_ptr<RegistryClient> makeClient() {
-    HttpClient::logTlsSupportOnce();
     return HTTPRegistryClient::make(AppConstants::Registry::endpoint());
 }
 

@@ -7,6 +7,9 @@
 #include "Platform/SecretServiceKeychain.h"
 #include "Services/Registry/InstallationStore.h"
 
+#include "Platform/ExecutableResourceFolder.h"
+#include "Utilities/ResourceFolder.h"
+
 #include <QCoreApplication>
 #include <QTimer>
 #include <chrono>
@@ -17,6 +20,7 @@ using namespace tovrel;
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    ResourceFolder::setShared(std::make_shared<ExecutableResourceFolder>());
     if (argc < 5) return 2;
     const std::string identifier = argv[1];
     const std::filesystem::path data = argv[2];

@@ -5,6 +5,9 @@
 #include "Views/Customize/AppearancePage.h"
 #include "Views/Customize/PrivacyDetails.h"
 
+#include "Platform/ExecutableResourceFolder.h"
+#include "Utilities/ResourceFolder.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QPushButton>
@@ -16,6 +19,7 @@ using namespace tovrel;
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    ResourceFolder::setShared(std::make_shared<ExecutableResourceFolder>());
     test::SettingsFixture fixture;
     auto model = fixture.makeViewModel();
     AppearancePage page(*model);

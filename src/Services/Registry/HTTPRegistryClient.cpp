@@ -17,6 +17,8 @@ std::optional<QUrl> registryURL(const std::string& text) {
 } // namespace
 
 std::unique_ptr<HTTPRegistryClient> HTTPRegistryClient::make(const std::string& urlString) {
+    if (!registryURL(urlString)) return nullptr;
+    HttpClient::logTlsSupportOnce();
     return make(urlString, std::make_unique<HttpClient>());
 }
 
