@@ -92,13 +92,13 @@ InstallationPanel::InstallationPanel(RegistrySync& registry, std::function<Syste
     label->addWidget(chevron_, 0, Qt::AlignVCenter);
     label->addWidget(title, 0, Qt::AlignVCenter);
     label->addWidget(dot_, 0, Qt::AlignVCenter);
-    toggle_->setMinimumSize(label->sizeHint());
+    toggle_->setFixedSize(label->sizeHint() + QSize(8, 2)); // room for the text's own overhang
     connect(toggle_, &QPushButton::clicked, this, [this] { setExpanded(!expanded_); });
     layout->addWidget(toggle_, 0, Qt::AlignHCenter);
 
     rows_ = new QWidget;
     auto* grid = new QGridLayout(rows_);
-    grid->setContentsMargins(0, 2, 0, 0);
+    grid->setContentsMargins(4, 2, 4, 0);
     grid->setVerticalSpacing(5);
     grid->setHorizontalSpacing(16);
     const char* labels[] = {"Installation", "Nickname", "Place", "Registry"};
