@@ -20,8 +20,9 @@ bool isHttpsWithHost(std::string_view url) {
 } // namespace
 
 std::variant<AnalyticsConfiguration, std::string> AnalyticsConfiguration::parse(std::string_view text) {
-    const Json object = Json::parse(text, nullptr, false);
-    if (!object.is_object()) return std::string("not a JSON object");
+    const auto parsed = json::parseNested(text);
+    if (!parsed || !parsed->is_object()) return std::string("not a JSON object");
+    const Json& object = *parsed;
     const auto text_of = [&](const char* key) -> std::optional<std::string> {
         const auto it = object.find(key);
         if (it == object.end() || !it->is_string()) return std::nullopt;

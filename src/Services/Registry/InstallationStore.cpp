@@ -63,7 +63,9 @@ std::optional<InstallationRecord> InstallationStore::read(SystemTime now) {
     text << file.rdbuf();
     if (file.bad()) return std::nullopt;
     try {
-        return InstallationRecord::decode(Json::parse(text.str()));
+        const auto parsed = json::parseNested(text.str());
+        if (!parsed) throw DecodingError(DecodingError::Kind::dataCorrupted, "not JSON");
+        return InstallationRecord::decode(*parsed);
     } catch (const std::exception&) {
         const std::string name = "installation.corrupt-" + std::to_string(unixSeconds(now)) + ".json";
         std::error_code ignored;

@@ -57,8 +57,9 @@ std::string RegistryRequest::body() const {
 }
 
 std::optional<RegistryResponse> RegistryResponse::decode(std::string_view body) {
-    const Json object = Json::parse(body, nullptr, false);
-    if (!object.is_object()) return std::nullopt;
+    const auto parsed = json::parseNested(body);
+    if (!parsed || !parsed->is_object()) return std::nullopt;
+    const Json& object = *parsed;
     const auto seen = object.find("lastSeen");
     if (seen == object.end() || !seen->is_string()) return std::nullopt;
     const auto lastSeen = replyDate(seen->get<std::string>());

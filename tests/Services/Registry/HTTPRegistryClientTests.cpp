@@ -136,3 +136,10 @@ TEST(HTTPRegistryClientTests, AnUntrustedCertificateIsUnreachable) {
     EXPECT_EQ(submit(*client, RegistryRequest(record())), RegistryOutcome(RegistryError::unreachable()));
     EXPECT_TRUE(server.requests().empty());
 }
+
+TEST(HTTPRegistryClientTests, AReplyNestedPastAnyRecordIsUnreadable) {
+    const std::string deep = std::string(5000, '[') + std::string(5000, ']');
+    EXPECT_FALSE(RegistryResponse::decode(deep));
+    EXPECT_FALSE(RegistryResponse::decode(R"({"lastSeen": "2026-03-09T17:05:07Z", "city": )" + deep + "}"));
+    EXPECT_TRUE(RegistryResponse::decode(R"({"lastSeen": "2026-03-09T17:05:07Z", "city": [[1]]})"));
+}
