@@ -1,10 +1,13 @@
 #include "App/AppDelegate.h"
 
+#include "App/AnalyticsSetup.h"
+#include "App/InstallationRegistry.h"
 #include "App/LaunchIntent.h"
 #include "MenuBar/MenuBarExtra.h"
 #include "Platform/AutostartEntry.h"
 #include "Platform/FileUserDefaults.h"
 #include "Platform/Screens.h"
+#include "Platform/SharingService.h"
 #include "Platform/XdgAppFolders.h"
 #include "Services/CharmLibrary.h"
 #include "Services/CustomCharmStore.h"
@@ -30,8 +33,15 @@ AppDelegate::AppDelegate() {
     resources_ = ResourceFolder::shared();
     customCharmStore_ = std::make_unique<CustomCharmStore>(CustomCharmStore::defaultDirectory(*folders_));
     charmLibrary_ = std::make_unique<CharmLibrary>(CharmLibrary::bundled(*resources_));
-    environment_ = std::make_unique<AppEnvironment>(AppEnvironment::RootServices{
-        *settingsStore_, *launchAtLogin_, *screenObserver_, *customCharmStore_, *charmLibrary_, *resources_});
+    AppEnvironment::Parts parts;
+    // The analytics service first, then the registry that gives it the installation's identity.
+    analytics_ = std::make_unique<AnalyticsSetup>(*resources_, *folders_);
+    parts.analytics = analytics_->service();
+    parts.registry = std::make_unique<InstallationRegistry>(*folders_, *settingsStore_, *parts.analytics);
+    environment_ = std::make_unique<AppEnvironment>(
+        AppEnvironment::RootServices{*settingsStore_, *launchAtLogin_, *screenObserver_, *customCharmStore_,
+                                     *charmLibrary_, *resources_},
+        std::move(parts));
     menuBar_ = std::make_unique<MenuBarExtra>(environment_->menuBarViewModel(), environment_->menuBarDependencies(),
                                               &environment_->desktopSettings());
 }
@@ -51,6 +61,7 @@ void AppDelegate::applicationDidFinishLaunching(const std::vector<std::string>& 
 
 void AppDelegate::applicationWillTerminate() {
     environment_->shutdown();
+    analytics_->finish();
     // Every change was written when it was made; the disk gets the last of them before exit.
     defaults_->synchronize();
 }

@@ -10,6 +10,7 @@ namespace tovrel {
 
 class FileUserDefaults;
 class LaunchAtLoginService;
+class AnalyticsSetup;
 class CharmLibrary;
 class CustomCharmStore;
 class ResourceFolder;
@@ -46,6 +47,7 @@ private:
     std::shared_ptr<const ResourceFolder> resources_;
     std::unique_ptr<CustomCharmStore> customCharmStore_;
     std::unique_ptr<CharmLibrary> charmLibrary_;
+    std::unique_ptr<AnalyticsSetup> analytics_;
     std::unique_ptr<AppEnvironment> environment_;
     std::unique_ptr<MenuBarExtra> menuBar_;
 };

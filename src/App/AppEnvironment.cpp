@@ -10,6 +10,7 @@
 #include "Platform/Screens.h"
 #include "Platform/SteadyClock.h"
 #include "Services/AccessibilityPreferences.h"
+#include "Services/Analytics/HostedUserAnalytics.h"
 #include "Services/Analytics/TovrelAnalytics.h"
 #include "Services/ArtworkMemory.h"
 #include "Services/AudioService.h"
@@ -25,6 +26,7 @@
 #include "Services/StudioHandoff.h"
 #include "Utilities/Logger.h"
 #include "Views/Customize/CustomizeView.h"
+#include "Views/Customize/PrivacyDetails.h"
 #include "Views/Library/CharmLibraryView.h"
 #include "Views/Library/CharmLibraryViewModel.h"
 #include "Views/Library/LibraryDetailPanel.h"
@@ -245,6 +247,10 @@ std::unique_ptr<QWidget> AppEnvironment::makeCustomizeContent(CustomizeNavigatio
     parts.desktop = desktopSettings_.get();
     parts.importCoordinator = importCoordinator_.get();
     parts.charmManager = charmManager_.get();
+    std::optional<std::string> serviceName;
+    if (const auto* hosted = dynamic_cast<const HostedUserAnalytics*>(analytics_.get()); hosted && !hosted->configuration().name.empty())
+        serviceName = hosted->configuration().name;
+    parts.privacyDetails = [serviceName] { return new PrivacyDetails(serviceName); };
     auto view = std::make_unique<CustomizeView>(navigation, std::move(parts));
     auto* library = new CharmLibraryView(makeCharmLibraryViewModel());
     view->setPage(CustomizeSection::library, library);

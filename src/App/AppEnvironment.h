@@ -92,6 +92,8 @@ public:
     AudioService& audio() { return *audio_; }
     CustomizeWindowController& customizeWindow() { return *customizeWindow_; }
     WelcomeWindowing& welcome() { return *welcome_; }
+    // The registry the installation panel reads; none without one.
+    RegistrySync* registry() { return registry_->synchroniser(); }
     MenuBarViewModel& menuBarViewModel() { return *menuBarViewModel_; }
     OverlayWindowController& overlayController() { return *overlayController_; }
     // What the tray menu and icon show depends on.

@@ -45,11 +45,15 @@ public:
     void offerIfDue() override {}
 };
 
+class RegistrySync;
+
 // The registry synchroniser: started once by start-up, after the launch was counted.
 class RegistrySyncing {
 public:
     virtual ~RegistrySyncing() = default;
     virtual void start() = 0;
+    // What the installation panel reads; none while there is no registry sync.
+    virtual RegistrySync* synchroniser() { return nullptr; }
 };
 
 class NoRegistrySync final : public RegistrySyncing {

@@ -2,6 +2,7 @@
 
 #include "BuildInfo.h"
 
+#include <cstdlib>
 #include <optional>
 #include <string_view>
 
@@ -64,6 +65,14 @@ std::string copyright(const Json& information) {
 namespace Registry {
 std::string url(const Json& information) {
     return valueOr(information, kRegistryURLKey, "");
+}
+
+std::string endpoint() {
+#ifndef TOVREL_RELEASE_IDENTIFIER
+    const char* test = std::getenv("TOVREL_TEST_REGISTRY_URL");
+    if (test && std::string_view(test).starts_with("https://")) return test;
+#endif
+    return url();
 }
 } // namespace Registry
 

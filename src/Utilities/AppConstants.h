@@ -31,6 +31,9 @@ std::string copyright(const Json& information = buildInformation());
 namespace Registry {
 // The registry endpoint; the empty string means the registry is not configured.
 std::string url(const Json& information = buildInformation());
+// The address the program uses: `url()`, or in a development build the https address in
+// TOVREL_TEST_REGISTRY_URL when set (tests point the registry and the feed at their own peer).
+std::string endpoint();
 } // namespace Registry
 
 // The creator card's contacts; the empty string means the build names none.

@@ -1,5 +1,6 @@
 #include "Views/Settings/SettingsViewModel.h" // first: before any Qt header
 #include "Views/Customize/AppearancePage.h"
+#include "Views/Customize/PrivacyDetails.h"
 
 #include "Models/CharmKind.h"
 #include "Views/Customize/CustomizeTheme.h"
@@ -379,7 +380,7 @@ QWidget* AppearancePage::privacy() {
     privacyButton_->setCursor(Qt::PointingHandCursor);
     tintLink();
     privacyButton_->setStyleSheet("QPushButton { border: none; padding: 2px 0 0 0; text-align: left; }");
-    privacyButton_->setEnabled(false); // until the details view exists
+    privacyButton_->setEnabled(false); // until the sheet is given
     connect(privacyButton_, &QPushButton::clicked, this, &AppearancePage::showPrivacyDetails);
     group.content->addWidget(privacyButton_, 0, Qt::AlignLeft);
     return group.widget;
@@ -395,7 +396,10 @@ void AppearancePage::showPrivacyDetails() {
     auto* sheet = new QDialog(this);
     sheet->setAttribute(Qt::WA_DeleteOnClose);
     sheet->setWindowModality(Qt::WindowModal);
+    sheet->setWindowTitle("Privacy Details");
+    sheet->setWindowRole(PrivacyDetails::kWindowRole);
     auto* layout = new QVBoxLayout(sheet);
+    layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(makePrivacySheet_());
     sheet->open();
 }

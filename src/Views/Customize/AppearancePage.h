@@ -30,7 +30,7 @@ public:
     explicit AppearancePage(SettingsViewModel& viewModel, QWidget* parent = nullptr);
     ~AppearancePage() override;
 
-    // The privacy details sheet, when its view exists (the installation panels land later).
+    // What "View Privacy Details" opens in a sheet; the button is disabled without it.
     void setPrivacyDetails(std::function<QWidget*()> makeSheet);
 
     // The open reset confirmation, if any.

@@ -129,6 +129,7 @@ CustomizeView::CustomizeView(CustomizeNavigation& navigation, CustomizeViewParts
         QWidget* page = nullptr;
         if (section == CustomizeSection::appearance) {
             appearance_ = new AppearancePage(*settings_);
+            if (parts.privacyDetails) appearance_->setPrivacyDetails(parts.privacyDetails);
             page = appearance_;
         } else {
             page = emptyPage(section);

@@ -35,6 +35,7 @@ struct CustomizeViewParts {
     // Or the import coordinator and the charm manager whose isImporting the button waits for.
     CharmImportCoordinator* importCoordinator = nullptr;
     CharmManager* charmManager = nullptr;
+    std::function<QWidget*()> privacyDetails{}; // the Appearance page's privacy sheet; none disables it
 };
 
 // The Customize window's content: the section list on the left, the chosen page on the right,
