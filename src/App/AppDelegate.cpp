@@ -5,7 +5,10 @@
 #include "Platform/AutostartEntry.h"
 #include "Platform/ExecutableResourceFolder.h"
 #include "Platform/Screens.h"
+#include "Platform/DesktopSettings.h"
 #include "Platform/FileUserDefaults.h"
+#include "Platform/SharingService.h"
+#include "Services/AudioOutput.h"
 #include "Platform/XdgAppFolders.h"
 #include "Services/CharmLibrary.h"
 #include "Services/CustomCharmStore.h"
@@ -30,8 +33,12 @@ AppDelegate::AppDelegate() {
     resources_ = std::make_unique<ExecutableResourceFolder>();
     customCharmStore_ = std::make_unique<CustomCharmStore>(CustomCharmStore::defaultDirectory(*folders_));
     charmLibrary_ = std::make_unique<CharmLibrary>(CharmLibrary::bundled(*resources_));
+    AppEnvironment::Parts parts;
+    parts.userDefaults = defaults_.get();
+    parts.dataFolder = folders_->data();
     environment_ = std::make_unique<AppEnvironment>(AppEnvironment::RootServices{
-        *settingsStore_, *launchAtLogin_, *screenObserver_, *customCharmStore_, *charmLibrary_, *resources_});
+        *settingsStore_, *launchAtLogin_, *screenObserver_, *customCharmStore_, *charmLibrary_, *resources_},
+        std::move(parts));
     menuBar_ = std::make_unique<MenuBarExtra>(environment_->menuBarViewModel(), environment_->menuBarDependencies(),
                                               &environment_->desktopSettings());
 }

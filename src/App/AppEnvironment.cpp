@@ -1,5 +1,7 @@
 #include "App/AppEnvironment.h"
 
+#include "App/NotificationsAssembly.h"
+
 #include "App/LaunchCounter.h"
 #include "MenuBar/MenuBarCharmChoice.h"
 #include "MenuBar/MenuBarViewModel.h"
@@ -23,6 +25,7 @@
 #include "Services/StudioHandoff.h"
 #include "Services/LaunchAtLoginReconciliation.h"
 #include "Services/SettingsStore.h"
+#include "Utilities/AppConstants.h"
 #include "Utilities/Logger.h"
 #include "Views/Customize/CustomizeView.h"
 #include "Views/Library/CharmLibraryView.h"
@@ -83,7 +86,15 @@ AppEnvironment::AppEnvironment(RootServices root, Parts parts)
     followPrompt_ = orNull<PromptOffering, NoFollowPrompt>(std::move(parts.followPrompt));
     welcome_ = orNull<WelcomeWindowing, NoWelcome>(std::move(parts.welcome));
     updates_ = orNull<UpdateLaunching, NoUpdates>(std::move(parts.updates));
+    const bool notificationsGiven = parts.notifications != nullptr;
     notifications_ = orNull<NotificationsRunning, NoNotifications>(std::move(parts.notifications));
+    if (!notificationsGiven && parts.userDefaults) {
+        makeNotifications_ = [this, defaults = parts.userDefaults, folder = parts.dataFolder] {
+            return std::make_unique<NotificationsAssembly>(NotificationsAssembly::Environment{
+                root_.settingsStore, *overlayController_, *accessibility_, *customizeWindow_, *welcome_, *defaults,
+                folder, AppConstants::Registry::url()});
+        };
+    }
 
     charmChoice_ = std::make_unique<CharmManagerChoice>(*charmManager_);
     menuBarViewModel_ = std::make_unique<MenuBarViewModel>(
@@ -172,10 +183,12 @@ void AppEnvironment::startNotifications() {
         [this] { customizeWindow_->present(CustomizeSection::library); },
         [this] { root_.settingsStore.update([](AppSettings& settings) { settings.overlay.isEnabled = false; }); },
     };
+    if (makeNotifications_) notifications_ = std::exchange(makeNotifications_, nullptr)();
     notifications_->start();
 }
 
 void AppEnvironment::stopNotifications() {
+    if (makeNotifications_) notifications_ = std::exchange(makeNotifications_, nullptr)();
     notifications_->stop();
 }
 

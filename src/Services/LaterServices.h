@@ -25,6 +25,12 @@ public:
     virtual void showAgain() = 0;
     // Presents the panel when it is due (start-up).
     virtual void offerIfDue() = 0;
+
+    // Notified when the panel closes (cards held back by it may then show).
+    ChangeSignal& closed() { return closed_; }
+
+protected:
+    ChangeSignal closed_;
 };
 
 // The follow prompt: offered at start-up when it is due.
