@@ -163,8 +163,12 @@ void NotificationCardPanel::announce(const QString& text) {
 }
 
 bool NotificationCardPanel::event(QEvent* event) {
-    if (event->type() == QEvent::Show) {
-        // The window manager reads the states once the window is mapped.
+    if (event->type() == QEvent::Hide) statesSentAfterMapping_ = false;
+    if ((event->type() == QEvent::UpdateRequest || event->type() == QEvent::Show) && !statesSentAfterMapping_ &&
+        isVisible()) {
+        // The window manager reads the states once the window is mapped, and the platform may
+        // reset the shapes then; the first expose comes after the mapping.
+        statesSentAfterMapping_ = true;
         QTimer::singleShot(0, this, [this] {
             setLevel(above_, below_);
             updateRegion();

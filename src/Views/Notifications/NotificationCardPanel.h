@@ -89,6 +89,7 @@ private:
     QElapsedTimer entranceClock_, exitClock_;
     bool entering_ = false, exiting_ = false;
     Part pressed_ = Part::none;
+    bool statesSentAfterMapping_ = false;
 };
 
 } // namespace tovrel
