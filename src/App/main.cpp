@@ -1,10 +1,13 @@
 #include "App/AppDelegate.h"
+#include "Platform/ExecutableResourceFolder.h"
 #include "Platform/InstanceServer.h"
 #include "Platform/SingleInstance.h"
+#include "Platform/SystemLog.h"
 #include "Platform/TerminationSignals.h"
 #include "Platform/XdgAppFolders.h"
 #include "Utilities/AppConstants.h"
 #include "Utilities/Logger.h"
+#include "Utilities/ResourceFolder.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -12,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <sys/stat.h>
@@ -60,6 +64,9 @@ std::optional<std::filesystem::path> runtimeFolder(const std::string& identifier
 
 int main(int argc, char** argv) {
     using namespace tovrel;
+    // The journal before the first line is logged, and the resources before anything reads them.
+    Logger::setSink(std::make_shared<SystemLogSink>());
+    ResourceFolder::setShared(std::make_shared<ExecutableResourceFolder>());
     // Termination signals wait until the event loop can take them: a SIGTERM during start-up
     // still runs the ordered shutdown instead of ending the process on the spot.
     sigset_t held;

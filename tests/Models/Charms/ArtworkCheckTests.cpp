@@ -17,6 +17,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iomanip>
 #include <gtest/gtest.h>
 #include <iterator>
 #include <mutex>
@@ -139,7 +140,8 @@ TEST_P(ArtworkCheck, LoadsAndRendersWithoutWarnings) {
 
 // Everything drawn lies inside the viewBox. The renderer clips at the canvas, so a drawing that
 // reaches beyond it shows cut flat there: the file is drawn again on a canvas widened by a margin
-// on every side, and the margin must stay empty.
+// on every side, and the margin must stay empty. Four pixels to the unit, so that a stroke's end
+// half a unit over the edge is well past the pixel allowed for antialiasing.
 TEST_P(ArtworkCheck, DrawsNothingOutsideItsViewBox) {
     const CharmKind kind = GetParam();
     const SVGCharm& charm = svgCharm(kind);
@@ -170,8 +172,8 @@ TEST_P(ArtworkCheck, DrawsNothingOutsideItsViewBox) {
     const VectorImage picture(VectorImage::Source::file(widened));
     const auto content = picture.unitContentRect();
     ASSERT_TRUE(content);
-    // The widened canvas's longer side at 600 pixels.
-    const double scale = 600.0 / (std::max(w, h) + 2 * m);
+    // At most 2400 pixels on the longer side, for the one very tall canvas.
+    const double scale = std::min(4.0, 2400.0 / (std::max(w, h) + 2 * m));
     const int width = static_cast<int>(std::lround((w + 2 * m) * scale));
     const int height = static_cast<int>(std::lround((h + 2 * m) * scale));
     const auto image = picture.raster(*content, width, height, false, std::nullopt, ArtworkUsage::interface);
@@ -183,14 +185,20 @@ TEST_P(ArtworkCheck, DrawsNothingOutsideItsViewBox) {
     const double left = m * scale - 1, top = m * scale - 1;
     const double right = (m + w) * scale + 1, bottom = (m + h) * scale + 1;
     int outside = 0, firstX = -1, firstY = -1;
+    double farthest = 0; // in units beyond the canvas's edge
     for (int y = 0; y < bitmap->height; ++y)
         for (int x = 0; x < bitmap->width; ++x) {
             if (x + 0.5 >= left && x + 0.5 <= right && y + 0.5 >= top && y + 0.5 <= bottom) continue;
             if (bitmap->alpha(x, y) <= 16) continue;
             if (outside++ == 0) firstX = x, firstY = y;
+            const double cx = x + 0.5, cy = y + 0.5;
+            // To the pixel's outer side.
+            const double beyond = std::max({m * scale - cx, cx - (m + w) * scale, m * scale - cy, cy - (m + h) * scale});
+            farthest = std::max(farthest, (beyond + 0.5) / scale);
         }
     EXPECT_EQ(outside, 0) << "ink beyond the viewBox, first at (" << std::lround(firstX / scale - m) << ", "
-                          << std::lround(firstY / scale - m) << ") of the " << w << " × " << h << " canvas";
+                          << std::lround(firstY / scale - m) << ") of the " << w << " × " << h
+                          << " canvas, up to " << std::fixed << std::setprecision(1) << farthest << " units over";
 }
 
 TEST_P(ArtworkCheck, SplitsAsItsRowSays) {

@@ -1,6 +1,8 @@
 // Qt's dialogs need a widget application: this program has its own main for that.
+#include "Platform/ExecutableResourceFolder.h"
 #include "Platform/QtCharmDialogs.h"
 #include "Services/CharmImageProcessor.h"
+#include "Utilities/ResourceFolder.h"
 
 #include "support/TestSupport.h"
 
@@ -16,6 +18,7 @@
 #include <QTimer>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <memory>
 
 using namespace tovrel;
 using namespace tovrel::test;
@@ -118,6 +121,7 @@ TEST(QtCharmDialogsTests, TheErrorAlertShowsTheSentenceAsPlainText) {
 } // namespace
 
 int main(int argc, char** argv) {
+    tovrel::ResourceFolder::setShared(std::make_shared<tovrel::ExecutableResourceFolder>());
     ::testing::InitGoogleTest(&argc, argv);
     TemporaryFolder home;
     usePrivateDesktopFolders(home);
