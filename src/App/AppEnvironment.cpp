@@ -122,6 +122,7 @@ AppEnvironment::AppEnvironment(RootServices root, Parts parts)
 
 AppEnvironment::~AppEnvironment() {
     customizeWindow_->setHost(nullptr);
+    notifications_.reset(); // its card window holds hooks of the overlay
     overlayController_.reset();
     audio_->shutdown();
 }
