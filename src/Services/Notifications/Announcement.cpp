@@ -142,8 +142,10 @@ Json encodeAnnouncement(const Announcement& a) {
 }
 
 std::optional<std::vector<Announcement>> decodeFeedResponse(std::string_view body) {
-    Json reply = Json::parse(body, nullptr, false);
-    if (reply.is_discarded() || !reply.is_object()) return std::nullopt;
+    // Depth-limited: a reply of nested brackets would otherwise recurse through the stack.
+    std::optional<Json> parsed = json::parseNested(body);
+    if (!parsed || !parsed->is_object()) return std::nullopt;
+    const Json& reply = *parsed;
     auto list = reply.find("announcements");
     if (list == reply.end() || !list->is_array()) return std::nullopt;
     std::vector<Announcement> out;

@@ -29,16 +29,16 @@ std::optional<NotificationState> NotificationStore::read() {
     std::stringstream bytes;
     bytes << in.rdbuf();
     if (in.bad()) return std::nullopt;
-    Json document = Json::parse(bytes.str(), nullptr, false);
+    std::optional<Json> document = json::parseNested(bytes.str());
     std::optional<NotificationState> state;
-    if (!document.is_discarded()) state = decodeNotificationState(document);
+    if (document) state = decodeNotificationState(*document);
     if (state) return state;
 
-    auto unixSeconds = std::chrono::duration_cast<std::chrono::seconds>(now_().time_since_epoch()).count();
-    std::filesystem::path aside =
-        fileURL_->parent_path() / ("notifications.corrupt-" + std::to_string(unixSeconds) + ".json");
-    std::error_code ignored;
-    std::filesystem::rename(*fileURL_, aside, ignored);
+    // Never over an earlier set-aside file of the same second.
+    std::string stamp = std::to_string(std::chrono::duration_cast<std::chrono::seconds>(now_().time_since_epoch()).count());
+    moveAside(*fileURL_, [&](int attempt) {
+        return "notifications.corrupt-" + stamp + (attempt > 1 ? "-" + std::to_string(attempt) : "") + ".json";
+    });
     Logger::app().error("Notifications document unreadable; set aside, starting afresh.");
     return std::nullopt;
 }

@@ -34,6 +34,9 @@ TEST(AnnouncementFeed, RefusesAReplyWithoutAnAnnouncementsArray) {
         {R"([{"announcements": []}])", false, 0}, {"not json", false, 0},
         {R"({"announcements": [)", false, 0},     {"", false, 0},
     };
+    // Nesting far beyond any record: refused, not walked.
+    std::string deep = "{\"announcements\": [" + std::string(100000, '[') + std::string(100000, ']') + "]}";
+    EXPECT_FALSE(decodeFeedResponse(deep));
     for (const Case& c : cases) {
         auto decoded = decodeFeedResponse(c.body);
         EXPECT_EQ(decoded.has_value(), c.decodes) << c.body;

@@ -210,6 +210,11 @@ TEST(NotificationStore, SetsAnUnreadableDocumentAsideByteForByte) {
         EXPECT_EQ(log.messages("app"), std::vector<std::string>{"Notifications document unreadable; set aside, starting afresh."});
         EXPECT_FALSE(std::filesystem::exists(folder.path() / "notifications.json"));
         EXPECT_EQ(fileText(folder.path() / "notifications.corrupt-1700000000.json"), bytes);
+        // A second one in the same second keeps the first.
+        writeFile(folder.path() / "notifications.json", "[]");
+        NotificationStore again(folder.path(), [] { return NotificationTime(std::chrono::seconds(1700000000)); });
+        EXPECT_EQ(fileText(folder.path() / "notifications.corrupt-1700000000.json"), bytes);
+        EXPECT_EQ(fileText(folder.path() / "notifications.corrupt-1700000000-2.json"), "[]");
     }
 }
 
