@@ -5,6 +5,7 @@
 #include "App/LaunchIntent.h"
 #include "MenuBar/MenuBarExtra.h"
 #include "Platform/AutostartEntry.h"
+#include "Platform/DesktopSettings.h"
 #include "Platform/FileUserDefaults.h"
 #include "Platform/Screens.h"
 #include "Platform/SharingService.h"
@@ -34,6 +35,8 @@ AppDelegate::AppDelegate() {
     customCharmStore_ = std::make_unique<CustomCharmStore>(CustomCharmStore::defaultDirectory(*folders_));
     charmLibrary_ = std::make_unique<CharmLibrary>(CharmLibrary::bundled(*resources_));
     AppEnvironment::Parts parts;
+    parts.userDefaults = defaults_.get();
+    parts.dataFolder = folders_->data();
     // The analytics service first, then the registry that gives it the installation's identity.
     analytics_ = std::make_unique<AnalyticsSetup>(*resources_, *folders_);
     parts.analytics = analytics_->service();

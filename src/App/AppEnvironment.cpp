@@ -1,5 +1,7 @@
 #include "App/AppEnvironment.h"
 
+#include "App/NotificationsAssembly.h"
+
 #include "App/LaunchCounter.h"
 #include "MenuBar/MenuBarCharmChoice.h"
 #include "MenuBar/MenuBarViewModel.h"
@@ -24,6 +26,7 @@
 #include "Services/LaunchAtLoginReconciliation.h"
 #include "Services/SettingsStore.h"
 #include "Services/StudioHandoff.h"
+#include "Utilities/AppConstants.h"
 #include "Utilities/Logger.h"
 #include "Views/Customize/CustomizeView.h"
 #include "Views/Customize/PrivacyDetails.h"
@@ -98,7 +101,15 @@ AppEnvironment::AppEnvironment(RootServices root, Parts parts)
     followPrompt_ = orNull<PromptOffering, NoFollowPrompt>(std::move(parts.followPrompt));
     welcome_ = orNull<WelcomeWindowing, NoWelcome>(std::move(parts.welcome));
     updates_ = orNull<UpdateLaunching, NoUpdates>(std::move(parts.updates));
+    const bool notificationsGiven = parts.notifications != nullptr;
     notifications_ = orNull<NotificationsRunning, NoNotifications>(std::move(parts.notifications));
+    if (!notificationsGiven && parts.userDefaults) {
+        makeNotifications_ = [this, defaults = parts.userDefaults, folder = parts.dataFolder] {
+            return std::make_unique<NotificationsAssembly>(NotificationsAssembly::Environment{
+                root_.settingsStore, *overlayController_, *accessibility_, *customizeWindow_, *welcome_, *defaults,
+                folder, AppConstants::Registry::endpoint()});
+        };
+    }
 
     charmChoice_ = std::make_unique<CharmManagerChoice>(*charmManager_);
     menuBarViewModel_ = std::make_unique<MenuBarViewModel>(
@@ -126,6 +137,7 @@ AppEnvironment::AppEnvironment(RootServices root, Parts parts)
 
 AppEnvironment::~AppEnvironment() {
     customizeWindow_->setHost(nullptr);
+    notifications_.reset(); // its card window holds hooks of the overlay
     overlayController_.reset();
     audio_->shutdown();
 }
@@ -187,10 +199,12 @@ void AppEnvironment::startNotifications() {
         [this] { customizeWindow_->present(CustomizeSection::library); },
         [this] { root_.settingsStore.update([](AppSettings& settings) { settings.overlay.isEnabled = false; }); },
     };
+    if (makeNotifications_) notifications_ = std::exchange(makeNotifications_, nullptr)();
     notifications_->start();
 }
 
 void AppEnvironment::stopNotifications() {
+    if (makeNotifications_) notifications_ = std::exchange(makeNotifications_, nullptr)();
     notifications_->stop();
 }
 

@@ -7,6 +7,8 @@
 #include "Services/CustomizeWindowController.h"
 #include "Views/Studio/StudioContext.h"
 
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -33,6 +35,7 @@ class ScreenObserver;
 class SettingsStore;
 class SettingsViewModel;
 class SharingService;
+class UserDefaults;
 class StudioHandoff;
 class SubjectDetector;
 class StudioStepRunner;
@@ -69,6 +72,10 @@ public:
         std::unique_ptr<AudioOutput> audioOutput;         // none: the sound server's
         std::unique_ptr<SharingService> sharing;          // none: KDE Connect's
         bool watchesDesktop = true; // false: no X window list, workspace events or inhibitors
+        // Notifications: the user defaults (the feed's override) and the folder of their
+        // document; without defaults, and with no `notifications` given, there are none.
+        const UserDefaults* userDefaults = nullptr;
+        std::filesystem::path dataFolder;
     };
 
     explicit AppEnvironment(RootServices root);
@@ -146,6 +153,7 @@ private:
     std::unique_ptr<WelcomeWindowing> welcome_;
     std::unique_ptr<UpdateLaunching> updates_;
     std::unique_ptr<NotificationsRunning> notifications_;
+    std::function<std::unique_ptr<NotificationsRunning>()> makeNotifications_; // built on first use
     std::unique_ptr<MenuBarCharmChoice> charmChoice_;
     std::unique_ptr<MenuBarViewModel> menuBarViewModel_;
     std::unique_ptr<DesktopVideoWatch> videoWatch_;

@@ -5,9 +5,12 @@
 // the shell calls, with a form that does nothing until the service itself is built.
 
 #include "Services/Analytics/UserAnalyticsService.h"
+#include "Utilities/ChangeSignal.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace tovrel {
 
@@ -22,6 +25,12 @@ public:
     virtual void showAgain() = 0;
     // Presents the panel when it is due (start-up).
     virtual void offerIfDue() = 0;
+
+    // Notified when the panel closes (cards held back by it may then show).
+    ChangeSignal& closed() { return closed_; }
+
+protected:
+    ChangeSignal closed_;
 };
 
 // The follow prompt: offered at start-up when it is due.
@@ -106,6 +115,26 @@ public:
     virtual Status status() const = 0;
     virtual std::string version() const = 0;
     virtual void restartToUpdate() = 0;
+};
+
+// What the update card follows of the update manager. None in the program until self-update
+// exists; tests drive a form of their own.
+class UpdateSource {
+public:
+    struct Snapshot {
+        UpdateStatusSource::Status status = UpdateStatusSource::Status::none;
+        std::string version; // of an available or ready update
+        std::vector<std::string> highlights;
+        std::int64_t failures = 0; // failed update attempts so far
+        bool operator==(const Snapshot&) const = default;
+    };
+    virtual ~UpdateSource() = default;
+    virtual Snapshot snapshot() const = 0;
+    // Notified after each change of the snapshot or of hasAnsweredCheck().
+    virtual ChangeSignal& changed() = 0;
+    // The first check of this run has answered (an error is no answer).
+    virtual bool hasAnsweredCheck() const = 0;
+    virtual void updateInBackground() = 0;
 };
 
 } // namespace tovrel

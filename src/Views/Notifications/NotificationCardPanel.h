@@ -1,0 +1,95 @@
+#pragma once
+
+#include "Platform/X11Overlay.h"
+#include "Views/Notifications/NotificationCardPainter.h"
+
+#include <QElapsedTimer>
+#include <QImage>
+#include <QPointF>
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace tovrel {
+
+// The card's window: an 800 × 510 frameless, translucent, never-focused panel in which the card
+// moves; only the card's rounded rectangle takes the pointer (its input region moves with it),
+// so the rest of the panel lets every click through. Without a compositor the window is shaped
+// to the card and drawn opaque, without shadow.
+class NotificationCardPanel final : public QWidget {
+public:
+    static constexpr const char* kRole = "com.tovrel.window.notification";
+    static constexpr QSizeF kOuterSize{800, 510};
+    static constexpr QSizeF kHostingSize{360, 340};
+    static constexpr QPointF kCardInHosting{32, 12};
+
+    explicit NotificationCardPanel(CardGlass glass);
+
+    // The card's actions, as the presenter takes them.
+    std::function<void(bool)> onHover;
+    std::function<void()> onClose;
+    std::function<void()> onButton;
+
+    // A new token enters with the card transition; the same token is redrawn in place; none
+    // leaves with the exit transition.
+    void setCard(const std::optional<CardPresentation>& card, bool reducesMotion);
+    // Where the hosting view's top-left lies inside the panel, points (already pixel-rounded).
+    void setHostingOrigin(QPointF origin);
+    QPointF hostingOrigin() const { return hostingOrigin_; }
+    // The card's rectangle in panel points, when a card is shown.
+    std::optional<QRectF> cardRect() const;
+    // The input region (and, without compositor, the shape) for a card rectangle, device pixels.
+    static std::vector<X11Overlay::IntRect> regionFor(const QRectF& card, double radius, double scale);
+    const std::vector<X11Overlay::IntRect>& inputRegion() const { return region_; }
+    CardGlass glass() const { return glass_; }
+    // Sets the window manager states as the overlay's: above or below, sticky.
+    void setLevel(bool above, bool below);
+    // Announces the card's text to assistive technology.
+    void announce(const QString& text);
+    // The text of the last announcement (also the panel's accessible name).
+    const QString& announced() const { return announced_; }
+    // Memory held by the cached images, bytes.
+    std::size_t cachedBytes() const;
+    bool isAnimating() const { return animation_.isActive(); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    enum class Part { none, card, close, button };
+    Part partAt(QPointF panelPoint) const;
+    void setHovering(bool hovering);
+    void rerender();
+    void updateRegion();
+    void stepAnimation();
+    QRectF imageRect(const QImage& image) const; // where an image of the card is drawn, panel points
+
+    CardGlass glass_;
+    std::optional<CardPresentation> card_;
+    std::optional<NotificationCardLayout> layout_;
+    CardLook look_;
+    QImage image_;
+    QImage leaving_;
+    QPointF leavingOrigin_;
+    QPointF hostingOrigin_{220, 170};
+    std::vector<X11Overlay::IntRect> region_;
+    bool above_ = true, below_ = false;
+    bool reducesMotion_ = false;
+    QString announced_;
+    // The entrance and exit, 0…1 each, on a 60 Hz timer only while one runs.
+    QTimer animation_;
+    QElapsedTimer entranceClock_, exitClock_;
+    bool entering_ = false, exiting_ = false;
+    Part pressed_ = Part::none;
+    bool statesSentAfterMapping_ = false;
+};
+
+} // namespace tovrel
