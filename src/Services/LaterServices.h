@@ -5,9 +5,12 @@
 // the shell calls, with a form that does nothing until the service itself is built.
 
 #include "Services/Analytics/UserAnalyticsService.h"
+#include "Utilities/ChangeSignal.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace tovrel {
 
@@ -22,6 +25,12 @@ public:
     virtual void showAgain() = 0;
     // Presents the panel when it is due (start-up).
     virtual void offerIfDue() = 0;
+
+    // Notified when the panel closes (cards held back by it may then show).
+    ChangeSignal& closed() { return closed_; }
+
+protected:
+    ChangeSignal closed_;
 };
 
 // The follow prompt: offered at start-up when it is due.
@@ -75,6 +84,9 @@ public:
 // due after an update.
 class UpdateLaunching {
 public:
+    // Whether the What's New window is due at this launch.
+    enum class ReleaseNotesTiming { notDue, shown, afterWelcome };
+
     virtual ~UpdateLaunching() = default;
     // This start follows an update relaunch (the marker is consumed either way).
     virtual bool consumeRelaunch() = 0;
@@ -82,8 +94,13 @@ public:
     virtual bool consumeSilentRelaunch() = 0;
     // Logs the installed-update event when one is due; whether it did.
     virtual bool reportInstalledUpdate() = 0;
-    // The What's New window opened instead of anything else.
-    virtual bool showWhatIsNewIfDue() = 0;
+    // Shows the What's New window when it is due now (noting the version), or says it waits for
+    // the welcome; a launch it is not due at notes the version.
+    virtual ReleaseNotesTiming releaseNotesNow(bool afterUpdate) = 0;
+    // Records the running version as seen.
+    virtual void noteVersion() = 0;
+    // Shows What's New once the welcome closes, if a name was given by then.
+    virtual void showReleaseNotesAfterWelcome(WelcomeWindowing& welcome) = 0;
 };
 
 class NoUpdates final : public UpdateLaunching {
@@ -91,7 +108,9 @@ public:
     bool consumeRelaunch() override { return false; }
     bool consumeSilentRelaunch() override { return false; }
     bool reportInstalledUpdate() override { return false; }
-    bool showWhatIsNewIfDue() override { return false; }
+    ReleaseNotesTiming releaseNotesNow(bool) override { return ReleaseNotesTiming::notDue; }
+    void noteVersion() override {}
+    void showReleaseNotesAfterWelcome(WelcomeWindowing&) override {}
 };
 
 // The update state the menu shows; absent while no update manager exists.
@@ -102,6 +121,26 @@ public:
     virtual Status status() const = 0;
     virtual std::string version() const = 0;
     virtual void restartToUpdate() = 0;
+};
+
+// What the update card follows of the update manager. None in the program until self-update
+// exists; tests drive a form of their own.
+class UpdateSource {
+public:
+    struct Snapshot {
+        UpdateStatusSource::Status status = UpdateStatusSource::Status::none;
+        std::string version; // of an available or ready update
+        std::vector<std::string> highlights;
+        std::int64_t failures = 0; // failed update attempts so far
+        bool operator==(const Snapshot&) const = default;
+    };
+    virtual ~UpdateSource() = default;
+    virtual Snapshot snapshot() const = 0;
+    // Notified after each change of the snapshot or of hasAnsweredCheck().
+    virtual ChangeSignal& changed() = 0;
+    // The first check of this run has answered (an error is no answer).
+    virtual bool hasAnsweredCheck() const = 0;
+    virtual void updateInBackground() = 0;
 };
 
 } // namespace tovrel
