@@ -1,6 +1,8 @@
 #include "support/TestSupport.h"
 
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <stdexcept>
 #include <system_error>
 
@@ -49,6 +51,13 @@ void usePrivateDesktopFolders(const TemporaryFolder& home) {
 std::filesystem::path dataPath(const std::string& relative) {
     std::filesystem::path base(TOVREL_TEST_DATA_DIR);
     return relative.empty() ? base : base / relative;
+}
+
+std::string readFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
 }
 
 } // namespace tovrel::test

@@ -50,4 +50,7 @@ void usePrivateDesktopFolders(const TemporaryFolder& home);
 // The folder of small test fixtures (tests/data).
 std::filesystem::path dataPath(const std::string& relative = {});
 
+// The file's bytes; empty when it cannot be read.
+std::string readFile(const std::filesystem::path& path);
+
 } // namespace tovrel::test
