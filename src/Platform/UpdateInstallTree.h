@@ -21,6 +21,8 @@ public:
     const std::filesystem::path& root() const { return root_; }
     std::filesystem::path versions() const { return root_ / "versions"; }
     std::filesystem::path current() const { return root_ / "current"; }
+    // <prefix>/bin/tovrel, which always starts the current version.
+    std::filesystem::path launcher() const { return root_.parent_path().parent_path() / "bin" / "tovrel"; }
     std::filesystem::path versionFolder(const std::string& version) const { return versions() / version; }
     // The version `current` names; none when it is not a link into versions/.
     std::optional<std::string> currentVersion() const;

@@ -126,6 +126,7 @@ TEST(UpdateInstallTree, LocatesSwapsAndTidies) {
     EXPECT_EQ(tree->root(), fs::canonical(root));
     EXPECT_EQ(tree->currentVersion(), "1.0.0");
     EXPECT_FALSE(UpdateInstallTree::locate(folder.path()));
+    EXPECT_EQ(tree->launcher(), fs::canonical(folder.path()) / "bin/tovrel");
 
     const fs::path staging = tree->stagingFolder();
     fs::create_directories(staging / "bin");

@@ -50,6 +50,8 @@ public:
     virtual void checkForUpdates() = 0;
     virtual bool isUpdateInProgress() const = 0;
     virtual std::optional<std::chrono::system_clock::time_point> lastUpdateCheckDate() const = 0;
+    // Known at once to find nothing, so its first check counts as answered from the start.
+    virtual bool neverFindsUpdates() const { return false; }
 };
 
 // The engine of a tree that cannot update itself (a package, a read-only tree, the build tree, no
@@ -59,6 +61,7 @@ public:
     std::optional<std::string> start(UpdateEngineClient&) override { return std::nullopt; }
     void checkForUpdates() override {}
     bool isUpdateInProgress() const override { return false; }
+    bool neverFindsUpdates() const override { return true; }
     std::optional<std::chrono::system_clock::time_point> lastUpdateCheckDate() const override {
         return std::nullopt;
     }

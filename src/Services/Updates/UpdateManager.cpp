@@ -17,6 +17,7 @@ void logWrite(const WriteResult& result, const char* what) {
 UpdateManager::UpdateManager(std::unique_ptr<UpdateEngine> engine, Environment environment)
     : engine_(engine ? std::move(engine) : std::make_unique<NoUpdateEngine>()), env_(std::move(environment)) {
     launchedAt_ = env_.uptime();
+    firstCheckAnswered_ = engine_->neverFindsUpdates();
     if (auto failure = engine_->start(*this))
         Logger::app().error("The updater failed to start: " + *failure);
 }

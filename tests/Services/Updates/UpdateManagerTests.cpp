@@ -300,6 +300,21 @@ TEST_F(UpdateManagerTest, ADownloadFailureLetsALaterReadyWaitForQuiet) {
     EXPECT_TRUE(manager->isWaitingForQuietMoment());
 }
 
+TEST_F(UpdateManagerTest, TheSubstituteHasAnsweredFromTheStart) {
+    EXPECT_FALSE(manager->firstCheckAnswered());
+    UpdateManager substitute(std::make_unique<NoUpdateEngine>(),
+                             UpdateManager::Environment{.defaults = defaults,
+                                                        .flushDefaults = nullptr,
+                                                        .analytics = analytics,
+                                                        .quietTimer = timer,
+                                                        .readMoment = nullptr,
+                                                        .uptime = [] { return 0.0; },
+                                                        .now = [] { return std::chrono::system_clock::now(); },
+                                                        .post = nullptr});
+    EXPECT_TRUE(substitute.firstCheckAnswered());
+    EXPECT_FALSE(substitute.updateNow());
+}
+
 TEST_F(UpdateManagerTest, ObserversHearOnlyChanges) {
     int changes = 0;
     manager->onChange([&] { ++changes; });
