@@ -26,6 +26,7 @@
 #include "Services/LaunchAtLoginReconciliation.h"
 #include "Services/SettingsStore.h"
 #include "Services/StudioHandoff.h"
+#include "Services/Updates/WhatIsDue.h"
 #include "Utilities/AppConstants.h"
 #include "Utilities/Logger.h"
 #include "Views/Customize/CustomizeView.h"
@@ -209,13 +210,14 @@ void AppEnvironment::stopNotifications() {
 }
 
 void AppEnvironment::openWhatIsDue(bool afterUpdate, bool silently, bool launchedAsLoginItem) {
-    if (silently) return;
-    if (updates_->showWhatIsNewIfDue()) return;
-    if (afterUpdate) return;
-    welcome_->offerIfDue();
-    if (!welcome_->isShowing()) followPrompt_->offerIfDue();
-    if (LaunchIntent::destination(welcome_->isShowing(), launchedAsLoginItem) == RelaunchDestination::library)
-        customizeWindow_->present(CustomizeSection::library);
+    WhatIsDue::open(*updates_,
+                    DueWindows{*welcome_, *followPrompt_,
+                               [this, launchedAsLoginItem](bool welcomePresented) {
+                                   if (LaunchIntent::destination(welcomePresented, launchedAsLoginItem) ==
+                                       RelaunchDestination::library)
+                                       customizeWindow_->present(CustomizeSection::library);
+                               }},
+                    afterUpdate, silently);
 }
 
 std::unique_ptr<SettingsViewModel> AppEnvironment::makeSettingsViewModel() {

@@ -2,6 +2,7 @@
 
 #include "Services/Analytics/TovrelAnalytics.h"
 #include "Services/SettingsStore.h"
+#include "Services/Updates/UpdateStatus.h"
 #include "Utilities/Logger.h"
 
 namespace tovrel {
@@ -73,8 +74,8 @@ std::vector<CharmMenuItem> MenuBarViewModel::favouriteCharms() const {
 std::optional<std::string> MenuBarViewModel::updateTitle() const {
     if (!updates_) return std::nullopt;
     switch (updates_->status()) {
-    case UpdateStatusSource::Status::available: return "Update to " + updates_->version() + "\u2026";
-    case UpdateStatusSource::Status::ready: return "Restart to update to " + updates_->version();
+    case UpdateStatusSource::Status::available: return UpdateStatus::available(updates_->version()).menuTitle();
+    case UpdateStatusSource::Status::ready: return UpdateStatus::ready(updates_->version()).menuTitle();
     case UpdateStatusSource::Status::none: break;
     }
     return std::nullopt;

@@ -88,6 +88,9 @@ public:
 // due after an update.
 class UpdateLaunching {
 public:
+    // Whether the What's New window is due at this launch.
+    enum class ReleaseNotesTiming { notDue, shown, afterWelcome };
+
     virtual ~UpdateLaunching() = default;
     // This start follows an update relaunch (the marker is consumed either way).
     virtual bool consumeRelaunch() = 0;
@@ -95,8 +98,13 @@ public:
     virtual bool consumeSilentRelaunch() = 0;
     // Logs the installed-update event when one is due; whether it did.
     virtual bool reportInstalledUpdate() = 0;
-    // The What's New window opened instead of anything else.
-    virtual bool showWhatIsNewIfDue() = 0;
+    // Shows the What's New window when it is due now (noting the version), or says it waits for
+    // the welcome; a launch it is not due at notes the version.
+    virtual ReleaseNotesTiming releaseNotesNow(bool afterUpdate) = 0;
+    // Records the running version as seen.
+    virtual void noteVersion() = 0;
+    // Shows What's New once the welcome closes, if a name was given by then.
+    virtual void showReleaseNotesAfterWelcome(WelcomeWindowing& welcome) = 0;
 };
 
 class NoUpdates final : public UpdateLaunching {
@@ -104,7 +112,9 @@ public:
     bool consumeRelaunch() override { return false; }
     bool consumeSilentRelaunch() override { return false; }
     bool reportInstalledUpdate() override { return false; }
-    bool showWhatIsNewIfDue() override { return false; }
+    ReleaseNotesTiming releaseNotesNow(bool) override { return ReleaseNotesTiming::notDue; }
+    void noteVersion() override {}
+    void showReleaseNotesAfterWelcome(WelcomeWindowing&) override {}
 };
 
 // The update state the menu shows; absent while no update manager exists.

@@ -1,6 +1,7 @@
 #include "Services/LaunchAtLoginService.h"
 
 #include "Models/LaunchAtLoginPolicy.h"
+#include "Platform/UpdateInstallTree.h"
 #include "Utilities/Logger.h"
 
 namespace tovrel {
@@ -27,7 +28,12 @@ void LaunchAtLoginService::setEnabled(bool enabled) {
 std::filesystem::path LaunchAtLoginService::currentExecutable() {
     std::error_code error;
     auto path = std::filesystem::read_symlink("/proc/self/exe", error);
-    return error ? std::filesystem::path() : path;
+    if (error) return {};
+    // In an updatable tree the running file is one version's; the launcher outlives updates.
+    if (auto tree = UpdateInstallTree::locate(path)) {
+        if (std::filesystem::exists(tree->launcher(), error)) return tree->launcher();
+    }
+    return path;
 }
 
 } // namespace tovrel

@@ -42,7 +42,9 @@ public:
     bool consumeRelaunch() override { return relaunch_; }
     bool consumeSilentRelaunch() override { return silent_; }
     bool reportInstalledUpdate() override { return reported_; }
-    bool showWhatIsNewIfDue() override { return false; }
+    ReleaseNotesTiming releaseNotesNow(bool) override { return ReleaseNotesTiming::notDue; }
+    void noteVersion() override {}
+    void showReleaseNotesAfterWelcome(WelcomeWindowing&) override {}
 
 private:
     bool relaunch_, silent_, reported_;

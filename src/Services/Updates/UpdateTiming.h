@@ -1,0 +1,18 @@
+#pragma once
+
+namespace tovrel {
+
+// One sample of the user's situation.
+struct UpdateMoment {
+    bool isAway = false;           // screen locked or display asleep
+    bool hasVisibleWindow = false; // one of our titled windows is visible
+    double idleSeconds = 0;        // since the last input in the session
+    double sinceLaunch = 0;        // since the update manager was made
+};
+
+namespace UpdateTiming {
+// A quiet moment: running a while, no titled window, user away and idle for two minutes.
+bool shouldInstall(const UpdateMoment& moment);
+} // namespace UpdateTiming
+
+} // namespace tovrel
