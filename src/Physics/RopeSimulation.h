@@ -17,6 +17,7 @@
 #include "Utilities/Geometry.h"
 
 #include <array>
+#include <cmath>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -78,6 +79,12 @@ public:
     void setRopeLength(double length, std::optional<double> canvas, Size size);
     void setCharmSize(double size, Size canvas);
     void setRopePhysics(RopePhysics physics);
+    // Rest speed until the next resize rebuilds the configuration, points per second.
+    void setRestSpeed(double speed) { configuration_.restSpeed = speed; }
+    // Takes the charm-size factor for the next resize, without resizing now.
+    void assignCharmSize(double size) {
+        if (std::isfinite(size)) charmSize_ = size;
+    }
     // The measures of the hung charms, top to bottom; at most four are kept.
     void setCharmStack(const std::vector<CharmMetrics>& metrics);
     void setCharmMetrics(const CharmMetrics& metrics);
