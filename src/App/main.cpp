@@ -2,6 +2,7 @@
 #include "Platform/InstanceServer.h"
 #include "Platform/SingleInstance.h"
 #include "Platform/TerminationSignals.h"
+#include "Services/ApplicationQuit.h"
 #include "Platform/XdgAppFolders.h"
 #include "Utilities/AppConstants.h"
 #include "Utilities/Logger.h"
@@ -83,7 +84,10 @@ int main(int argc, char** argv) {
     if (!desktopIsThere()) return 1;
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
-    TerminationSignals termination([](int) { QCoreApplication::quit(); });
+    // Every quit marks the program as quitting first: the toolkit then closes the windows, and a
+    // welcome closed that way must not be taken for the user leaving it.
+    ApplicationQuit::setShared([] { QCoreApplication::quit(); });
+    TerminationSignals termination([](int) { ApplicationQuit::shared().request(); });
     sigprocmask(SIG_UNBLOCK, &held, nullptr);
 
     const std::vector<std::string> arguments(argv, argv + argc);

@@ -6,6 +6,9 @@
 
 #include "Services/Analytics/UserAnalyticsService.h"
 
+#include "Utilities/ChangeSignal.h"
+
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -22,6 +25,10 @@ public:
     virtual void showAgain() = 0;
     // Presents the panel when it is due (start-up).
     virtual void offerIfDue() = 0;
+    // Notified when isShowing() changes.
+    virtual ChangeSignal& showingChanged() = 0;
+    // Run once at the panel's next close, then forgotten.
+    virtual void setOnClosed(std::function<void()> onClosed) = 0;
 };
 
 // The follow prompt: offered at start-up when it is due.
@@ -43,6 +50,11 @@ public:
     void bringForward() override {}
     void showAgain() override {}
     void offerIfDue() override {}
+    ChangeSignal& showingChanged() override { return showingChanged_; }
+    void setOnClosed(std::function<void()>) override {}
+
+private:
+    ChangeSignal showingChanged_;
 };
 
 // The registry synchroniser: started once by start-up, after the launch was counted.
