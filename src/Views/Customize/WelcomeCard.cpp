@@ -70,6 +70,11 @@ void NameField::focusOutEvent(QFocusEvent* event) {
     update();
 }
 
+void NameField::keyPressEvent(QKeyEvent* event) {
+    QLineEdit::keyPressEvent(event);
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) event->accept();
+}
+
 void NameField::paintEvent(QPaintEvent* event) {
     {
         QPainter p(this);

@@ -30,6 +30,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    // Return is the field's own: it never reaches the card as well.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void cut();

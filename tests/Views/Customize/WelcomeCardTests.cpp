@@ -108,3 +108,12 @@ TEST(WelcomeCard, TapsSwingTheHeroExceptUnderReducedMotion) {
         EXPECT_EQ(c.card->hero()->nudge(), reduces ? 0 : 1);
     }
 }
+
+TEST(WelcomeCard, TheNamesReturnDoesNotAlsoExplore) {
+    Card c(true);
+    c.card->nameField()->setText("Ann");
+    c.card->nameField()->setFocus();
+    QTest::keyClick(c.card->nameField(), Qt::Key_Return);
+    EXPECT_FALSE(c.card->isAskingName());
+    EXPECT_EQ(c.explored, 0);
+}
