@@ -1,6 +1,7 @@
 // What a user waits for when starting the program: from exec to the rope's first frame on
-// screen, and from a second start's exec to its exit (it only tells the first to reopen). Runs
-// the real program on the desktop harness; started without one, it runs itself under it.
+// screen, and from a second start's exec to its exit (it only tells the first to reopen); and
+// when ending it: from SIGTERM to the exit of a program whose Library has been shown. Runs the
+// real program on the desktop harness; started without one, it runs itself under it.
 #include <benchmark/benchmark.h>
 
 #include <xcb/damage.h>
@@ -80,9 +81,17 @@ public:
 
     // The first managed window of `process`, if one is listed yet.
     std::optional<xcb_window_t> windowOf(pid_t process) {
+        const std::vector<xcb_window_t> all = windowsOf(process);
+        if (all.empty()) return std::nullopt;
+        return all.front();
+    }
+
+    // Every managed window of `process`, in the window manager's order.
+    std::vector<xcb_window_t> windowsOf(pid_t process) {
+        std::vector<xcb_window_t> found;
         auto list = owned(xcb_get_property_reply(
             connection_, xcb_get_property(connection_, 0, root_, clientList_, XCB_ATOM_WINDOW, 0, 1024), nullptr));
-        if (!list) return std::nullopt;
+        if (!list) return found;
         const auto* windows = static_cast<const xcb_window_t*>(xcb_get_property_value(list.get()));
         const int count = xcb_get_property_value_length(list.get()) / 4;
         for (int i = 0; i < count; ++i) {
@@ -90,9 +99,9 @@ public:
                 connection_, xcb_get_property(connection_, 0, windows[i], pid_, XCB_ATOM_CARDINAL, 0, 1), nullptr));
             if (owner && xcb_get_property_value_length(owner.get()) == 4 &&
                 *static_cast<const std::uint32_t*>(xcb_get_property_value(owner.get())) == std::uint32_t(process))
-                return windows[i];
+                found.push_back(windows[i]);
         }
-        return std::nullopt;
+        return found;
     }
 
     // Blocks until `window` reports drawn contents.
@@ -165,6 +174,30 @@ void SecondLaunchToExit(benchmark::State& state) {
     finish(first);
 }
 BENCHMARK(SecondLaunchToExit)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
+
+// SIGTERM to exit, once the Library has been shown (its thumbnails loading or loaded): the
+// shutdown in order, the process's own teardown and all its threads.
+void TermToExitAfterLibrary(benchmark::State& state) {
+    Display display;
+    const std::string tovrel = program();
+    for (auto _ : state) {
+        state.PauseTiming();
+        const pid_t pid = spawn({tovrel, "--login-item"});
+        while (!display.windowOf(pid)) usleep(1000);
+        finish(spawn({tovrel})); // a second start opens the Customize window on the Library
+        std::vector<xcb_window_t> windows;
+        while ((windows = display.windowsOf(pid)).size() < 2) usleep(1000);
+        display.waitForDrawing(windows.back());
+        usleep(300'000); // the grid's first thumbnails are on their way
+        state.ResumeTiming();
+        const Clock::time_point start = Clock::now();
+        kill(pid, SIGTERM);
+        const int status = finish(pid);
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) state.SkipWithError("SIGTERM did not end it cleanly");
+    }
+}
+BENCHMARK(TermToExitAfterLibrary)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 } // namespace
 

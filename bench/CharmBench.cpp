@@ -6,13 +6,17 @@
 #include "Models/Charms/MeasuredAnchors.h"
 #include "Models/Charms/SVGArtworkSource.h"
 #include "Models/Charms/SVGCharm.h"
+#include "Platform/ExecutableResourceFolder.h"
 #include "Platform/MemoryUserDefaults.h"
 #include "Services/CharmManager.h"
 #include "Services/CustomCharmStore.h"
 #include "Services/SettingsStore.h"
+#include "Utilities/ResourceFolder.h"
 #include "Utilities/VectorImage.h"
 
 #include "QtBenchmarkMain.h"
+
+#include <memory>
 
 using namespace tovrel;
 
@@ -129,5 +133,6 @@ BENCHMARK(measureAllAnchorsWarm)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 int main(int argc, char** argv) {
+    tovrel::ResourceFolder::setShared(std::make_shared<tovrel::ExecutableResourceFolder>());
     return runQtBenchmarks(argc, argv);
 }

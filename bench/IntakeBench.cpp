@@ -2,7 +2,9 @@
 // made into a charm (fit, analyse, encode), the store loading a folder of charms at start, and a
 // user-made charm resolved on every frame of the overlay. All on the calling thread, which is
 // the only one doing the work.
+#include "Platform/ExecutableResourceFolder.h"
 #include "Services/SettingsStore.h"
+#include "Utilities/ResourceFolder.h"
 
 #include "Platform/MemoryUserDefaults.h"
 #include "Services/CharmImageProcessor.h"
@@ -16,6 +18,7 @@
 #include <QPainter>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
 using namespace tovrel;
 namespace fs = std::filesystem;
@@ -111,6 +114,7 @@ BENCHMARK(resolveCustomCharmWarm)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 int main(int argc, char** argv) {
+    tovrel::ResourceFolder::setShared(std::make_shared<tovrel::ExecutableResourceFolder>());
     const int status = runQtBenchmarks(argc, argv);
     fs::remove_all(scratch());
     return status;

@@ -2,13 +2,15 @@
 // user's own: a cold pass over the whole grid (every thumbnail made), a warm scroll as the window
 // makes it (frame time median and p99), a warm repaint of the whole grid, and the memory the
 // thumbnails keep. CPU is the whole process's, all threads.
+#include "Platform/ExecutableResourceFolder.h"
 #include "Platform/MemoryUserDefaults.h"
 #include "Services/CharmImageProcessor.h"
 #include "Services/CharmLibrary.h"
 #include "Services/CharmManager.h"
 #include "Services/CustomCharmStore.h"
 #include "Services/SettingsStore.h"
-#include "Platform/FixedResourceFolder.h"
+#include "Utilities/FixedResourceFolder.h"
+#include "Utilities/ResourceFolder.h"
 #include "Views/Library/CharmLibraryGrid.h"
 #include "Views/Library/CharmLibraryViewModel.h"
 
@@ -23,6 +25,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <unistd.h>
 
 using namespace tovrel;
@@ -220,6 +223,7 @@ BENCHMARK(warmFullRepaint)->Unit(benchmark::kMillisecond)->Iterations(300);
 } // namespace
 
 int main(int argc, char** argv) {
+    tovrel::ResourceFolder::setShared(std::make_shared<tovrel::ExecutableResourceFolder>());
     // Twice the pixel density, as on the displays the previews are made for.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     if (qEnvironmentVariableIsEmpty("QT_SCALE_FACTOR")) qputenv("QT_SCALE_FACTOR", "2");

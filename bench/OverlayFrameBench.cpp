@@ -5,13 +5,16 @@
 // median and 99th percentile, whole-panel and damaged repaints.
 // Before any Qt header: the layout's `slots` member would meet Qt's keyword macro.
 #include "Physics/RopeSimulation.h"
+#include "Platform/ExecutableResourceFolder.h"
+#include "Utilities/ResourceFolder.h"
 
-#include "FrameBench.h"
 #include "../tests/Views/Overlay/CharmScenes.h"
+#include "FrameBench.h"
 
-#include <benchmark/benchmark.h>
 #include <algorithm>
+#include <benchmark/benchmark.h>
 #include <cstdio>
+#include <memory>
 #include <numeric>
 #include <vector>
 
@@ -142,6 +145,7 @@ int paintCycle(int argc, char** argv, const QString& folder, bool still = false)
 }
 
 int main(int argc, char** argv) {
+    tovrel::ResourceFolder::setShared(std::make_shared<tovrel::ExecutableResourceFolder>());
     const QString write = QStringLiteral("--write-frames=");
     for (int i = 1; i < argc; ++i) {
         const QString arg = QString::fromLocal8Bit(argv[i]);

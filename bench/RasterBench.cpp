@@ -1,9 +1,13 @@
 // Rasterising charm artwork, raster-cache hits and the artwork splitter.
+#include "Platform/ExecutableResourceFolder.h"
 #include "Utilities/CharmArtworkSplitter.h"
 #include "Utilities/RGBABitmapImage.h"
+#include "Utilities/ResourceFolder.h"
 #include "Utilities/VectorImage.h"
 
 #include "QtBenchmarkMain.h"
+
+#include <memory>
 
 using namespace tovrel;
 
@@ -79,5 +83,6 @@ BENCHMARK(bitmapFromImage512)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 int main(int argc, char** argv) {
+    tovrel::ResourceFolder::setShared(std::make_shared<tovrel::ExecutableResourceFolder>());
     return runQtBenchmarks(argc, argv);
 }

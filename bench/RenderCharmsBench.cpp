@@ -1,9 +1,12 @@
 // One frame of the charm scenes with warm caches, at 1x and 2x on the shipped panel: median and
 // 99th percentile of wall time and painting CPU. The three-charm scene carries the strong glow.
-#include "FrameBench.h"
 #include "../tests/Views/Overlay/CharmScenes.h"
+#include "FrameBench.h"
+#include "Platform/ExecutableResourceFolder.h"
+#include "Utilities/ResourceFolder.h"
 
 #include <benchmark/benchmark.h>
+#include <memory>
 
 using namespace tovrel;
 using namespace tovrel::bench;
@@ -31,5 +34,6 @@ BENCHMARK_CAPTURE(frame, threeCharmsGlowCharmPassesOnly, threeCharmsScene, charm
     ->Apply(scalesAndRepaints);
 
 int main(int argc, char** argv) {
+    tovrel::ResourceFolder::setShared(std::make_shared<tovrel::ExecutableResourceFolder>());
     return runFrameBenchmarks(argc, argv);
 }

@@ -1,9 +1,12 @@
 // One frame of the rope scenes with warm caches, at 1x and 2x on the shipped panel: median and
 // 99th percentile of wall time and painting CPU.
-#include "FrameBench.h"
 #include "../tests/Views/Overlay/RopeScenes.h"
+#include "FrameBench.h"
+#include "Platform/ExecutableResourceFolder.h"
+#include "Utilities/ResourceFolder.h"
 
 #include <benchmark/benchmark.h>
+#include <memory>
 
 using namespace tovrel::bench;
 using namespace tovrel::test;
@@ -14,5 +17,6 @@ BENCHMARK_CAPTURE(frame, introWeb, webScene)->Apply(scalesAndRepaints);
 BENCHMARK_CAPTURE(frame, threeCharms, threeCharmScene)->Apply(scalesAndRepaints);
 
 int main(int argc, char** argv) {
+    tovrel::ResourceFolder::setShared(std::make_shared<tovrel::ExecutableResourceFolder>());
     return runFrameBenchmarks(argc, argv);
 }

@@ -3,9 +3,8 @@
 #include "App/LaunchIntent.h"
 #include "MenuBar/MenuBarExtra.h"
 #include "Platform/AutostartEntry.h"
-#include "Platform/ExecutableResourceFolder.h"
-#include "Platform/Screens.h"
 #include "Platform/FileUserDefaults.h"
+#include "Platform/Screens.h"
 #include "Platform/XdgAppFolders.h"
 #include "Services/CharmLibrary.h"
 #include "Services/CustomCharmStore.h"
@@ -13,6 +12,7 @@
 #include "Services/SettingsStore.h"
 #include "Utilities/AppConstants.h"
 #include "Utilities/Logger.h"
+#include "Utilities/ResourceFolder.h"
 
 #include <QCoreApplication>
 
@@ -27,7 +27,7 @@ AppDelegate::AppDelegate() {
     launchAtLogin_ = std::make_unique<LaunchAtLoginService>(identifier, AutostartEntry(AutostartEntry::fileIn(*folders_)),
                                                             LaunchAtLoginService::currentExecutable());
     screenObserver_ = std::make_unique<ScreenObserver>();
-    resources_ = std::make_unique<ExecutableResourceFolder>();
+    resources_ = ResourceFolder::shared();
     customCharmStore_ = std::make_unique<CustomCharmStore>(CustomCharmStore::defaultDirectory(*folders_));
     charmLibrary_ = std::make_unique<CharmLibrary>(CharmLibrary::bundled(*resources_));
     environment_ = std::make_unique<AppEnvironment>(AppEnvironment::RootServices{

@@ -12,7 +12,7 @@ class FileUserDefaults;
 class LaunchAtLoginService;
 class CharmLibrary;
 class CustomCharmStore;
-class ExecutableResourceFolder;
+class ResourceFolder;
 class MenuBarExtra;
 class ScreenObserver;
 class SettingsStore;
@@ -43,7 +43,7 @@ private:
     std::unique_ptr<SettingsStore> settingsStore_;
     std::unique_ptr<LaunchAtLoginService> launchAtLogin_;
     std::unique_ptr<ScreenObserver> screenObserver_;
-    std::unique_ptr<ExecutableResourceFolder> resources_;
+    std::shared_ptr<const ResourceFolder> resources_;
     std::unique_ptr<CustomCharmStore> customCharmStore_;
     std::unique_ptr<CharmLibrary> charmLibrary_;
     std::unique_ptr<AppEnvironment> environment_;

@@ -1,11 +1,17 @@
 #include "App/AppDelegate.h"
+#include "Platform/AtomicFile.h"
+#include "Platform/ExecutableResourceFolder.h"
 #include "Platform/InstanceServer.h"
+#include "Platform/PrivateFolder.h"
 #include "Platform/SingleInstance.h"
+#include "Platform/SystemLog.h"
 #include "Platform/TerminationSignals.h"
 #include "Services/ApplicationQuit.h"
 #include "Platform/XdgAppFolders.h"
+#include "Services/CustomCharmStore.h"
 #include "Utilities/AppConstants.h"
 #include "Utilities/Logger.h"
+#include "Utilities/ResourceFolder.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -13,9 +19,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
-#include <sys/stat.h>
 #include <xcb/xcb.h>
 
 namespace {
@@ -46,21 +53,65 @@ bool desktopIsThere() {
     return false;
 }
 
-// $XDG_RUNTIME_DIR; without it, a private folder in the program's cache folder.
-std::optional<std::filesystem::path> runtimeFolder(const std::string& identifier) {
-    const std::filesystem::path runtime(variable("XDG_RUNTIME_DIR"));
-    if (runtime.is_absolute()) return runtime;
-    const std::filesystem::path fallback = tovrel::XdgAppFolders(identifier).cache() / "runtime";
-    std::error_code error;
-    std::filesystem::create_directories(fallback, error);
-    if (error || ::chmod(fallback.c_str(), 0700) != 0) return std::nullopt;
-    return fallback;
+// Where the running copy listens, and whether this start became it.
+struct InstanceClaim {
+    std::optional<tovrel::SingleInstance> instance;
+    std::filesystem::path socket;
+    std::string failure;
+    bool toldRunning = false; // another copy runs and was told to reopen
+};
+
+// The socket lies in $XDG_RUNTIME_DIR, or in a private folder of the cache folder whenever that
+// folder cannot serve (unset, missing, under a file, too long for a socket address, something in
+// the way at the socket's path): every start then meets the copy that runs, whichever it used.
+InstanceClaim claimInstance(const tovrel::AppFolders& folders) {
+    using tovrel::SingleInstance;
+    const std::filesystem::path fallbackFolder = folders.cache() / "runtime";
+    // A copy that had to fall back stays the running one even when the runtime folder has come
+    // to serve since (the sound library, for one, creates a missing one).
+    if (const auto fallback = SingleInstance::socketPath(fallbackFolder, folders.identifier());
+        fallback && SingleInstance::reopenRunning(*fallback)) {
+        return {std::nullopt, *fallback, {}, true};
+    }
+    std::string failure = "no usable runtime folder";
+    const auto tryFolder = [&](const std::filesystem::path& folder) -> std::optional<InstanceClaim> {
+        const auto socket = SingleInstance::socketPath(folder, folders.identifier());
+        if (!socket) {
+            failure = "the socket path in " + folder.string() + " is too long";
+            return std::nullopt;
+        }
+        SingleInstance instance = SingleInstance::claim(*socket);
+        if (instance.role() == SingleInstance::Role::alone) {
+            failure = instance.failure();
+            return std::nullopt;
+        }
+        InstanceClaim claim{std::nullopt, *socket, {}, instance.role() == SingleInstance::Role::secondary};
+        claim.instance.emplace(std::move(instance));
+        return claim;
+    };
+    if (const std::filesystem::path runtime(variable("XDG_RUNTIME_DIR")); runtime.is_absolute()) {
+        if (auto claim = tryFolder(runtime)) return std::move(*claim);
+    }
+    if (const auto fallback = tovrel::ensurePrivateFolder(fallbackFolder)) {
+        if (auto claim = tryFolder(*fallback)) return std::move(*claim);
+    }
+    return {std::nullopt, {}, failure};
+}
+
+// Temporary files of writes that a killed run left: only the one running copy may sweep them,
+// before anything of it writes.
+void removeOwnStaleTemporaries(const tovrel::AppFolders& folders) {
+    for (const auto& folder : {folders.config(), folders.data(), tovrel::CustomCharmStore::defaultDirectory(folders)})
+        tovrel::removeStaleTemporaries(folder);
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
     using namespace tovrel;
+    // The journal before the first line is logged, and the resources before anything reads them.
+    Logger::setSink(std::make_shared<SystemLogSink>());
+    ResourceFolder::setShared(std::make_shared<ExecutableResourceFolder>());
     // Termination signals wait until the event loop can take them: a SIGTERM during start-up
     // still runs the ordered shutdown instead of ending the process on the spot.
     sigset_t held;
@@ -68,21 +119,19 @@ int main(int argc, char** argv) {
     for (const int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&held, signal);
     sigprocmask(SIG_BLOCK, &held, nullptr);
     // One program per user, decided before anything else is opened.
-    const std::string identifier = AppConstants::bundleIdentifier();
-    std::optional<std::filesystem::path> socket;
-    if (const auto folder = runtimeFolder(identifier)) socket = SingleInstance::socketPath(*folder, identifier);
-    std::optional<SingleInstance> instance;
-    if (socket) {
-        instance.emplace(SingleInstance::claim(*socket));
-        if (instance->role() == SingleInstance::Role::secondary) return 0;
-        if (instance->role() == SingleInstance::Role::alone)
-            Logger::app().error("Running without the single-instance socket: " + instance->failure());
+    const XdgAppFolders folders(AppConstants::bundleIdentifier());
+    InstanceClaim claim = claimInstance(folders);
+    if (claim.toldRunning) return 0;
+    std::optional<SingleInstance>& instance = claim.instance;
+    if (instance) {
+        removeOwnStaleTemporaries(folders);
     } else {
-        Logger::app().error("Running without the single-instance socket: no usable runtime folder.");
+        Logger::app().error("Running without the single-instance socket: " + claim.failure);
     }
 
     if (!desktopIsThere()) return 1;
     QApplication app(argc, argv);
+    QApplication::setApplicationName("Tovrel"); // tray hosts show it as the item's title
     QApplication::setQuitOnLastWindowClosed(false);
     // Every quit marks the program as quitting first: the toolkit then closes the windows, and a
     // welcome closed that way must not be taken for the user leaving it.
@@ -94,7 +143,7 @@ int main(int argc, char** argv) {
     AppDelegate delegate;
     std::unique_ptr<InstanceServer> server;
     if (instance && instance->role() == SingleInstance::Role::primary)
-        server = std::make_unique<InstanceServer>(instance->takeListeningSocket(), *socket,
+        server = std::make_unique<InstanceServer>(instance->takeListeningSocket(), claim.socket,
                                                   [&delegate] { delegate.applicationShouldHandleReopen(); });
     QObject::connect(&app, &QCoreApplication::aboutToQuit, [&] {
         // Down first, so a start that comes meanwhile is told to reopen rather than reading

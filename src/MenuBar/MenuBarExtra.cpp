@@ -7,6 +7,7 @@
 #include "Utilities/Logger.h"
 
 #include <QAction>
+#include <QCursor>
 #include <QMenu>
 #include <QSystemTrayIcon>
 
@@ -29,7 +30,11 @@ MenuBarExtra::MenuBarExtra(MenuBarViewModel& model, std::vector<ChangeSignal*> d
     icon_ = new QSystemTrayIcon(this);
     refreshIcon();
     icon_->setContextMenu(menu_.get());
-    // Left clicks: hosts that open the menu themselves do so; no second popup from here.
+    // A left click opens the same menu as a right click: an embedded icon reports it as a
+    // trigger, and so does a StatusNotifierItem host that calls Activate.
+    connect(icon_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        if (reason == QSystemTrayIcon::Trigger && !menu_->isVisible()) menu_->popup(QCursor::pos());
+    });
     icon_->show();
     if (!QSystemTrayIcon::isSystemTrayAvailable())
         Logger::menubar().notice("No tray host was found; starting Tovrel again opens the Customize window.");

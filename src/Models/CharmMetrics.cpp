@@ -1,6 +1,18 @@
 #include "Models/CharmMetrics.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace tovrel {
+
+namespace {
+
+double heldTo(double value, double low, double high, double fallback) {
+    if (!std::isfinite(value)) return fallback;
+    return std::clamp(value, low, high);
+}
+
+} // namespace
 
 const CharmMetrics& CharmMetrics::standard() {
     static const CharmMetrics value{2.6, 0.126, 0.9, std::nullopt};
@@ -23,6 +35,18 @@ CharmMetrics CharmMetrics::scaled(double factor) const {
     CharmMetrics result = *this;
     result.mass = mass * factor;
     result.radiusRatio = radiusRatio * factor;
+    return result;
+}
+
+CharmMetrics CharmMetrics::heldToPictureRange() const {
+    const CharmMetrics& fallback = standard();
+    CharmMetrics result;
+    result.mass = heldTo(mass, kPictureMinimumMass, kPictureMaximumMass, fallback.mass);
+    result.radiusRatio =
+        heldTo(radiusRatio, kPictureMinimumRadiusRatio, kPictureMaximumRadiusRatio, fallback.radiusRatio);
+    result.knotInset = heldTo(knotInset, kPictureMinimumKnotInset, kPictureMaximumKnotInset, fallback.knotInset);
+    result.alongRope = fallback.alongRope;
+    if (alongRope && std::isfinite(*alongRope)) result.alongRope = std::clamp(*alongRope, 0.0, 1.0);
     return result;
 }
 

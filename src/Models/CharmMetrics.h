@@ -24,6 +24,15 @@ struct CharmMetrics {
     // The same charm at another size: mass and radius ratio scale, the rest stays.
     CharmMetrics scaled(double factor) const;
 
+    // What a picture's analysis can give a custom charm, with room to spare; metrics read from
+    // a file are held to it, because the simulation and the drawing fail on values far outside.
+    static constexpr double kPictureMinimumMass = 1, kPictureMaximumMass = 9;
+    static constexpr double kPictureMinimumRadiusRatio = 0.08, kPictureMaximumRadiusRatio = 0.16;
+    static constexpr double kPictureMinimumKnotInset = 0.3, kPictureMaximumKnotInset = 1;
+    // These metrics within the picture range: a value that is not finite takes the standard's,
+    // a finite one is clamped; along-rope stays a fraction of the rope (0–1).
+    CharmMetrics heldToPictureRange() const;
+
     Json toJson() const;
     // Throws DecodingError when "mass", "radiusRatio" or "knotInset" is missing or not a number.
     static CharmMetrics fromJson(const Json& json);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Models/CharmMetrics.h"
-#include "Models/CharmPalette.h"
+#include "Utilities/CharmPalette.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Platform/Environment.h"
-#include "Platform/ResourceFolder.h"
+#include "Utilities/ResourceFolder.h"
 
 namespace tovrel {
 

@@ -1,75 +1,59 @@
 #include "Platform/FileUserDefaults.h"
 
 #include "Platform/AtomicFile.h"
-#include "Utilities/Base64.h"
+#include "Platform/RegularFile.h"
+#include "Platform/UserDefaultsJson.h"
 #include "Utilities/Logger.h"
 
-#include <cmath>
+#include <cerrno>
 #include <condition_variable>
-#include <fstream>
-#include <sstream>
+#include <cstring>
 #include <thread>
 
 namespace tovrel {
 
 namespace {
 
-using Microseconds = std::chrono::microseconds;
+// The document in `file`, or why there is none to read. No file at all is an empty document.
+struct ReadDocument {
+    std::optional<Json> document;
+    std::string problem;
+};
 
-// Dates are kept to the microsecond, which a double of seconds holds exactly for this era.
-double secondsSinceEpoch(UserDefaults::Date date) {
-    const auto micros = std::chrono::round<Microseconds>(date.time_since_epoch()).count();
-    return static_cast<double>(micros) / 1e6;
-}
-
-std::optional<UserDefaults::Date> dateFromSeconds(double seconds) {
-    if (!std::isfinite(seconds) || std::fabs(seconds) > 1e11) return std::nullopt;
-    const auto micros = Microseconds(static_cast<Microseconds::rep>(std::llround(seconds * 1e6)));
-    return UserDefaults::Date(std::chrono::duration_cast<UserDefaults::Date::duration>(micros));
-}
-
-Json encode(const UserDefaults::Value& value) {
-    struct Encoder {
-        Json operator()(bool flag) const { return flag; }
-        Json operator()(double number) const { return number; }
-        // Text that is not UTF-8 cannot go into the document as it is; it is kept with
-        // replacement characters, the same in memory as on disk.
-        Json operator()(const std::string& text) const {
-            return Json::parse(Json(text).dump(-1, ' ', false, Json::error_handler_t::replace));
-        }
-        Json operator()(const UserDefaults::Data& data) const { return {{"data", base64Encode(data)}}; }
-        Json operator()(const UserDefaults::Date& date) const { return {{"date", secondsSinceEpoch(date)}}; }
-    };
-    return std::visit(Encoder{}, value);
-}
-
-std::optional<UserDefaults::Value> decode(const Json& json) {
-    if (json.is_boolean()) return UserDefaults::Value(json.get<bool>());
-    if (json.is_number()) return UserDefaults::Value(json.get<double>());
-    if (json.is_string()) return UserDefaults::Value(json.get<std::string>());
-    if (!json.is_object() || json.size() != 1) return std::nullopt;
-    if (auto it = json.find("data"); it != json.end() && it->is_string()) {
-        if (auto bytes = base64Decode(it->get_ref<const std::string&>()))
-            return UserDefaults::Value(std::move(*bytes));
+ReadDocument readDocument(const std::filesystem::path& file) {
+    // Neither a FIFO nor a device blocks or floods the read; a link to a regular file is followed.
+    int error = 0;
+    std::optional<RegularFile> opened = RegularFile::open(file, RegularFile::Links::follow, &error);
+    if (!opened) {
+        if (error == ENOENT || error == ENOTDIR) return {Json::object(), {}};
+        if (error == EINVAL) return {std::nullopt, "not a regular file"};
+        return {std::nullopt, std::strerror(error)};
     }
-    if (auto it = json.find("date"); it != json.end() && it->is_number()) {
-        if (auto date = dateFromSeconds(it->get<double>())) return UserDefaults::Value(*date);
-    }
-    return std::nullopt;
+    const std::optional<std::string> text = opened->readPrefix(FileUserDefaults::kMaximumBytes + 1);
+    if (!text) return {std::nullopt, "could not be read"};
+    if (text->size() > FileUserDefaults::kMaximumBytes) return {std::nullopt, "larger than 4 MiB"};
+    bool tooDeep = false;
+    std::optional<Json> document = json::parseNested(*text, json::kMaximumDepth, &tooDeep);
+    if (!document) return {std::nullopt, tooDeep ? "nested more than 64 levels deep" : "not JSON"};
+    if (!document->is_object()) return {std::nullopt, "not a JSON object"};
+    return {std::move(document), {}};
 }
 
-// The document in `file`: empty when there is no file; none when it cannot be read as one.
-std::optional<Json> readDocument(const std::filesystem::path& file) {
-    std::error_code error;
-    if (!std::filesystem::exists(file, error) && !error) return Json::object();
-    std::ifstream stream(file, std::ios::binary);
-    if (!stream) return std::nullopt;
-    std::ostringstream text;
-    text << stream.rdbuf();
-    if (stream.bad()) return std::nullopt;
-    Json document = Json::parse(text.str(), nullptr, false);
-    if (document.is_discarded() || !document.is_object()) return std::nullopt;
-    return document;
+// One key a line, each value compact: indenting nested values would multiply a deep document's
+// size by its depth. Text that is not UTF-8 is written with replacement characters.
+std::string documentText(const Json& document) {
+    const auto compact = [](const Json& value) { return value.dump(-1, ' ', false, Json::error_handler_t::replace); };
+    std::string text = "{";
+    bool first = true;
+    for (const auto& [key, value] : document.items()) {
+        text += first ? "\n" : ",\n";
+        first = false;
+        text += compact(Json(key));
+        text += ": ";
+        text += compact(value);
+    }
+    text += first ? "}\n" : "\n}\n";
+    return text;
 }
 
 } // namespace
@@ -131,33 +115,50 @@ FileUserDefaults::FileUserDefaults(const AppFolders& folders)
 
 FileUserDefaults::FileUserDefaults(std::filesystem::path file)
     : file_(std::move(file)), flusher_(std::make_unique<Flusher>(file_)) {
-    if (auto document = readDocument(file_)) {
-        document_ = std::move(*document);
+    ReadDocument read = readDocument(file_);
+    if (read.document) {
+        document_ = std::move(*read.document);
         return;
     }
-    auto aside = file_;
-    aside += ".corrupt";
-    std::error_code error;
-    std::filesystem::rename(file_, aside, error);
-    if (error) {
-        Logger::settings().error("Unreadable user defaults at " + file_.string() + "; starting empty.");
-    } else {
-        Logger::settings().error("Unreadable user defaults moved to " + aside.string() + "; starting empty.");
+    // Every unreadable document stays: a later one takes the next free name.
+    const std::string base = file_.filename().string() + ".corrupt";
+    const auto aside = moveAside(file_, [&](int attempt) {
+        std::string name = base;
+        if (attempt > 1) {
+            name += '-';
+            name += std::to_string(attempt);
+        }
+        return name;
+    });
+    if (aside) {
+        Logger::settings().error("Unreadable user defaults (" + read.problem + ") moved to " + aside->string() +
+                                 "; starting empty.");
+        return;
     }
+    blocked_ = "Not writing " + file_.string() + ": the unreadable document there could not be moved aside";
+    Logger::settings().error("Unreadable user defaults (" + read.problem + ") at " + file_.string() +
+                             " could not be moved aside; starting empty and writing nothing over it.");
 }
 
 FileUserDefaults::~FileUserDefaults() = default;
 
 std::optional<UserDefaults::Value> FileUserDefaults::object(std::string_view key) const {
     std::lock_guard lock(mutex_);
-    if (auto it = document_.find(key); it != document_.end()) return decode(*it);
+    if (auto it = document_.find(key); it != document_.end()) return decodeDefaultsValue(*it);
     if (auto it = registered_.find(key); it != registered_.end()) return it->second;
     return std::nullopt;
 }
 
+std::optional<std::string> FileUserDefaults::storedText(std::string_view key) const {
+    std::lock_guard lock(mutex_);
+    const auto it = document_.find(key);
+    if (it == document_.end()) return std::nullopt;
+    return it->dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
 WriteResult FileUserDefaults::set(std::string_view key, Value value) {
     std::lock_guard lock(mutex_);
-    document_[std::string(key)] = encode(value);
+    document_[std::string(key)] = encodeDefaultsValue(value);
     return store();
 }
 
@@ -181,9 +182,8 @@ void FileUserDefaults::synchronize() {
 
 // Called with the mutex held, so documents reach the file in the order of their changes.
 WriteResult FileUserDefaults::store() {
-    // Replacing rather than throwing on a key that is not UTF-8 keeps the document writable.
-    const std::string text = document_.dump(1, '\t', false, Json::error_handler_t::replace) + "\n";
-    auto result = replaceFileAtomically(file_, text);
+    if (!blocked_.empty()) return WriteResult::failure(blocked_);
+    auto result = replaceFileAtomically(file_, documentText(document_));
     if (result) flusher_->request();
     return result;
 }

@@ -1,11 +1,19 @@
 #include "Platform/MemoryUserDefaults.h"
 
+#include "Platform/UserDefaultsJson.h"
+
 namespace tovrel {
 
 std::optional<UserDefaults::Value> MemoryUserDefaults::object(std::string_view key) const {
     if (auto it = values_.find(key); it != values_.end()) return it->second;
     if (auto it = registered_.find(key); it != registered_.end()) return it->second;
     return std::nullopt;
+}
+
+std::optional<std::string> MemoryUserDefaults::storedText(std::string_view key) const {
+    const auto it = values_.find(key);
+    if (it == values_.end()) return std::nullopt;
+    return encodeDefaultsValue(it->second).dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
 WriteResult MemoryUserDefaults::set(std::string_view key, Value value) {

@@ -9,6 +9,7 @@ namespace tovrel {
 class MemoryUserDefaults final : public UserDefaults {
 public:
     std::optional<Value> object(std::string_view key) const override;
+    std::optional<std::string> storedText(std::string_view key) const override;
     WriteResult set(std::string_view key, Value value) override;
     WriteResult remove(std::string_view key) override;
     void registerDefaults(const std::map<std::string, Value>& defaults) override;

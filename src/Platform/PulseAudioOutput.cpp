@@ -1,25 +1,17 @@
 #include "Platform/PulseAudioOutput.h"
 
-#include "Services/EntranceSound.h"
-#include "Services/FullscreenVideoWatcher.h"
-#include "Services/SoundSynthesizer.h"
-#include "Services/WavReader.h"
 #include "Utilities/Logger.h"
 
 #include <pulse/pulseaudio.h>
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 
 namespace tovrel {
 
 namespace {
 
-constexpr std::uintmax_t largestEntranceFile = 64u << 20; // bytes; the entrance sound is a few seconds
-
 const pa_sample_spec& sampleSpec() {
-    static const pa_sample_spec spec{PA_SAMPLE_FLOAT32NE, 44100, 1};
+    static const pa_sample_spec spec{PA_SAMPLE_FLOAT32NE, static_cast<std::uint32_t>(SoundPlayback::sampleRate), 1};
     return spec;
 }
 
@@ -35,22 +27,10 @@ private:
     pa_threaded_mainloop* loop_;
 };
 
-std::optional<std::vector<std::uint8_t>> readFile(const std::filesystem::path& file) {
-    std::error_code error;
-    const std::uintmax_t size = std::filesystem::file_size(file, error);
-    if (error || size > largestEntranceFile) return std::nullopt;
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return std::nullopt;
-    return bytes;
-}
-
 } // namespace
 
-PulseAudioOutput::PulseAudioOutput(WindowsReader windows, std::int64_t ownPid, const MonotonicClock& clock,
-                                   std::string applicationName)
-    : readWindows_(std::move(windows)), ownPid_(ownPid), clock_(clock), applicationName_(std::move(applicationName)) {
+PulseAudioOutput::PulseAudioOutput(const MonotonicClock& clock, std::string applicationName)
+    : clock_(clock), applicationName_(std::move(applicationName)) {
     loop_ = pa_threaded_mainloop_new();
     if (loop_ && pa_threaded_mainloop_start(loop_) < 0) {
         pa_threaded_mainloop_free(loop_);
@@ -89,44 +69,10 @@ void PulseAudioOutput::setOnUnavailable(std::function<void()> onUnavailable) {
     });
 }
 
-void PulseAudioOutput::prepare(std::vector<CharmSound> sounds) {
-    queue_.async([this, sounds = std::move(sounds)] {
-        for (CharmSound sound : sounds) buffer(sound);
-    });
-}
-
-void PulseAudioOutput::play(CharmSound sound, VolumeRule volume, std::vector<Rect> screens) {
-    const double askedAt = clock_.now();
-    queue_.async([this, sound, volume = std::move(volume), screens = std::move(screens), askedAt] {
-        if (unavailable_ || !volume) return;
-        const std::optional<double> level = volume(isSystemQuiet(screens));
-        if (!level) return;
-        const std::vector<float>* samples = buffer(sound);
-        if (!samples) return;
-        schedule(*samples, *level, askedAt);
-    });
-}
-
-void PulseAudioOutput::playEntrance(std::filesystem::path file, VolumeRule volume, std::vector<Rect> screens) {
-    const double askedAt = clock_.now();
-    queue_.async([this, file = std::move(file), volume = std::move(volume), screens = std::move(screens), askedAt] {
-        if (unavailable_ || !volume) return;
-        const auto bytes = readFile(file);
-        if (!bytes) return;
-        const auto read = WavReader::monoSamples(*bytes);
-        if (!read) {
-            Logger::app().notice("The entrance sound is not a WAVE file this program can play");
-            return;
-        }
-        if (read->samples.empty()) {
-            Logger::app().notice("The entrance sound's sample encoding is not supported");
-            return;
-        }
-        const std::optional<double> level = volume(isSystemQuiet(screens));
-        if (!level) return;
-        std::vector<float> prepared = EntranceSound::prepare(read->samples, read->rate, SoundSynthesizer::sampleRate);
-        if (prepared.empty()) return;
-        schedule(std::move(prepared), *level, askedAt);
+void PulseAudioOutput::play(std::vector<float> samples, double volume, double askedAt) {
+    queue_.async([this, samples = std::move(samples), volume, askedAt]() mutable {
+        if (unavailable_) return;
+        schedule(std::move(samples), volume, askedAt);
     });
 }
 
@@ -150,18 +96,6 @@ std::uint64_t PulseAudioOutput::buffersWritten() const {
     if (!loop_ || isShutDown_) return 0;
     LoopLock lock(loop_);
     return written_;
-}
-
-const std::vector<float>* PulseAudioOutput::buffer(CharmSound sound) {
-    if (const auto found = buffers_.find(sound); found != buffers_.end()) return &found->second;
-    std::vector<float> samples = SoundSynthesizer::samples(sound);
-    if (samples.empty()) return nullptr; // not kept: the next play tries again
-    return &buffers_.emplace(sound, std::move(samples)).first->second;
-}
-
-bool PulseAudioOutput::isSystemQuiet(const std::vector<Rect>& screens) const {
-    if (!readWindows_) return false;
-    return FullscreenVideoWatcher::silencesSound(readWindows_(), screens, ownPid_);
 }
 
 void PulseAudioOutput::schedule(std::vector<float> samples, double volume, double askedAt) {
@@ -221,7 +155,7 @@ bool PulseAudioOutput::write(const std::vector<float>& samples, double askedAt) 
     }
     const pa_seek_mode_t seek = queued > 0.001 ? PA_SEEK_RELATIVE : PA_SEEK_RELATIVE_ON_READ;
     if (pa_stream_write(stream_, samples.data(), samples.size() * sizeof(float), nullptr, 0, seek) < 0) return false;
-    const double duration = static_cast<double>(samples.size()) / SoundSynthesizer::sampleRate;
+    const double duration = static_cast<double>(samples.size()) / sampleRate;
     writtenEnd_ = now + queued + duration;
     ++written_;
     // The idle stop is counted from when the sound has played.

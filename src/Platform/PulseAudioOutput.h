@@ -1,14 +1,12 @@
 #pragma once
 
-#include "Models/ScreenWindow.h"
 #include "Platform/MonotonicClock.h"
-#include "Services/AudioOutput.h"
+#include "Platform/SoundPlayback.h"
 #include "Utilities/SerialQueue.h"
 
 #include <atomic>
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -20,30 +18,24 @@ struct pa_stream;
 
 namespace tovrel {
 
-// The sound output over the sound server's client library (PulseAudio's API, which PipeWire
+// The sound playback over the sound server's client library (PulseAudio's API, which PipeWire
 // serves too): one 44.1 kHz mono playback stream on a threaded main loop. Sounds play one after
 // another; one that would start more than 0.3 s after it was asked for is dropped. Without a
 // server the output stays silent and working, and connects when a server appears (again after
 // a restart). The stream is released three seconds after the last sound has played.
-class PulseAudioOutput final : public AudioOutput {
+class PulseAudioOutput final : public SoundPlayback {
 public:
-    // Read on the output's thread for the quiet test.
-    using WindowsReader = std::function<std::vector<ScreenWindow>()>;
-
     static constexpr double maximumDelay = 0.3;   // seconds from asking to starting
     static constexpr double idleStopDelay = 3.0;  // seconds after the last sound has played
     static constexpr double reconnectDelay = 1.0; // seconds between attempts to reach the server
 
-    PulseAudioOutput(WindowsReader windows, std::int64_t ownPid, const MonotonicClock& clock,
-                     std::string applicationName = "Tovrel");
+    explicit PulseAudioOutput(const MonotonicClock& clock, std::string applicationName = "Tovrel");
     ~PulseAudioOutput() override;
     PulseAudioOutput(const PulseAudioOutput&) = delete;
     PulseAudioOutput& operator=(const PulseAudioOutput&) = delete;
 
     void setOnUnavailable(std::function<void()> onUnavailable) override;
-    void prepare(std::vector<CharmSound> sounds) override;
-    void play(CharmSound sound, VolumeRule volume, std::vector<Rect> screens) override;
-    void playEntrance(std::filesystem::path file, VolumeRule volume, std::vector<Rect> screens) override;
+    void play(std::vector<float> samples, double volume, double askedAt) override;
     void stop() override;
     void shutdown() override;
 
@@ -60,8 +52,6 @@ private:
     };
 
     // On the queue.
-    const std::vector<float>* buffer(CharmSound sound);
-    bool isSystemQuiet(const std::vector<Rect>& screens) const;
     void schedule(std::vector<float> samples, double volume, double askedAt);
     void scheduleIdleStop();
     void connect();
@@ -77,13 +67,10 @@ private:
     static void onContextState(pa_context* context, void* self);
     static void onStreamState(pa_stream* stream, void* self);
 
-    WindowsReader readWindows_;
-    std::int64_t ownPid_;
     const MonotonicClock& clock_;
     std::string applicationName_;
 
     // The queue's own state.
-    std::map<CharmSound, std::vector<float>> buffers_;
     std::optional<SerialQueue::TaskID> idleStop_;
     std::optional<SerialQueue::TaskID> reconnect_; // at most one attempt waits
     double lastPlayed_ = 0;

@@ -3,10 +3,13 @@
 
 #include <QFileDialog>
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMessageBox>
 #include <QMimeDatabase>
 #include <QPushButton>
+#include <QTreeView>
+#include <algorithm>
 
 namespace tovrel {
 
@@ -44,6 +47,15 @@ void QtCharmDialogs::configureChooser(QFileDialog& dialog, const QStringList& im
     filters.prepend(combinedFilter(imageTypes));
     dialog.setNameFilters(filters);
     dialog.selectNameFilter(filters.front());
+    // Wide enough for each file's name, size, type and date in full.
+    dialog.setViewMode(QFileDialog::Detail);
+    dialog.resize(std::max(dialog.width(), 900), std::max(dialog.height(), 560));
+    if (auto* tree = dialog.findChild<QTreeView*>("treeView")) {
+        QHeaderView* header = tree->header();
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(0, QHeaderView::Stretch);
+        for (int column = 1; column < header->count(); ++column) header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    }
     if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout())) {
         auto* message = new QLabel("PNG, JPEG, WebP, HEIC or SVG. The background is removed automatically.");
         message->setObjectName("chooserMessage");

@@ -14,14 +14,20 @@ struct SharingDevice {
     friend bool operator==(const SharingDevice&, const SharingDevice&) = default;
 };
 
-// Sends files to the user's other devices (KDE Connect on the session bus). Main thread only.
+// Sends files to the user's other devices (KDE Connect on the session bus). Main thread only;
+// nothing here waits for the service.
 class SharingService {
 public:
     virtual ~SharingService() = default;
 
-    // Paired devices that can be reached now; empty when the service is not there.
-    virtual std::vector<SharingDevice> reachableDevices() = 0;
-    // Hands each file to the device, in order; false when the service refused or is gone.
+    // Asks the service again which paired devices can be reached; the answer arrives later, on
+    // the main thread, and replaces `reachableDevices()`.
+    virtual void refreshDevices() = 0;
+    // The paired devices that could be reached at the last answer; empty before the first
+    // answer and when the service is not there.
+    virtual std::vector<SharingDevice> reachableDevices() const = 0;
+    // Hands each file to the device, in order; false when nothing could be handed over. A
+    // refusal that the service sends later is logged.
     virtual bool share(const SharingDevice& device, const std::vector<std::filesystem::path>& files) = 0;
 };
 

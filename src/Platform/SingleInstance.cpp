@@ -98,6 +98,11 @@ SingleInstance SingleInstance::claim(const std::filesystem::path& socket) {
     return {Role::primary, fd, {}};
 }
 
+bool SingleInstance::reopenRunning(const std::filesystem::path& socket) {
+    sockaddr_un address;
+    return fillAddress(socket, address) && tellRunning(address);
+}
+
 void SingleInstance::underLock(const std::filesystem::path& socket, const std::function<void()>& action) {
     FileLock lock(socket.string() + ".lock");
     action();

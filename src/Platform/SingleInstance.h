@@ -30,6 +30,10 @@ public:
     // socket, so exactly one of them becomes primary.
     static SingleInstance claim(const std::filesystem::path& socket);
 
+    // Tells a program listening at `socket` to reopen, without taking the socket's lock or
+    // creating anything; false when none listens there.
+    static bool reopenRunning(const std::filesystem::path& socket);
+
     // Runs `action` under the lock that claim() takes, so a start in progress waits for it: the
     // primary closes its socket this way, and no start sees a half-closed one.
     static void underLock(const std::filesystem::path& socket, const std::function<void()>& action);

@@ -1,7 +1,8 @@
 #include "Platform/SystemLog.h"
 
+#include "Utilities/StreamLogSink.h"
+
 #include <filesystem>
-#include <string>
 #include <system_error>
 
 #ifdef TOVREL_HAVE_JOURNAL
@@ -12,20 +13,6 @@
 namespace tovrel {
 
 namespace {
-
-std::string_view levelName(LogLevel level) {
-    switch (level) {
-    case LogLevel::info:
-        return "info";
-    case LogLevel::notice:
-        return "notice";
-    case LogLevel::error:
-        return "error";
-    case LogLevel::fault:
-        return "fault";
-    }
-    return "info";
-}
 
 #ifdef TOVREL_HAVE_JOURNAL
 int priority(LogLevel level) {
@@ -74,20 +61,7 @@ void SystemLogSink::write(LogLevel level, std::string_view subsystem, std::strin
         if (result >= 0) return;
     }
 #endif
-    try {
-        std::string line;
-        line.reserve(subsystem.size() + category.size() + message.size() + 16);
-        line.append(subsystem)
-            .append(" [")
-            .append(category)
-            .append("] ")
-            .append(levelName(level))
-            .append(": ");
-        line.append(message).append("\n");
-        std::fwrite(line.data(), 1, line.size(), fallback_);
-        std::fflush(fallback_);
-    } catch (...) {
-    }
+    StreamLogSink(fallback_).write(level, subsystem, category, message);
 }
 
 } // namespace tovrel

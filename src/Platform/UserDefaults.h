@@ -26,6 +26,9 @@ public:
 
     // The stored value of `key`, else its registered default, else none.
     virtual std::optional<Value> object(std::string_view key) const = 0;
+    // What is stored under `key` as compact JSON text, also when it reads as no value (a shape
+    // of no value type, bad base64); none when nothing is stored. Registered defaults do not count.
+    virtual std::optional<std::string> storedText(std::string_view key) const = 0;
     // Stores `value` under `key`.
     virtual WriteResult set(std::string_view key, Value value) = 0;
     // Removes the stored value of `key` (a registered default stays); nothing to store when absent.

@@ -11,7 +11,7 @@ bool AirDropService::isSupported(const std::filesystem::path& file) {
     return file.is_absolute() && std::filesystem::exists(file, error);
 }
 
-bool AirDropService::canShare(SharingService& service) { return !service.reachableDevices().empty(); }
+bool AirDropService::canShare(const SharingService& service) { return !service.reachableDevices().empty(); }
 
 bool AirDropService::send(const std::vector<std::filesystem::path>& files, SharingService& service,
                           const DeviceChooser& choose) {

@@ -18,9 +18,10 @@ using DeviceChooser = std::function<std::optional<SharingDevice>(const std::vect
 // A local file or folder that exists.
 bool isSupported(const std::filesystem::path& file);
 
-// Whether a paired device can be reached now. Without one, a drop is handled as with sharing
-// off (a picture opens in the studio), so it never silently does nothing.
-bool canShare(SharingService& service);
+// Whether a paired device could be reached at the service's last answer. Without one (or before
+// the answer), a drop is handled as with sharing off (a picture opens in the studio), so it never
+// silently does nothing.
+bool canShare(const SharingService& service);
 
 // Sends the supported files: to the one reachable device, or to the one the chooser picks among
 // several. True once the files were handed over, or the user dismissed the chooser; false when

@@ -2,11 +2,11 @@
 
 #include "Models/CharmSound.h"
 #include "Platform/MonotonicClock.h"
-#include "Platform/ResourceFolder.h"
 #include "Services/AudioOutput.h"
 #include "Services/SettingsStore.h"
 #include "Utilities/Geometry.h"
 #include "Utilities/ObservationStream.h"
+#include "Utilities/ResourceFolder.h"
 
 #include <functional>
 #include <memory>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Models/CharmMetrics.h"
-#include "Models/CharmPalette.h"
 #include "Services/CharmImageError.h"
+#include "Utilities/CharmPalette.h"
 
 #include <QImage>
 #include <QStringList>

@@ -1,7 +1,7 @@
 #include "Services/CharmLibrary.h"
 
-#include "Platform/ResourceFolder.h"
 #include "Utilities/Logger.h"
+#include "Utilities/ResourceFolder.h"
 
 #include <fstream>
 #include <sstream>

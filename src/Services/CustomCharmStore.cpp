@@ -10,10 +10,7 @@
 #include <QImageReader>
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
-#include <fcntl.h>
 #include <system_error>
-#include <unistd.h>
 
 namespace tovrel {
 
@@ -23,7 +20,6 @@ namespace {
 constexpr std::size_t kMaximumManifestBytes = 64u * 1024 * 1024;
 // Charm pictures are 512 × 512; a recovered picture may be larger, but not without bound.
 constexpr int kMaximumBitmapSide = 4096;
-constexpr int kMaximumAsideAttempts = 1000;
 
 std::string lowercased(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
@@ -31,14 +27,13 @@ std::string lowercased(std::string text) {
     return text;
 }
 
-// Renames without ever replacing what is at `to`: false with errno EEXIST when something is.
-bool renameNoReplace(const std::filesystem::path& from, const std::filesystem::path& to) {
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
-    if (errno != EINVAL && errno != ENOSYS) return false;
-    // File systems without the flag: a hard link fails on an existing name, too.
-    if (::link(from.c_str(), to.c_str()) != 0) return false;
-    ::unlink(from.c_str());
-    return true;
+// Metrics far outside what a picture gives (a hand-edited or damaged manifest) would make the
+// rope's numbers overflow and the charm vanish; held once here, with one line per entry.
+void holdMetricsInRange(CustomCharmEntry& entry) {
+    const CharmMetrics held = entry.metrics.heldToPictureRange();
+    if (held == entry.metrics) return;
+    entry.metrics = held;
+    Logger::overlay().error("Charm " + entry.name + " had measures out of range; using ones within range.");
 }
 
 } // namespace
@@ -164,7 +159,10 @@ std::vector<CustomCharmStore::LoadedEntry> CustomCharmStore::decodeManifest() {
         return {};
     }
     try {
-        const Json list = Json::parse(*text);
+        // Nesting far beyond a manifest's own would overflow the stack when an element is copied.
+        const std::optional<Json> parsed = json::parseNested(*text);
+        if (!parsed) throw DecodingError(DecodingError::Kind::dataCorrupted, "not JSON, or nested too deeply");
+        const Json& list = *parsed;
         if (!list.is_array()) throw DecodingError(DecodingError::Kind::typeMismatch, "expected an array");
         std::vector<LoadedEntry> loaded;
         for (const Json& element : list) {
@@ -180,6 +178,7 @@ std::vector<CustomCharmStore::LoadedEntry> CustomCharmStore::decodeManifest() {
             } else {
                 loaded.push_back({CustomCharmEntry::fromJson(element), true});
             }
+            holdMetricsInRange(loaded.back().entry);
         }
         return loaded;
     } catch (const std::exception&) {
@@ -193,7 +192,7 @@ void CustomCharmStore::setManifestAside() {
     std::replace(stamp.begin(), stamp.end(), ':', '-');
     const std::string base = "manifest.corrupt-" + stamp;
     // Two bad manifests in one second both stay: the second takes a numbered name.
-    for (int attempt = 1; attempt <= kMaximumAsideAttempts; ++attempt) {
+    const auto aside = moveAside(manifestPath(), [&](int attempt) {
         // Appended piece by piece: "-" + number trips a false -Wrestrict of g++ 12 at -O3.
         std::string name = base;
         if (attempt > 1) {
@@ -201,13 +200,13 @@ void CustomCharmStore::setManifestAside() {
             name += std::to_string(attempt);
         }
         name += ".json";
-        if (renameNoReplace(manifestPath(), directory_ / name)) {
-            Logger::overlay().error("Unreadable charm manifest moved to " + name + ".");
-            return;
-        }
-        if (errno != EEXIST) break;
+        return name;
+    });
+    if (aside) {
+        Logger::overlay().error("Unreadable charm manifest moved to " + aside->filename().string() + ".");
+    } else {
+        Logger::overlay().error("Unreadable charm manifest could not be moved aside.");
     }
-    Logger::overlay().error("Unreadable charm manifest could not be moved aside.");
 }
 
 void CustomCharmStore::pruneMissingBitmaps(std::vector<LoadedEntry> loaded) {

@@ -18,16 +18,24 @@ SettingsStore::SettingsStore(UserDefaults& defaults, std::string storageKey)
 }
 
 std::optional<AppSettings> SettingsStore::load() {
-    const auto data = defaults_.data(storageKey_);
-    if (!data) return std::nullopt;
-    try {
-        // Invalid JSON, a number beyond the double range and a malformed strict key all land here.
-        return AppSettings::decode(Json::parse(data->begin(), data->end()));
-    } catch (const std::exception&) {
+    UserDefaults::Data kept;
+    if (const auto data = defaults_.data(storageKey_)) {
+        try {
+            // Invalid JSON, a number beyond the double range and a malformed strict key all land here.
+            return AppSettings::decode(Json::parse(data->begin(), data->end()));
+        } catch (const std::exception&) {
+        }
+        kept = *data;
+    } else if (const auto text = defaults_.storedText(storageKey_)) {
+        // Something that is not the document's stored form (a plain object, a string, bad
+        // base64) is kept too: the first change would otherwise write over it unseen.
+        kept.assign(text->begin(), text->end());
+    } else {
+        return std::nullopt;
     }
     Logger::settings().error("Unreadable settings kept at " + backupKey() + "; using defaults.");
-    if (const WriteResult kept = defaults_.setData(backupKey(), *data); !kept)
-        Logger::settings().error("Could not keep the unreadable settings: " + kept.error());
+    if (const WriteResult stored = defaults_.setData(backupKey(), kept); !stored)
+        Logger::settings().error("Could not keep the unreadable settings: " + stored.error());
     if (const WriteResult removed = defaults_.remove(storageKey_); !removed)
         Logger::settings().error("Could not remove the unreadable settings: " + removed.error());
     return std::nullopt;

@@ -6,6 +6,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace tovrel {
 
@@ -23,6 +24,14 @@ private:
 };
 
 namespace json {
+
+// Deeper than any record the program stores. Copying, comparing and writing a value recurse
+// once per level, so text from a file is refused beyond this before anything walks it.
+inline constexpr int kMaximumDepth = 64;
+
+// `text` as JSON, or none when it is not JSON or nests objects and arrays more than
+// `maximumDepth` levels deep (then `tooDeep`, when given, is set).
+std::optional<Json> parseNested(std::string_view text, int maximumDepth = kMaximumDepth, bool* tooDeep = nullptr);
 
 inline const Json& require(const Json& object, const char* key) {
     if (!object.is_object()) throw DecodingError(DecodingError::Kind::typeMismatch, "expected an object");

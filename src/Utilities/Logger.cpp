@@ -1,7 +1,7 @@
 #include "Utilities/Logger.h"
 
-#include "Platform/SystemLog.h"
 #include "Utilities/AppConstants.h"
+#include "Utilities/StreamLogSink.h"
 
 #include <mutex>
 
@@ -22,7 +22,7 @@ std::shared_ptr<LogSink>& installedSink() {
 std::shared_ptr<LogSink> currentSink() {
     std::lock_guard lock(sinkMutex());
     auto& sink = installedSink();
-    if (!sink) sink = std::make_shared<SystemLogSink>();
+    if (!sink) sink = std::make_shared<StreamLogSink>();
     return sink;
 }
 

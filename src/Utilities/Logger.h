@@ -11,7 +11,8 @@ namespace tovrel {
 
 enum class LogLevel : std::uint8_t { info, notice, error, fault };
 
-// Where log lines go: the system log in the program, a memory sink in tests.
+// Where log lines go: the system log in the program, stderr until it is installed, a memory
+// sink in tests.
 class LogSink {
 public:
     virtual ~LogSink() = default;
@@ -46,8 +47,8 @@ public:
     const std::string& subsystem() const { return subsystem_; }
     const std::string& category() const { return category_; }
 
-    // Replaces the destination of every logger and returns the previous one; null restores the
-    // system log. Safe from any thread.
+    // Replaces the destination of every logger and returns the previous one; null restores
+    // stderr. Safe from any thread.
     static std::shared_ptr<LogSink> setSink(std::shared_ptr<LogSink> sink);
 
 private:

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Models/CharmColor.h"
-#include "Models/CharmPalette.h"
+#include "Utilities/CharmColor.h"
+#include "Utilities/CharmPalette.h"
 
 #include <cstddef>
 #include <cstdint>

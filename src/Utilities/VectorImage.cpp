@@ -1,8 +1,8 @@
 #include "Utilities/VectorImage.h"
 
-#include "Platform/ExecutableResourceFolder.h"
 #include "Utilities/CharmArtworkSplitter.h"
 #include "Utilities/RGBABitmapImage.h"
+#include "Utilities/ResourceFolder.h"
 
 #include <QColorSpace>
 #include <QFile>
@@ -63,8 +63,8 @@ constexpr Rect kUnitSquare{0, 0, 1, 1};
 
 // A `named` picture lives in the application's resources folder.
 std::filesystem::path resourcePath(const std::string& name) {
-    std::filesystem::path path = ExecutableResourceFolder().file(name);
-    if (!path.has_extension()) path += ".svg";
+    std::filesystem::path path = ResourceFolder::shared()->file(name);
+    if (!path.empty() && !path.has_extension()) path += ".svg";
     return path;
 }
 

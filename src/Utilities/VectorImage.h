@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Models/ArtworkUsage.h"
-#include "Models/CharmColor.h"
-#include "Models/CharmPalette.h"
+#include "Utilities/ArtworkUsage.h"
 #include "Utilities/CharmArtworkRegions.h"
+#include "Utilities/CharmColor.h"
+#include "Utilities/CharmPalette.h"
 #include "Utilities/Geometry.h"
 
 #include <QImage>

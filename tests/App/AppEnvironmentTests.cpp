@@ -1,5 +1,4 @@
 #include "App/AppEnvironment.h"
-#include "Platform/FixedResourceFolder.h"
 #include "Platform/MemoryDesktopSettings.h"
 #include "Platform/MemorySharingService.h"
 #include "Platform/MemoryUserDefaults.h"
@@ -9,6 +8,7 @@
 #include "Services/LaunchAtLoginService.h"
 #include "Services/NullAudioOutput.h"
 #include "Services/SettingsStore.h"
+#include "Utilities/FixedResourceFolder.h"
 #include "Views/Overlay/OverlayWindowController.h"
 #include "support/TestSupport.h"
 

@@ -1,6 +1,7 @@
 #include "Models/CharmMetrics.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 using tovrel::CharmMetrics;
 
@@ -47,4 +48,15 @@ TEST(CharmMetricsTests, DecodingRequiresTheThreeNumbers) {
     for (const char* text : bad) {
         EXPECT_THROW(CharmMetrics::fromJson(tovrel::Json::parse(text)), tovrel::DecodingError) << text;
     }
+}
+
+TEST(CharmMetricsTests, HeldToThePictureRangeNumbersThatAreNotFiniteTakeTheStandard) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    EXPECT_EQ((CharmMetrics{inf, nan, -inf, nan}.heldToPictureRange()), (CharmMetrics{2.6, 0.126, 0.9, std::nullopt}));
+    EXPECT_EQ((CharmMetrics{-inf, inf, nan, inf}.heldToPictureRange()), (CharmMetrics{2.6, 0.126, 0.9, std::nullopt}));
+    // Within range nothing changes; an absent position stays absent.
+    const CharmMetrics inside{4.5, 0.12, 0.3, 0.25};
+    EXPECT_EQ(inside.heldToPictureRange(), inside);
+    EXPECT_EQ(CharmMetrics::standard().heldToPictureRange(), CharmMetrics::standard());
 }

@@ -4,10 +4,8 @@
 #include "support/TestSupport.h"
 
 #include <csignal>
-#include <fstream>
 #include <gtest/gtest.h>
 #include <random>
-#include <sstream>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
@@ -17,17 +15,8 @@ namespace tovrel {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string readFile(const fs::path& path) {
-    std::ifstream stream(path, std::ios::binary);
-    std::ostringstream text;
-    text << stream.rdbuf();
-    return text.str();
-}
-
-void writeFile(const fs::path& path, std::string_view contents) {
-    std::ofstream(path, std::ios::binary) << contents;
-}
+using test::readFile;
+using test::writeFile;
 
 UserDefaults::Data bytes(std::string_view text) {
     return {text.begin(), text.end()};
@@ -110,13 +99,18 @@ TEST_F(FileUserDefaultsTest, TextThatIsNotUtf8NeitherThrowsNorBlocksLaterWrites)
 }
 
 TEST_F(FileUserDefaultsTest, UnreadableDocumentIsMovedAsideAndLoggedOnce) {
+    int round = 0;
     for (const char* garbage : {"{ not json", "", "[1, 2, 3]", "\"text\""}) {
         SCOPED_TRACE(garbage);
         writeFile(file_, garbage);
         test::LogCapture log;
         FileUserDefaults defaults(file_);
         EXPECT_EQ(defaults.object("anything"), std::nullopt);
-        EXPECT_EQ(readFile(fs::path(file_) += ".corrupt"), garbage);
+        // Each keeps a name of its own; the earlier ones stay.
+        ++round;
+        const std::string suffix = round == 1 ? ".corrupt" : ".corrupt-" + std::to_string(round);
+        EXPECT_EQ(readFile(fs::path(file_) += suffix), garbage);
+        EXPECT_EQ(readFile(fs::path(file_) += ".corrupt"), "{ not json");
         EXPECT_FALSE(fs::exists(file_));
         const auto lines = log.lines("settings");
         ASSERT_EQ(lines.size(), 1u);

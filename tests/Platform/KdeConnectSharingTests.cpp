@@ -7,6 +7,7 @@
 #include <QDBusConnectionInterface>
 #include <QDeadlineTimer>
 #include <QProcess>
+#include <QTest>
 #include <QUrl>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -36,7 +37,7 @@ fs::path existingFile(const TemporaryFolder& folder, const std::string& name) {
 class FakeKdeConnect {
 public:
     // Without `devicesJSON`, a bus on which nobody runs the daemon.
-    explicit FakeKdeConnect(const std::optional<std::string>& devicesJSON) {
+    explicit FakeKdeConnect(const std::optional<std::string>& devicesJSON, int answerDelayMilliseconds = 0) {
         bus_.start("dbus-daemon", {"--session", "--nofork", "--print-address=1"});
         if (!bus_.waitForReadyRead(10'000)) return;
         address_ = QString::fromUtf8(bus_.readLine()).trimmed();
@@ -48,9 +49,10 @@ public:
             return;
         }
         fake_.setProcessEnvironment(environment);
-        fake_.start("/usr/bin/python3", {QString(TOVREL_SOURCE_DIR) + "/tests/Platform/fake-kdeconnect.py",
-                                         QString::fromStdString(*devicesJSON),
-                                         QString::fromStdString(log().string())});
+        QStringList arguments{QString(TOVREL_SOURCE_DIR) + "/tests/Platform/fake-kdeconnect.py",
+                              QString::fromStdString(*devicesJSON), QString::fromStdString(log().string())};
+        if (answerDelayMilliseconds > 0) arguments << QString::number(answerDelayMilliseconds);
+        fake_.start("/usr/bin/python3", arguments);
         QDeadlineTimer deadline(10'000);
         while (!fake_.canReadLine() && !deadline.hasExpired() && fake_.state() != QProcess::NotRunning)
             fake_.waitForReadyRead(100);
@@ -78,6 +80,19 @@ private:
     static inline int count_ = 0;
 };
 
+// The service asked, and its answer waited for.
+::testing::AssertionResult answered(KdeConnectSharing& sharing) {
+    sharing.refreshDevices();
+    if (QTest::qWaitFor([&] { return !sharing.isAsking(); }, 10'000)) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "KDE Connect never answered";
+}
+
+// The fake's log once it holds `count` lines.
+std::vector<std::string> logged(const FakeKdeConnect& fake, std::size_t count) {
+    static_cast<void>(QTest::qWaitFor([&] { return lines(fake.log()).size() >= count; }, 10'000)); // the caller checks what came
+    return lines(fake.log());
+}
+
 TEST(KdeConnectSharingTests, OnlyPairedReachableDevicesAreOffered) {
     FakeKdeConnect fake(R"([{"id": "phone_1", "name": "Ana's phone & tablet", "reachable": true, "paired": true},
                             {"id": "away", "name": "Away", "reachable": false, "paired": true},
@@ -87,6 +102,7 @@ TEST(KdeConnectSharingTests, OnlyPairedReachableDevicesAreOffered) {
     ASSERT_TRUE(fake.ready());
     KdeConnectSharing sharing(fake.connection());
     LogCapture log;
+    ASSERT_TRUE(answered(sharing));
     EXPECT_EQ(sharing.reachableDevices(),
               (std::vector<SharingDevice>{{"phone_1", "Ana's phone & tablet"}, {"nameless", "nameless"}}));
     EXPECT_EQ(log.lines("overlay").size(), 1u) << "the unaddressable id is skipped and logged";
@@ -96,6 +112,7 @@ TEST(KdeConnectSharingTests, TheOneReachableDeviceReceivesTheFiles) {
     FakeKdeConnect fake(R"([{"id": "phone", "name": "Phone", "reachable": true, "paired": true}])");
     ASSERT_TRUE(fake.ready());
     KdeConnectSharing sharing(fake.connection());
+    ASSERT_TRUE(answered(sharing));
     TemporaryFolder folder;
     const fs::path picture = existingFile(folder, "cat picture.png");
     bool asked = false;
@@ -106,7 +123,7 @@ TEST(KdeConnectSharingTests, TheOneReachableDeviceReceivesTheFiles) {
     EXPECT_TRUE(sent);
     EXPECT_FALSE(asked) << "one device needs no choice";
     const std::string url = QUrl::fromLocalFile(QString::fromStdString(picture.string())).toString().toStdString();
-    EXPECT_EQ(lines(fake.log()), std::vector<std::string>{"phone " + url}) << "only the file that exists";
+    EXPECT_EQ(logged(fake, 1), std::vector<std::string>{"phone " + url}) << "only the file that exists";
 }
 
 TEST(KdeConnectSharingTests, SeveralDevicesLetTheUserPickOne) {
@@ -114,6 +131,7 @@ TEST(KdeConnectSharingTests, SeveralDevicesLetTheUserPickOne) {
                             {"id": "laptop", "name": "Laptop", "reachable": true, "paired": true}])");
     ASSERT_TRUE(fake.ready());
     KdeConnectSharing sharing(fake.connection());
+    ASSERT_TRUE(answered(sharing));
     TemporaryFolder folder;
     const fs::path file = existingFile(folder, "a.png");
     std::vector<std::string> offered;
@@ -123,7 +141,7 @@ TEST(KdeConnectSharingTests, SeveralDevicesLetTheUserPickOne) {
         return std::optional<SharingDevice>(devices[1]);
     }));
     EXPECT_EQ(offered, (std::vector<std::string>{"Phone", "Laptop"}));
-    ASSERT_EQ(lines(fake.log()).size(), 1u);
+    ASSERT_EQ(logged(fake, 1).size(), 1u);
     EXPECT_TRUE(lines(fake.log())[0].starts_with("laptop file://"));
     EXPECT_TRUE(AirDropService::send({file}, sharing, [](const auto&) { return std::nullopt; }))
         << "a dismissed menu is the user's answer";
@@ -134,6 +152,7 @@ TEST(KdeConnectSharingTests, NoReachableDeviceMeansNoSharing) {
     FakeKdeConnect fake(R"([{"id": "away", "name": "Away", "reachable": false, "paired": true}])");
     ASSERT_TRUE(fake.ready());
     KdeConnectSharing sharing(fake.connection());
+    ASSERT_TRUE(answered(sharing));
     TemporaryFolder folder;
     const fs::path file = existingFile(folder, "a.png");
     EXPECT_FALSE(AirDropService::canShare(sharing));
@@ -145,16 +164,33 @@ TEST(KdeConnectSharingTests, ABusWithoutTheDaemonHasNoDevices) {
     FakeKdeConnect bus(std::nullopt);
     ASSERT_TRUE(bus.ready());
     KdeConnectSharing sharing(bus.connection(), std::chrono::milliseconds(500));
+    ASSERT_TRUE(answered(sharing));
     EXPECT_TRUE(sharing.reachableDevices().empty());
-    EXPECT_FALSE(sharing.share({"phone", "Phone"}, {"/tmp/x.png"}));
+}
+
+TEST(KdeConnectSharingTests, NothingWaitsForASlowDaemon) {
+    FakeKdeConnect fake(R"([{"id": "phone", "name": "Phone", "reachable": true, "paired": true}])", 1000);
+    ASSERT_TRUE(fake.ready());
+    KdeConnectSharing sharing(fake.connection());
+    sharing.refreshDevices();
+    EXPECT_TRUE(sharing.isAsking()) << "the question returns before the answer";
+    EXPECT_FALSE(AirDropService::canShare(sharing)) << "before the answer, as if nobody could receive";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !sharing.isAsking(); }, 10'000));
+    EXPECT_EQ(sharing.reachableDevices(), (std::vector<SharingDevice>{{"phone", "Phone"}}));
+    sharing.refreshDevices();
+    sharing.refreshDevices(); // the newer question's answer is the one kept
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !sharing.isAsking(); }, 10'000));
+    EXPECT_EQ(sharing.reachableDevices(), (std::vector<SharingDevice>{{"phone", "Phone"}}));
 }
 
 TEST(KdeConnectSharingTests, UnknownDevicesAndUnaddressableIdsAreRefused) {
     FakeKdeConnect fake("[]");
     ASSERT_TRUE(fake.ready());
     KdeConnectSharing sharing(fake.connection());
-    EXPECT_FALSE(sharing.share({"phone", "Phone"}, {"/tmp/x.png"}));
-    EXPECT_FALSE(sharing.share({"../evil", "Evil"}, {"/tmp/x.png"}));
+    LogCapture log;
+    EXPECT_FALSE(sharing.share({"../evil", "Evil"}, {"/tmp/x.png"})) << "never made into a path";
+    EXPECT_TRUE(sharing.share({"phone", "Phone"}, {"/tmp/x.png"})) << "handed to the daemon";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !log.lines("overlay").empty(); }, 10'000)) << "its refusal is logged";
     EXPECT_FALSE(fs::exists(fake.log()));
 }
 
@@ -162,6 +198,7 @@ TEST(KdeConnectSharingTests, NothingToSendSendsNothingSilently) {
     FakeKdeConnect fake(R"([{"id": "phone", "name": "Phone", "reachable": true, "paired": true}])");
     ASSERT_TRUE(fake.ready());
     KdeConnectSharing sharing(fake.connection());
+    ASSERT_TRUE(answered(sharing));
     LogCapture log;
     EXPECT_FALSE(AirDropService::send({"/nowhere/gone.png", "relative.png"}, sharing, {}));
     EXPECT_TRUE(log.lines().empty());

@@ -41,7 +41,7 @@ private:
 TEST(PulseAudioOutputTests, WithoutAServerTriesAgainOnceASecond) {
     NoServer noServer;
     SteadyClock clock;
-    PulseAudioOutput output(nullptr, 0, clock);
+    PulseAudioOutput output(clock);
     const auto start = std::chrono::steady_clock::now();
     std::this_thread::sleep_for(std::chrono::milliseconds(3500));
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

@@ -49,6 +49,19 @@ TYPED_TEST(UserDefaultsContract, EachTypeReadsBackAsItself) {
     EXPECT_EQ(defaults->object("missing"), std::nullopt);
 }
 
+TYPED_TEST(UserDefaultsContract, StoredTextIsTheCompactJsonFormOfWhatIsStored) {
+    auto defaults = this->make();
+    ASSERT_TRUE(defaults->setString("text", "a \"b\""));
+    ASSERT_TRUE(defaults->setData("data", {'f', 'o', 'o'}));
+    ASSERT_TRUE(defaults->setNumber("number", 0.5));
+    defaults->registerDefaults({{"registered", UserDefaults::Value(true)}});
+    EXPECT_EQ(defaults->storedText("text"), R"("a \"b\"")");
+    EXPECT_EQ(defaults->storedText("data"), R"({"data":"Zm9v"})");
+    EXPECT_EQ(defaults->storedText("number"), "0.5");
+    EXPECT_EQ(defaults->storedText("registered"), std::nullopt);
+    EXPECT_EQ(defaults->storedText("missing"), std::nullopt);
+}
+
 TYPED_TEST(UserDefaultsContract, RegisteredDefaultsAnswerOnlyForEmptyKeys) {
     auto defaults = this->make();
     defaults->registerDefaults({{"NSApplicationCrashOnExceptions", UserDefaults::Value(true)}});

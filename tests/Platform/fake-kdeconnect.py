@@ -1,12 +1,14 @@
 #!/usr/bin/python3
 """A small stand-in for the KDE Connect daemon on the session bus of DBUS_SESSION_BUS_ADDRESS.
 
-    fake-kdeconnect.py DEVICES_JSON SHARE_LOG
+    fake-kdeconnect.py DEVICES_JSON SHARE_LOG [DELAY_MS]
 
 DEVICES_JSON lists {"id", "name", "reachable", "paired", "exported"} objects; devices() answers
 with the ids that match its (onlyReachable, onlyPaired) filter, and each exported device has its
 "name" property and a share module whose shareUrl(url) appends "id url" to SHARE_LOG. Prints
-"ready" once the name is owned.
+"ready" once the name is owned. With DELAY_MS, devices() answers that many milliseconds late
+(the fake itself goes on serving meanwhile); a third argument also logs each devices() call as
+"devices" in SHARE_LOG.
 """
 import json
 import sys
@@ -23,14 +25,23 @@ PROPERTIES = "org.freedesktop.DBus.Properties"
 
 
 class Daemon(dbus.service.Object):
-    def __init__(self, bus, devices):
+    def __init__(self, bus, devices, delay, log):
         super().__init__(bus, "/modules/kdeconnect")
-        self.devices = devices
+        self.known = devices
+        self.delay = delay
+        self.log = log
 
-    @dbus.service.method(DAEMON, in_signature="bb", out_signature="as")
-    def devices(self, only_reachable, only_paired):
-        return [d["id"] for d in self.devices
-                if (d.get("reachable") or not only_reachable) and (d.get("paired") or not only_paired)]
+    @dbus.service.method(DAEMON, in_signature="bb", out_signature="as", async_callbacks=("reply", "error"))
+    def devices(self, only_reachable, only_paired, reply, error):
+        if self.delay is not None:
+            with open(self.log, "a", encoding="utf-8") as log:
+                log.write("devices\n")
+        ids = [d["id"] for d in self.known
+               if (d.get("reachable") or not only_reachable) and (d.get("paired") or not only_paired)]
+        if not self.delay:
+            reply(ids)
+            return
+        GLib.timeout_add(self.delay, lambda: reply(ids) and False)
 
 
 class Device(dbus.service.Object):
@@ -60,9 +71,10 @@ class Share(dbus.service.Object):
 def main():
     devices = json.loads(sys.argv[1])
     log = sys.argv[2]
+    delay = int(sys.argv[3]) if len(sys.argv) > 3 else None
     dbus.mainloop.glib.DBusGMainLoop(set_as_default=True)
     bus = dbus.SessionBus()
-    keep = [Daemon(bus, devices)]
+    keep = [Daemon(bus, devices, delay, log)]
     for device in devices:
         if device.get("exported", True):
             keep += [Device(bus, device), Share(bus, device, log)]

@@ -1,8 +1,8 @@
 #include "Services/AudioService.h"
 
-#include "Platform/FixedResourceFolder.h"
 #include "Platform/ManualClock.h"
 #include "Platform/MemoryUserDefaults.h"
+#include "Utilities/FixedResourceFolder.h"
 #include "support/TestSupport.h"
 
 #include <QCoreApplication>

@@ -1,5 +1,5 @@
 #include "Services/CharmLibrary.h"
-#include "Platform/FixedResourceFolder.h"
+#include "Utilities/FixedResourceFolder.h"
 
 #include "support/TestSupport.h"
 

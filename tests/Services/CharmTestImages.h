@@ -2,12 +2,11 @@
 
 #include "Models/ProcessedCharmImage.h"
 #include "Services/CharmImageProcessor.h"
+#include "support/TestSupport.h"
 
 #include <QColor>
 #include <QImage>
 #include <QPainter>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 namespace tovrel::test {
@@ -30,15 +29,6 @@ inline ProcessedCharmImage processed(const QImage& image = discImage()) {
     const auto analysis = CharmImageProcessor::analyze(image);
     return ProcessedCharmImage{CharmImageProcessor::encodePNG(image), image.width(), analysis.metrics,
                                analysis.palette};
-}
-
-inline void writeFile(const std::filesystem::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
-inline std::string readFile(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), {});
 }
 
 } // namespace tovrel::test

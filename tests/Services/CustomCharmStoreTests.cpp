@@ -95,6 +95,16 @@ TEST(CustomCharmStoreTests, AManifestThatCannotBeReadIsSetAsideAndThePicturesRec
              return list.dump();
          },
          false},
+        {"nested past the limit",
+         [] {
+             // Deep enough to overflow the stack of anything that copies the element.
+             Json entry = entryJson(UUID::random(), "Old", "../old.png");
+             entry["extra"] = "@";
+             std::string text = Json::array({entry}).dump();
+             text.replace(text.find("\"@\""), 3, std::string(500000, '[') + std::string(500000, ']'));
+             return text;
+         },
+         false},
         {"unreadable (mode 000)", [&] { return good; }, true},
     };
     for (const BadManifestCase& c : cases) {
@@ -303,3 +313,49 @@ TEST(CustomCharmStoreTests, AFailedManifestSaveKeepsTheCharmForTheRun) {
 }
 
 } // namespace
+
+TEST(CustomCharmStoreTests, StoredMeasuresAreHeldToWhatAPictureCanGive) {
+    struct Case {
+        const char* metrics; // as written in the manifest
+        CharmMetrics held;
+    };
+    const Case cases[] = {
+        {R"({"mass": 1e308, "radiusRatio": 0.12, "knotInset": 0.5})", {9, 0.12, 0.5, std::nullopt}},
+        {R"({"mass": 1e308, "radiusRatio": 1e308, "knotInset": -1e308, "alongRope": 1e308})", {9, 0.16, 0.3, 1.0}},
+        {R"({"mass": -1.7e308, "radiusRatio": -1e-300, "knotInset": 1.7e308, "alongRope": -1e308})",
+         {1, 0.08, 1, 0.0}},
+        {R"({"mass": 0.001, "radiusRatio": 0.5, "knotInset": 0, "alongRope": 0.5})", {1, 0.16, 0.3, 0.5}},
+    };
+    TemporaryFolder folder;
+    const fs::path dir = folder.path();
+    std::string list = "[";
+    std::vector<UUID> ids;
+    for (const Case& c : cases) {
+        ids.push_back(UUID::random());
+        Json entry = entryJson(ids.back(), "Odd " + std::to_string(ids.size()), ids.back().string() + ".png");
+        entry["metrics"] = "@";
+        std::string text = entry.dump();
+        text.replace(text.find("\"@\""), 3, c.metrics);
+        list += (ids.size() > 1 ? "," : "") + text;
+        writeFile(dir / (ids.back().string() + ".png"), pngBytes());
+    }
+    // An entry already in range is left as it is, and says nothing.
+    const UUID plain = UUID::random();
+    list += "," + entryJson(plain, "Plain", "plain.png").dump() + "]";
+    writeFile(dir / "plain.png", pngBytes());
+    writeFile(dir / "manifest.json", list);
+
+    LogCapture log;
+    CustomCharmStore store(dir, fixedNow);
+    ASSERT_EQ(store.entries().size(), std::size(cases) + 1);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].metrics);
+        EXPECT_EQ(store.entry(ids[i])->metrics, cases[i].held);
+        ASSERT_TRUE(store.charm(ids[i]));
+        EXPECT_EQ(store.charm(ids[i])->metrics(), cases[i].held);
+    }
+    EXPECT_EQ(store.entry(plain)->metrics, CharmImageProcessor::analyze(discImage(64)).metrics);
+    const auto lines = log.messages("overlay");
+    ASSERT_EQ(lines.size(), std::size(cases));
+    EXPECT_EQ(lines[0], "Charm Odd 1 had measures out of range; using ones within range.");
+}

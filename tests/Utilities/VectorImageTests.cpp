@@ -1,9 +1,12 @@
 #include "RasterTestSupport.h"
 
+#include "Utilities/FixedResourceFolder.h"
+#include "Utilities/ResourceFolder.h"
 #include "Utilities/VectorImage.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
+#include <memory>
 
 using namespace tovrel;
 using namespace tovrel::test;
@@ -255,15 +258,10 @@ TEST(VectorImageTests, SerialNumbersAreUnique) {
 TEST(VectorImageTests, NamedPicturesAreFoundInTheResources) {
     TemporaryFolder folder;
     writeFile(folder.path() / "dot.svg", svgDocument(4, 4, R"(<rect width="4" height="4" fill="#00f"/>)"));
-    const char* saved = std::getenv("TOVREL_RESOURCES");
-    const std::string previous = saved ? saved : "";
-    setenv("TOVREL_RESOURCES", folder.path().c_str(), 1);
+    const auto previous = ResourceFolder::setShared(std::make_shared<FixedResourceFolder>(folder.path()));
     VectorImage bare(VectorImage::Source::named("dot")), full(VectorImage::Source::named("dot.svg"));
     const auto a = bare.raster(4, false), b = full.raster(4, false);
-    if (saved)
-        setenv("TOVREL_RESOURCES", previous.c_str(), 1);
-    else
-        unsetenv("TOVREL_RESOURCES");
+    ResourceFolder::setShared(previous);
     ASSERT_TRUE(a && b);
     EXPECT_EQ(pixelAt(*a, 2, 2), kBlue);
     EXPECT_EQ(*a, *b);

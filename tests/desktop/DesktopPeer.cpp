@@ -196,7 +196,8 @@ int cursor() {
     return 0;
 }
 
-int damage(xcb_window_t window, double seconds) {
+// Redraws of the window over `seconds`; with `gaps`, also the longest time without one (ms).
+int damage(xcb_window_t window, double seconds, bool gaps = false) {
     xcb_connection_t* c = xcb_connect(nullptr, nullptr);
     if (xcb_connection_has_error(c)) return 2;
     const xcb_query_extension_reply_t* extension = xcb_get_extension_data(c, &xcb_damage_id);
@@ -210,6 +211,8 @@ int damage(xcb_window_t window, double seconds) {
     while (xcb_generic_event_t* event = xcb_poll_for_event(c))
         std::free(event);
     int count = 0;
+    auto last = std::chrono::steady_clock::now();
+    std::chrono::steady_clock::duration longest{};
     const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     while (std::chrono::steady_clock::now() < end) {
         pollfd fd{xcb_get_file_descriptor(c), POLLIN, 0};
@@ -218,6 +221,9 @@ int damage(xcb_window_t window, double seconds) {
         while (xcb_generic_event_t* event = xcb_poll_for_event(c)) {
             if ((event->response_type & 0x7f) == extension->first_event + XCB_DAMAGE_NOTIFY) {
                 ++count;
+                const auto now = std::chrono::steady_clock::now();
+                longest = std::max(longest, now - last);
+                last = now;
                 // Acknowledge, so the next drawing is reported again.
                 xcb_damage_subtract(c, damage, XCB_NONE, XCB_NONE);
                 xcb_flush(c);
@@ -226,7 +232,12 @@ int damage(xcb_window_t window, double seconds) {
         }
         if (xcb_connection_has_error(c)) return 2;
     }
-    std::printf("%d\n", count);
+    longest = std::max(longest, std::chrono::steady_clock::now() - last);
+    if (gaps)
+        std::printf("%d %lld\n", count,
+                    static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(longest).count()));
+    else
+        std::printf("%d\n", count);
     xcb_disconnect(c);
     return 0;
 }
@@ -446,12 +457,15 @@ int menu(int argc, char** argv) {
 int main(int argc, char** argv) {
     if (argc == 4 && std::strcmp(argv[1], "damage") == 0)
         return damage(static_cast<xcb_window_t>(std::strtoul(argv[2], nullptr, 0)), std::atof(argv[3]));
+    if (argc == 4 && std::strcmp(argv[1], "damage-gaps") == 0)
+        return damage(static_cast<xcb_window_t>(std::strtoul(argv[2], nullptr, 0)), std::atof(argv[3]), true);
     if (argc == 7 && std::strcmp(argv[1], "glide") == 0)
         return glide(std::atof(argv[2]), std::atof(argv[3]), std::atof(argv[4]), std::atof(argv[5]), std::atof(argv[6]));
-    if (argc == 7 && std::strcmp(argv[1], "xdnd-drop") == 0) {
+    if ((argc == 7 || argc == 8) && std::strcmp(argv[1], "xdnd-drop") == 0) {
         XdndSource source("file://" + std::string(argv[6]));
+        const double seconds = argc == 8 ? std::atof(argv[7]) : 0.6;
         const bool accepted =
-            source.run(std::atof(argv[2]), std::atof(argv[3]), std::atof(argv[4]), std::atof(argv[5]), 0.6);
+            source.run(std::atof(argv[2]), std::atof(argv[3]), std::atof(argv[4]), std::atof(argv[5]), seconds);
         say(accepted ? "drop accepted" : "drop refused");
         return 0;
     }
@@ -463,7 +477,7 @@ int main(int argc, char** argv) {
     if (argc == 5 && std::strcmp(argv[1], "cursor-of") == 0) return cursorOf(argc, argv);
     if (argc >= 5 && std::strcmp(argv[1], "menu") == 0) return menu(argc, argv);
     if (argc < 6) {
-        std::fprintf(stderr, "usage: tovrel_desktop_peer click-target|drop-target X Y W H | damage WINDOW SECONDS | glide X0 Y0 X1 Y1 SECONDS | xdnd-drop X0 Y0 X1 Y1 FILE | cover X Y W H KIND | input-region WINDOW | cursor | cursor-of open|closed X Y | menu X Y ENTRY...\n");
+        std::fprintf(stderr, "usage: tovrel_desktop_peer click-target|drop-target X Y W H | damage|damage-gaps WINDOW SECONDS | glide X0 Y0 X1 Y1 SECONDS | xdnd-drop X0 Y0 X1 Y1 FILE [SECONDS] | cover X Y W H KIND | input-region WINDOW | cursor | cursor-of open|closed X Y | menu X Y ENTRY...\n");
         return 2;
     }
     QApplication app(argc, argv);

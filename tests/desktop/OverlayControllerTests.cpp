@@ -1,9 +1,11 @@
 // The overlay window controller on a real X display (run by run-desktop): fades, the hooks,
 // the termination hold, the window level and the pointer queries.
+#include "Platform/ExecutableResourceFolder.h"
 #include "Platform/MemoryUserDefaults.h"
 #include "Platform/Screens.h"
 #include "Services/AutomaticTerminationGuard.h"
 #include "Services/SettingsStore.h"
+#include "Utilities/ResourceFolder.h"
 #include "Views/Overlay/OverlayWindowController.h"
 
 #include <QApplication>
@@ -11,6 +13,7 @@
 #include <QEventLoop>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -146,6 +149,7 @@ TEST(OverlayControllerTests, TheCharmColumnHangsUnderTheAnchorOfAVisiblePanel) {
 }
 
 int main(int argc, char** argv) {
+    tovrel::ResourceFolder::setShared(std::make_shared<tovrel::ExecutableResourceFolder>());
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
     return RUN_ALL_TESTS();

@@ -2,10 +2,12 @@
 // display (run by run-desktop): the pointer's own events end the rest, also during another
 // program's grab, and a settings change still reaches the rope. Pointer events come from XTest
 // (xdotool's relative moves and clicks), as a real mouse's do.
+#include "Platform/ExecutableResourceFolder.h"
 #include "Platform/MemoryUserDefaults.h"
 #include "Platform/Screens.h"
 #include "Services/AutomaticTerminationGuard.h"
 #include "Services/SettingsStore.h"
+#include "Utilities/ResourceFolder.h"
 #include "Views/Overlay/DeviceImageCache.h"
 #include "Views/Overlay/OverlayWindowController.h"
 
@@ -142,6 +144,7 @@ TEST(OverlayRestTests, AnAsleepRopeLetsGoOfItsSwingsImages) {
 }
 
 int main(int argc, char** argv) {
+    tovrel::ResourceFolder::setShared(std::make_shared<tovrel::ExecutableResourceFolder>());
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
     return RUN_ALL_TESTS();

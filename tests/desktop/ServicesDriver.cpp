@@ -6,7 +6,6 @@
 //   tovrel_services_driver motion   prints "reduced 0|1" for every value of the reduced-motion stream
 //   tovrel_services_driver watch [SCREEN]   prints "active 0|1" for every change of the full-screen
 //                                   video watcher, watching the named screen (else the primary)
-#include "Platform/DesktopAudio.h"
 #include "Platform/ExecutableResourceFolder.h"
 #include "Platform/MemoryUserDefaults.h"
 #include "Platform/PortalDesktopSettings.h"
@@ -16,10 +15,12 @@
 #include "Platform/TerminationSignals.h"
 #include "Services/AccessibilityPreferences.h"
 #include "Services/AudioService.h"
+#include "Services/DesktopAudio.h"
 #include "Services/DesktopVideoWatch.h"
 #include "Services/FullscreenVideoWatcher.h"
 #include "Services/SettingsStore.h"
 #include "Utilities/RawValue.h"
+#include "Utilities/ResourceFolder.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -46,8 +47,9 @@ int runSound(QGuiApplication& app) {
     store.update([](AppSettings& s) { s.soundVolume = 1; });
     ExecutableResourceFolder resources;
     SteadyClock clock;
-    auto output = DesktopAudio::makeOutput(clock);
-    auto* pulse = static_cast<PulseAudioOutput*>(output.get());
+    auto playback = std::make_unique<PulseAudioOutput>(clock);
+    const PulseAudioOutput* pulse = playback.get();
+    auto output = DesktopAudio::makeOutput(std::move(playback), clock);
     AudioService service(store, std::move(output), resources, clock, DesktopAudio::screenFrames, mainLoopDeferral());
 
     bool connected = false;
@@ -151,6 +153,7 @@ int runWatch(QGuiApplication& app, const std::string& screenName) {
 } // namespace
 
 int main(int argc, char** argv) {
+    tovrel::ResourceFolder::setShared(std::make_shared<tovrel::ExecutableResourceFolder>());
     QGuiApplication app(argc, argv);
     TerminationSignals termination([](int) { QCoreApplication::quit(); });
     const std::string mode = argc > 1 ? argv[1] : "";

@@ -2,6 +2,7 @@
 //   tovrel_x11_probe owner SELECTION         0 when SELECTION (e.g. _NET_SYSTEM_TRAY_S0) has an owner
 //   tovrel_x11_probe embedded PID HOST_PID   0 when a window of process PID lies inside a window
 //                                            of process HOST_PID (an embedded tray icon)
+//   tovrel_x11_probe icon PID HOST_PID       prints that window's id
 #include <xcb/xcb.h>
 
 #include <cstdio>
@@ -54,19 +55,21 @@ int owner(xcb_connection_t* connection, const std::string& selection) {
     return answer && answer->owner != xcb_window_t(XCB_WINDOW_NONE) ? 0 : 1;
 }
 
-int embedded(xcb_connection_t* connection, xcb_window_t root, std::uint32_t pid, std::uint32_t hostPid) {
+// The window of process `pid` that lies inside a window of `hostPid`, if there is one.
+std::optional<xcb_window_t> embeddedWindow(xcb_connection_t* connection, xcb_window_t root, std::uint32_t pid,
+                                           std::uint32_t hostPid) {
     const xcb_atom_t pidAtom = atom(connection, "_NET_WM_PID");
     std::map<xcb_window_t, xcb_window_t> parents;
     collect(connection, root, parents);
     for (const auto& [window, parent] : parents) {
         if (pidOf(connection, window, pidAtom) != pid) continue;
         for (xcb_window_t up = parent; up != root && up != XCB_WINDOW_NONE;) {
-            if (pidOf(connection, up, pidAtom) == hostPid) return 0;
+            if (pidOf(connection, up, pidAtom) == hostPid) return window;
             const auto it = parents.find(up);
             up = it == parents.end() ? xcb_window_t(XCB_WINDOW_NONE) : it->second;
         }
     }
-    return 1;
+    return std::nullopt;
 }
 
 } // namespace
@@ -87,10 +90,17 @@ int main(int argc, char** argv) {
     if (argc == 3 && std::strcmp(argv[1], "owner") == 0) {
         status = owner(connection, argv[2]);
     } else if (argc == 4 && std::strcmp(argv[1], "embedded") == 0) {
-        status = embedded(connection, root, static_cast<std::uint32_t>(std::strtoul(argv[2], nullptr, 10)),
-                          static_cast<std::uint32_t>(std::strtoul(argv[3], nullptr, 10)));
+        status = embeddedWindow(connection, root, static_cast<std::uint32_t>(std::strtoul(argv[2], nullptr, 10)),
+                                static_cast<std::uint32_t>(std::strtoul(argv[3], nullptr, 10)))
+                     ? 0
+                     : 1;
+    } else if (argc == 4 && std::strcmp(argv[1], "icon") == 0) {
+        const auto window = embeddedWindow(connection, root, static_cast<std::uint32_t>(std::strtoul(argv[2], nullptr, 10)),
+                                           static_cast<std::uint32_t>(std::strtoul(argv[3], nullptr, 10)));
+        if (window) std::printf("0x%x\n", *window);
+        status = window ? 0 : 1;
     } else {
-        std::fprintf(stderr, "usage: tovrel_x11_probe owner SELECTION | embedded PID HOST_PID\n");
+        std::fprintf(stderr, "usage: tovrel_x11_probe owner SELECTION | embedded PID HOST_PID | icon PID HOST_PID\n");
     }
     xcb_disconnect(connection);
     return status;

@@ -95,11 +95,13 @@ damage_in() {
     "$peer" damage "$panel" "$1"
 }
 
-# wait_asleep SECONDS: until a whole second passes without a redraw of the panel.
+# wait_asleep SECONDS: until two whole seconds in a row pass without a redraw of the panel (on a
+# loaded machine one frameless second can be a stall, not sleep).
 wait_asleep() {
-    local deadline=$((SECONDS + $1))
+    local deadline=$((SECONDS + $1)) quiet=0
     while [ $SECONDS -lt $deadline ]; do
-        [ "$(damage_in 1)" = 0 ] && return 0
+        if [ "$(damage_in 1)" = 0 ]; then quiet=$((quiet + 1)); else quiet=0; fi
+        [ $quiet -ge 2 ] && return 0
     done
     return 1
 }

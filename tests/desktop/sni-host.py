@@ -5,6 +5,8 @@
                                   item's bus name to FILE, one a line
   sni-host.py layout SERVICE      prints the item's menu as indented "id|label|toggle-state|enabled"
   sni-host.py click SERVICE LABEL sends "clicked" for the first item labelled LABEL
+  sni-host.py property SERVICE NAME  prints one property of the item
+  sni-host.py activate SERVICE X Y   calls the item's Activate, as a host does on a left click
 """
 import sys
 
@@ -115,6 +117,18 @@ def layout(service):
         print("%s%d|%s|%d|%d" % ("  " * (depth - 1), ident, label, state, int(enabled)))
 
 
+def item_of(service):
+    return dbus.SessionBus().get_object(service, "/StatusNotifierItem")
+
+
+def prop(service, name):
+    print(item_of(service).Get("org.kde.StatusNotifierItem", name, dbus_interface=dbus.PROPERTIES_IFACE))
+
+
+def activate(service, x, y):
+    item_of(service).Activate(dbus.Int32(x), dbus.Int32(y), dbus_interface="org.kde.StatusNotifierItem")
+
+
 def click(service, wanted):
     menu = menu_of(service)
     _, root = menu.GetLayout(0, -1, dbus.Array([], signature="s"))
@@ -133,5 +147,9 @@ if __name__ == "__main__":
         layout(sys.argv[2])
     elif command == "click":
         click(sys.argv[2], sys.argv[3])
+    elif command == "property":
+        prop(sys.argv[2], sys.argv[3])
+    elif command == "activate":
+        activate(sys.argv[2], int(sys.argv[3]), int(sys.argv[4]))
     else:
         sys.exit(__doc__)

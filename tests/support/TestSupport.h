@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tovrel::test {
@@ -46,6 +47,10 @@ private:
 // Points the XDG folders (and the offscreen platform, unless one is chosen) at `home`, so no test
 // touches the user's files. Every test program's main calls it before building its application.
 void usePrivateDesktopFolders(const TemporaryFolder& home);
+
+// A whole file's bytes (empty when it cannot be read), and a file made of these bytes.
+std::string readFile(const std::filesystem::path& path);
+void writeFile(const std::filesystem::path& path, std::string_view bytes);
 
 // The folder of small test fixtures (tests/data).
 std::filesystem::path dataPath(const std::string& relative = {});

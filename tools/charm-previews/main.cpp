@@ -2,6 +2,8 @@
 // half the side, at twice the mount's 106 points, and writes "charm-preview-<kind>.png".
 #include "Models/CharmKind.h"
 #include "Models/Charms/BuiltInCharms.h"
+#include "Platform/ExecutableResourceFolder.h"
+#include "Utilities/ResourceFolder.h"
 #include "Views/Library/CharmThumbnail.h"
 #include "Views/Overlay/CharmView.h"
 
@@ -11,10 +13,12 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
 using namespace tovrel;
 
 int main(int argc, char** argv) {
+    tovrel::ResourceFolder::setShared(std::make_shared<tovrel::ExecutableResourceFolder>());
     if (argc != 2) {
         std::fprintf(stderr, "usage: charm_previews OUTPUT_FOLDER\n");
         return 2;

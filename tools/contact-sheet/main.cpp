@@ -5,6 +5,8 @@
 // down the cell's centre so the attachment point can be judged. With --catalogue, the files
 // are the built-in catalogue's rows in catalogue order, found in the given artwork folder.
 #include "Models/Charms/CollectionCharmCatalog.h"
+#include "Platform/ExecutableResourceFolder.h"
+#include "Utilities/ResourceFolder.h"
 
 #include <QDirIterator>
 #include <QFileInfo>
@@ -14,8 +16,10 @@
 #include <QSvgRenderer>
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 
 int main(int argc, char** argv) {
+    tovrel::ResourceFolder::setShared(std::make_shared<tovrel::ExecutableResourceFolder>());
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);

@@ -1,10 +1,12 @@
 // customize_screenshots OUTPUT_PREFIX [light|dark] [section] [PAGE_PNG]: writes OUTPUT_PREFIX-1x.png and
 // OUTPUT_PREFIX-2x.png of the Customize window drawn offscreen with the shipped settings.
+#include "Platform/ExecutableResourceFolder.h"
 #include "Platform/MemoryDesktopSettings.h"
 #include "Platform/MemoryUserDefaults.h"
 #include "Services/SettingsStore.h"
-#include "Views/Settings/SettingsViewModel.h"
+#include "Utilities/ResourceFolder.h"
 #include "Views/Customize/CustomizeView.h"
+#include "Views/Settings/SettingsViewModel.h"
 
 #include <QApplication>
 #include <QImage>
@@ -12,6 +14,7 @@
 #include <QScrollArea>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -37,6 +40,7 @@ private:
 } // namespace
 
 int main(int argc, char** argv) {
+    tovrel::ResourceFolder::setShared(std::make_shared<tovrel::ExecutableResourceFolder>());
     if (argc < 2) {
         std::fprintf(stderr, "usage: customize_screenshots OUTPUT_PREFIX [light|dark] [section]\n");
         return 2;

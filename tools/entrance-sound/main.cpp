@@ -1,6 +1,8 @@
 // Writes CharmEntrance.wav: a short rising chime of three bell voices over a soft low tone,
 // after a quarter second of silence, as 16-bit mono PCM at 44.1 kHz.
+#include "Platform/ExecutableResourceFolder.h"
 #include "Services/SoundSynthesizer.h"
+#include "Utilities/ResourceFolder.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -48,6 +51,7 @@ void put32(std::ofstream& file, std::uint32_t value) {
 } // namespace
 
 int main(int argc, char** argv) {
+    tovrel::ResourceFolder::setShared(std::make_shared<tovrel::ExecutableResourceFolder>());
     if (argc != 2) {
         std::fprintf(stderr, "usage: entrance_sound OUTPUT.wav\n");
         return 2;

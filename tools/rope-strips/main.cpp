@@ -1,6 +1,8 @@
 // Draws one vertical repeat of each chain style: a face-on link (two side rails around an open
 // middle) between the halves of two edge-on joining links, shaded from the style's palette.
 #include "Models/RopeStyle.h"
+#include "Platform/ExecutableResourceFolder.h"
+#include "Utilities/ResourceFolder.h"
 #include "Views/Overlay/RopeAppearance.h"
 
 #include <QImage>
@@ -10,6 +12,7 @@
 #include <QRadialGradient>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 using namespace tovrel;
@@ -97,6 +100,7 @@ QImage chainRepeat(const CharmPalette& palette) {
 } // namespace
 
 int main(int argc, char** argv) {
+    tovrel::ResourceFolder::setShared(std::make_shared<tovrel::ExecutableResourceFolder>());
     if (argc != 2) {
         std::fprintf(stderr, "usage: rope_strips <output folder>\n");
         return 2;

@@ -2,6 +2,8 @@
 #include "Models/CharmID.h"
 #include "Models/Charms/BuiltInCharms.h"
 #include "Physics/RopeCurve.h"
+#include "Platform/ExecutableResourceFolder.h"
+#include "Utilities/ResourceFolder.h"
 #include "Views/Overlay/RopeCanvasView.h"
 
 #include <QFont>
@@ -10,6 +12,7 @@
 #include <QPainter>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 
 using namespace tovrel;
 
@@ -39,6 +42,7 @@ RopeCanvasView canvasFor(RopeStyle style, const CharmRef& charm) {
 } // namespace
 
 int main(int argc, char** argv) {
+    tovrel::ResourceFolder::setShared(std::make_shared<tovrel::ExecutableResourceFolder>());
     if (argc != 2) {
         std::fprintf(stderr, "usage: rope_styles_sheet <output.png>\n");
         return 2;

@@ -3,9 +3,9 @@
 #include "Models/CharmBead.h"
 #include "Models/CharmID.h"
 #include "Models/CharmMetrics.h"
-#include "Models/CharmPalette.h"
 #include "Models/CharmSound.h"
 #include "Models/Charms/CharmArtwork.h"
+#include "Utilities/CharmPalette.h"
 #include "Utilities/Geometry.h"
 
 #include <memory>

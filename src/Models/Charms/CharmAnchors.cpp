@@ -1,6 +1,6 @@
 #include "Models/Charms/CharmAnchors.h"
 
-#include "Platform/ExecutableResourceFolder.h"
+#include "Utilities/ResourceFolder.h"
 
 #include <fstream>
 #include <limits>
@@ -152,7 +152,7 @@ std::optional<CharmAnchors> CharmAnchors::decode(std::string_view text) {
 const std::optional<CharmAnchors>& CharmAnchors::bundled() {
     // Read once; a missing or broken file is not retried and not reported.
     static const std::optional<CharmAnchors> document = []() -> std::optional<CharmAnchors> {
-        std::ifstream file(ExecutableResourceFolder().file("Anchors/CharmAnchors.json"), std::ios::binary);
+        std::ifstream file(ResourceFolder::shared()->file("Anchors/CharmAnchors.json"), std::ios::binary);
         if (!file) return std::nullopt;
         std::ostringstream bytes;
         bytes << file.rdbuf();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Models/CharmPalette.h"
+#include "Utilities/CharmPalette.h"
 #include "Utilities/Geometry.h"
 
 #include <QImage>

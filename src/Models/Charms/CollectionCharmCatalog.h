@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Models/CharmKind.h"
-#include "Models/CharmPalette.h"
 #include "Models/CharmSound.h"
+#include "Utilities/CharmPalette.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,7 +1,7 @@
 #include "Models/Charms/SVGArtworkSource.h"
 
 #include "Models/Charms/CollectionCharmCatalog.h"
-#include "Platform/ExecutableResourceFolder.h"
+#include "Utilities/ResourceFolder.h"
 #include "Utilities/VectorImage.h"
 
 #include <system_error>
@@ -10,7 +10,7 @@ namespace tovrel {
 
 std::optional<std::filesystem::path> SVGArtworkSource::directory() const {
     if (const auto* path = std::get_if<std::filesystem::path>(&backend_)) return *path;
-    return ExecutableResourceFolder().file("Charms");
+    return ResourceFolder::shared()->file("Charms");
 }
 
 std::shared_ptr<VectorImage> SVGArtworkSource::vectorImage(CharmKind kind) const {

@@ -13,6 +13,7 @@
 #include <QDialog>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -120,7 +121,11 @@ AppearancePage::AppearancePage(SettingsViewModel& viewModel, QWidget* parent) : 
     refresh();
 }
 
-AppearancePage::~AppearancePage() = default;
+AppearancePage::~AppearancePage() {
+    // The field loses the focus while the page's children are destroyed; it must not reach a
+    // page that is no longer one.
+    if (nameField_) disconnect(nameField_, nullptr, this, nullptr);
+}
 
 void AppearancePage::refresh() {
     for (const auto& refresher : refreshers_) refresher();
@@ -136,6 +141,20 @@ void AppearancePage::refresh() {
 void AppearancePage::showEvent(QShowEvent* event) {
     QScrollArea::showEvent(event);
     nameField_->setText(QString::fromStdString(viewModel_.displayName()));
+}
+
+void AppearancePage::changeEvent(QEvent* event) {
+    QScrollArea::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange && privacyButton_) tintLink();
+}
+
+void AppearancePage::tintLink() {
+    const QPalette& page = palette();
+    QPalette p = privacyButton_->palette();
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+        p.setColor(group, QPalette::ButtonText, page.color(group, QPalette::Highlight));
+    p.setColor(QPalette::Disabled, QPalette::ButtonText, page.color(QPalette::Disabled, QPalette::WindowText));
+    privacyButton_->setPalette(p);
 }
 
 namespace {
@@ -340,6 +359,7 @@ QWidget* AppearancePage::aboutYou() {
     nameField_->setAccessibleName("Your name");
     nameField_->setFixedWidth(280);
     nameField_->setMinimumHeight(26);
+    nameField_->setTextMargins(6, 0, 6, 0); // the placeholder and the name clear of the edge
     connect(nameField_, &QLineEdit::editingFinished, this, &AppearancePage::commitName); // Return and leaving the field
     group.content->addWidget(nameField_);
     group.content->addWidget(caption("Tovrel greets you by this name."));
@@ -357,12 +377,7 @@ QWidget* AppearancePage::privacy() {
     privacyButton_->setAccessibleName("View Privacy Details");
     privacyButton_->setFlat(true);
     privacyButton_->setCursor(Qt::PointingHandCursor);
-    // A link: the accent while it can be followed.
-    QPalette p = privacyButton_->palette();
-    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
-        p.setColor(group, QPalette::ButtonText, p.color(group, QPalette::Highlight));
-    }
-    privacyButton_->setPalette(p);
+    tintLink();
     privacyButton_->setStyleSheet("QPushButton { border: none; padding: 2px 0 0 0; text-align: left; }");
     privacyButton_->setEnabled(false); // until the details view exists
     connect(privacyButton_, &QPushButton::clicked, this, &AppearancePage::showPrivacyDetails);

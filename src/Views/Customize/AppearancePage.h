@@ -42,6 +42,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     QWidget* resetBar();
@@ -55,6 +56,8 @@ private:
     void confirmReset();
     void commitName();
     void showPrivacyDetails();
+    // The privacy link in the accent while it can be followed, in the disabled text otherwise.
+    void tintLink();
 
     SettingsViewModel& viewModel_;
     std::vector<std::function<void()>> refreshers_;

@@ -20,6 +20,14 @@ QPainterPath shape(const QRectF& r) {
     return path;
 }
 
+int widgetHeight(double plateHeight) {
+    return static_cast<int>(plateHeight) + largeButtonShadowRoom.top() + largeButtonShadowRoom.bottom();
+}
+
+QRectF plateIn(const QRect& widget) { return QRectF(widget.marginsRemoved(largeButtonShadowRoom)); }
+
+int widgetWidth(int textWidth) { return textWidth + 48 + largeButtonShadowRoom.left() + largeButtonShadowRoom.right(); }
+
 } // namespace
 
 TovrelPrimaryButton::Look TovrelPrimaryButton::look(double height, bool pressed, bool hovered, bool enabled, bool reduceMotion) {
@@ -35,17 +43,17 @@ TovrelPrimaryButton::Look TovrelPrimaryButton::look(double height, bool pressed,
 
 TovrelPrimaryButton::TovrelPrimaryButton(const QString& text, double height, QWidget* parent)
     : HoverButton(text, kHoverMilliseconds, parent), height_(height), press_(new AnimatedValue(0, [this] { update(); }, this)) {
-    setFixedHeight(static_cast<int>(height));
+    setFixedHeight(widgetHeight(height));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     connect(this, &QAbstractButton::pressed, this, [this] { press_->animateTo(1, StyleMotion::Kind::hover, kPressMilliseconds); });
     connect(this, &QAbstractButton::released, this, [this] { press_->animateTo(0, StyleMotion::Kind::hover, kPressMilliseconds); });
 }
 
-QSize TovrelPrimaryButton::sizeHint() const {
-    return {fontMetrics().horizontalAdvance(text()) + 48, static_cast<int>(height_)};
-}
+QSize TovrelPrimaryButton::sizeHint() const { return {widgetWidth(fontMetrics().horizontalAdvance(text())), widgetHeight(height_)}; }
 
-QPainterPath TovrelPrimaryButton::hitShape() const { return shape(rect()); }
+QRectF TovrelPrimaryButton::plateRect() const { return plateIn(rect()); }
+
+QPainterPath TovrelPrimaryButton::hitShape() const { return shape(plateRect()); }
 
 void TovrelPrimaryButton::paintEvent(QPaintEvent*) {
     QPainter p(this);
@@ -59,7 +67,7 @@ void TovrelPrimaryButton::paintEvent(QPaintEvent*) {
         return base + (pressed.*field - base) * press;
     };
     p.setOpacity(rest.opacity);
-    const QRectF area = QRectF(rect()).adjusted(4, 2, -4, -6); // room for the shadow
+    const QRectF area = plateRect();
     const double scale = mix(&Look::scale);
     p.translate(area.center());
     p.scale(scale, scale);
@@ -82,24 +90,24 @@ double TovrelSecondaryButton::fillOpacity(bool pressed, bool hovered) { return p
 
 TovrelSecondaryButton::TovrelSecondaryButton(const QString& text, double height, QWidget* parent)
     : HoverButton(text, kHoverMilliseconds, parent), height_(height) {
-    setFixedHeight(static_cast<int>(height));
+    setFixedHeight(widgetHeight(height));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     connect(this, &QAbstractButton::pressed, this, qOverload<>(&QWidget::update));
     connect(this, &QAbstractButton::released, this, qOverload<>(&QWidget::update));
 }
 
-QSize TovrelSecondaryButton::sizeHint() const {
-    return {fontMetrics().horizontalAdvance(text()) + 48, static_cast<int>(height_)};
-}
+QSize TovrelSecondaryButton::sizeHint() const { return {widgetWidth(fontMetrics().horizontalAdvance(text())), widgetHeight(height_)}; }
 
-QPainterPath TovrelSecondaryButton::hitShape() const { return shape(rect()); }
+QRectF TovrelSecondaryButton::plateRect() const { return plateIn(rect()); }
+
+QPainterPath TovrelSecondaryButton::hitShape() const { return shape(plateRect()); }
 
 void TovrelSecondaryButton::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QColor ink = CustomizeTheme::primary(palette());
     const double fill = isDown() ? fillOpacity(true, false) : fillOpacity(false, false) + (fillOpacity(false, true) - fillOpacity(false, false)) * hoverAmount();
-    const QRectF area = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    const QRectF area = plateRect().adjusted(0.5, 0.5, -0.5, -0.5);
     p.fillPath(shape(area), CustomizeTheme::withOpacity(ink, fill));
     p.setPen(QPen(CustomizeTheme::withOpacity(ink, borderOpacity), 1));
     p.drawPath(shape(area.adjusted(0.5, 0.5, -0.5, -0.5)));

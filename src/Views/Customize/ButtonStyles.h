@@ -2,12 +2,19 @@
 
 #include "Views/Customize/HoverButton.h"
 
+#include <QMargins>
+
 namespace tovrel {
 
 class AnimatedValue;
 
+// Room around a large button's plate for the primary's shadow, which a widget cannot paint
+// outside itself; both styles keep it, so the two line up side by side. Points.
+inline constexpr QMargins largeButtonShadowRoom(5, 3, 5, 7);
+
 // The large call-to-action buttons of the panels and sheets: a filled button in the accent colour
 // and a quiet outlined companion of the same height. Reduced motion here is the system's flag.
+// The plate is exactly the button's height; the widget adds the shadow's room around it.
 class TovrelPrimaryButton : public HoverButton {
     Q_OBJECT
 public:
@@ -27,6 +34,7 @@ public:
 
     QSize sizeHint() const override;
     double buttonHeight() const { return height_; }
+    QRectF plateRect() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -47,6 +55,7 @@ public:
     explicit TovrelSecondaryButton(const QString& text, double height = 44, QWidget* parent = nullptr);
 
     QSize sizeHint() const override;
+    QRectF plateRect() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

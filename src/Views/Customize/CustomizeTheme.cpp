@@ -39,8 +39,9 @@ QColor CustomizeTheme::blend(QColor from, QColor to, double t) {
 }
 
 QColor CustomizeTheme::primary(const QPalette& p) { return p.color(QPalette::WindowText); }
-QColor CustomizeTheme::secondary(const QPalette& p) { return withOpacity(primary(p), 0.62); }
-QColor CustomizeTheme::tertiary(const QPalette& p) { return withOpacity(primary(p), 0.45); }
+// Strong enough on either scheme's window, sidebar and fills: secondary text 4.5:1, tertiary 3:1.
+QColor CustomizeTheme::secondary(const QPalette& p) { return withOpacity(primary(p), 0.7); }
+QColor CustomizeTheme::tertiary(const QPalette& p) { return withOpacity(primary(p), 0.56); }
 QColor CustomizeTheme::quaternary(const QPalette& p) { return withOpacity(primary(p), 0.12); }
 
 QColor CustomizeTheme::shiftedBrightness(const QColor& color, double amount) {
@@ -72,7 +73,7 @@ QPalette CustomizeTheme::palette(ColorScheme scheme, const QPalette& desktop) {
         p.setColor(group, QPalette::Mid, dark ? QColor(0x40, 0x40, 0x43) : QColor(0xc8, 0xc8, 0xcc));
         p.setColor(group, QPalette::Dark, dark ? QColor(0x18, 0x18, 0x1a) : QColor(0xa0, 0xa0, 0xa4));
         p.setColor(group, QPalette::Shadow, QColor(0, 0, 0));
-        p.setColor(group, QPalette::PlaceholderText, withOpacity(text, 0.45));
+        p.setColor(group, QPalette::PlaceholderText, withOpacity(text, 0.56));
         p.setColor(group, QPalette::ToolTipBase, base);
         p.setColor(group, QPalette::ToolTipText, text);
     }
@@ -80,7 +81,7 @@ QPalette CustomizeTheme::palette(ColorScheme scheme, const QPalette& desktop) {
     p.setColor(QPalette::Disabled, QPalette::Base, window);
     p.setColor(QPalette::Disabled, QPalette::Button, button);
     for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
-        p.setColor(QPalette::Disabled, role, withOpacity(text, 0.4));
+        p.setColor(QPalette::Disabled, role, withOpacity(text, 0.5)); // 3:1, still plainly quieter
     }
     return p;
 }

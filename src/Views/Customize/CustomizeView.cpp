@@ -12,14 +12,13 @@
 #include "Views/Customize/SectionList.h"
 #include "Views/Customize/StyleMotion.h"
 #include "Views/Customize/SymbolIcon.h"
+#include "Views/Library/FadeTransition.h"
 
 #include <QApplication>
 #include <QEvent>
 #include <QFrame>
-#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPropertyAnimation>
 #include <QScreen>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -90,13 +89,12 @@ CustomizeView::CustomizeView(CustomizeNavigation& navigation, CustomizeViewParts
     sidebarLayout->setSpacing(0);
     sectionList_ = new SectionList([this](CustomizeSection s) { navigation_.setSection(s); });
     sectionList_->setFixedHeight(sectionListHeight);
-    sidebarLayout->addWidget(sectionList_);
+    sidebarLayout->addWidget(sectionList_, 0, Qt::AlignTop);
+    // Off the Library the panel is hidden, not only faded: it takes no click and no focus.
     detailHost_ = new QWidget;
     detailHostLayout_ = new QVBoxLayout(detailHost_);
     detailHostLayout_->setContentsMargins(10, 0, 10, 10);
-    auto* fade = new QGraphicsOpacityEffect(detailHost_);
-    fade->setOpacity(navigation_.section() == CustomizeSection::library ? 1 : 0);
-    detailHost_->setGraphicsEffect(fade);
+    detailHost_->setVisible(navigation_.section() == CustomizeSection::library);
     sidebarLayout->addWidget(detailHost_, 1);
     root->addWidget(sidebar);
     root->addWidget(new Hairline(Qt::Vertical));
@@ -192,20 +190,15 @@ void CustomizeView::showSection() {
     const CustomizeSection section = navigation_.section();
     sectionList_->setSelected(section);
     pages_->setCurrentIndex(static_cast<int>(caseNumber(section)));
-    // The Library's detail panel fades in and out with the settle spring.
-    auto* fade = static_cast<QGraphicsOpacityEffect*>(detailHost_->graphicsEffect());
-    const double target = section == CustomizeSection::library ? 1 : 0;
-    if (fade->opacity() == target) return;
-    if (StyleMotion::systemReducesMotion() || !isVisible()) {
-        fade->setOpacity(target);
-        return;
-    }
-    auto* animation = new QPropertyAnimation(fade, "opacity", fade);
-    animation->setStartValue(fade->opacity());
-    animation->setEndValue(target);
-    animation->setEasingCurve(StyleMotion::curve(StyleMotion::Kind::settle));
-    animation->setDuration(StyleMotion::durationMilliseconds(StyleMotion::Kind::settle));
-    animation->start(QAbstractAnimation::DeleteWhenStopped);
+    // The Library's detail panel fades in and out with the settle spring. On the way out a
+    // picture of it fades while the panel itself is already gone; the fade in leaves no effect
+    // behind, so the panel's own fades never nest in another.
+    const bool shown = section == CustomizeSection::library;
+    if (detailHost_->isVisibleTo(this) == shown) return;
+    const bool animate = !StyleMotion::systemReducesMotion() && isVisible();
+    if (!shown && animate) FadingSnapshot::fadeOut(detailHost_, StyleMotion::Kind::settle);
+    detailHost_->setVisible(shown);
+    if (shown && animate) fadeIn(detailHost_, StyleMotion::Kind::settle);
 }
 
 void CustomizeView::followRoute() {

@@ -1,5 +1,7 @@
 #include "Views/Customize/DraftSlider.h"
 
+#include "Views/Customize/FocusedWheel.h"
+
 #include <QSignalBlocker>
 #include <algorithm>
 #include <cmath>
@@ -37,6 +39,10 @@ int DraftSlider::toSteps(double value) const {
 
 double DraftSlider::fromSteps(int position) const {
     return minimum_ + (maximum_ - minimum_) * static_cast<double>(position) / steps;
+}
+
+void DraftSlider::wheelEvent(QWheelEvent* event) {
+    if (takesWheel(*this, *event)) QSlider::wheelEvent(event);
 }
 
 void DraftSlider::refresh() {

@@ -31,6 +31,9 @@ public:
     // Told when a drag begins (true) and ends (false, before the final write).
     std::function<void(bool)> onEditingChanged;
 
+protected:
+    void wheelEvent(QWheelEvent* event) override;
+
 private:
     void showDraft();
 

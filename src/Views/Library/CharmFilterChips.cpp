@@ -24,7 +24,7 @@ constexpr const char* titleProperty = "chipTitle";
 } // namespace
 
 CharmFilterChips::CharmFilterChips(CharmLibraryViewModel& model, QWidget* parent)
-    : QScrollArea(parent), model_(model), row_(new QWidget), layout_(new QHBoxLayout(row_)) {
+    : SidewaysScrollArea(parent), model_(model), row_(new QWidget), layout_(new QHBoxLayout(row_)) {
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -73,6 +73,7 @@ void CharmFilterChips::rebuild() {
         auto* chip = new FilterChip(title, badge, on, was != selectionWas.end() ? was->second : (on ? 1 : 0));
         chip->setProperty(titleProperty, title);
         chip->setCursor(Qt::PointingHandCursor);
+        chip->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed); // never squeezed: the row scrolls
         chip->setAccessibleName(FilterChip::chipText(title, badge));
         connect(chip, &QPushButton::clicked, this, [chip, on, tap = std::move(tap)] {
             chip->setChecked(on); // a chip is switched off only by choosing another
@@ -127,9 +128,9 @@ void CharmFilterChips::rove(int index, bool focus) {
 }
 
 bool CharmFilterChips::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() != QEvent::KeyPress) return QScrollArea::eventFilter(watched, event);
+    if (event->type() != QEvent::KeyPress) return SidewaysScrollArea::eventFilter(watched, event);
     const auto at = std::find(chips_.begin(), chips_.end(), watched);
-    if (at == chips_.end()) return QScrollArea::eventFilter(watched, event);
+    if (at == chips_.end()) return SidewaysScrollArea::eventFilter(watched, event);
     const int index = static_cast<int>(at - chips_.begin());
     const int last = static_cast<int>(chips_.size()) - 1;
     switch (static_cast<QKeyEvent*>(event)->key()) {
@@ -139,7 +140,7 @@ bool CharmFilterChips::eventFilter(QObject* watched, QEvent* event) {
     case Qt::Key_End: rove(last, true); return true;
     case Qt::Key_Return:
     case Qt::Key_Enter: (*at)->click(); return true;
-    default: return QScrollArea::eventFilter(watched, event);
+    default: return SidewaysScrollArea::eventFilter(watched, event);
     }
 }
 

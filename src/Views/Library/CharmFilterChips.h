@@ -2,7 +2,8 @@
 
 #include "Utilities/ChangeSignal.h"
 
-#include <QScrollArea>
+#include "Views/Library/SidewaysScrollArea.h"
+
 #include <vector>
 
 class QHBoxLayout;
@@ -14,7 +15,7 @@ class CharmLibraryViewModel;
 
 // The row of filter chips: All, Favorites, Recent, the categories, Imported (while the user has
 // charms), a divider, then the seventeen collections with their member counts.
-class CharmFilterChips : public QScrollArea {
+class CharmFilterChips : public SidewaysScrollArea {
     Q_OBJECT
 public:
     explicit CharmFilterChips(CharmLibraryViewModel& model, QWidget* parent = nullptr);

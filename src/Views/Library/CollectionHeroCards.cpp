@@ -13,6 +13,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QTextLayout>
 #include <QToolTip>
 #include <algorithm>
 #include <tuple>
@@ -248,8 +249,11 @@ private:
         p.setFont(caption);
         p.setPen(CustomizeTheme::secondary(pal));
         const QFontMetrics captionMetrics(caption);
-        const QRect summaryRect(left, y, width, std::min(2 * captionMetrics.lineSpacing(), r.bottom() - y));
-        p.drawText(summaryRect, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text(summary(c)));
+        const int lines = std::max(1, std::min(2, (r.bottom() - y) / captionMetrics.lineSpacing()));
+        for (const QString& line : CollectionHeroCards::summaryLines(text(summary(c)), caption, width, lines)) {
+            p.drawText(QRect(left, y, width, captionMetrics.height()), Qt::AlignLeft | Qt::TextSingleLine, line);
+            y += captionMetrics.lineSpacing();
+        }
         p.restore();
     }
 
@@ -282,7 +286,7 @@ std::vector<CollectionHeroCards::CoverCharm> CollectionHeroCards::cover(CharmCol
 }
 
 CollectionHeroCards::CollectionHeroCards(CharmLibraryViewModel& model, QWidget* parent)
-    : QScrollArea(parent), model_(model) {
+    : SidewaysScrollArea(parent), model_(model) {
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -293,6 +297,24 @@ CollectionHeroCards::CollectionHeroCards(CharmLibraryViewModel& model, QWidget* 
     viewport()->setAutoFillBackground(false);
     widget()->setAutoFillBackground(false);
     subscriptions_.push_back(model_.changed().subscribe([this] { refresh(); }));
+}
+
+QStringList CollectionHeroCards::summaryLines(const QString& summary, const QFont& font, int width, int maxLines) {
+    const QFontMetrics metrics(font);
+    QStringList lines;
+    QTextLayout layout(summary, font);
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        if (lines.size() + 1 == maxLines) {
+            // The last line shown holds the rest, cut with an ellipsis where it does not fit.
+            lines << metrics.elidedText(summary.mid(line.textStart()).simplified(), Qt::ElideRight, width);
+            break;
+        }
+        lines << summary.mid(line.textStart(), line.textLength()).trimmed();
+    }
+    layout.endLayout();
+    return lines;
 }
 
 QRect CollectionHeroCards::cardRect(CharmCollection collection) const { return CardsRow::cardRect(collection); }

@@ -3,8 +3,11 @@
 #include "Models/CharmCollection.h"
 #include "Utilities/ChangeSignal.h"
 #include "Views/Library/CharmThumbnail.h"
+#include "Views/Library/SidewaysScrollArea.h"
 
-#include <QScrollArea>
+#include <QFont>
+#include <QStringList>
+
 #include <vector>
 
 namespace tovrel {
@@ -14,7 +17,7 @@ class CharmLibraryViewModel;
 // The row of large collection cards over the charm grid: a fan of three members, the short
 // name, the member count and the summary; a click shows only that collection. The cards are
 // painted by one widget, covers included, since the covers overhang their frames.
-class CollectionHeroCards : public QScrollArea {
+class CollectionHeroCards : public SidewaysScrollArea {
     Q_OBJECT
 public:
     static constexpr int cardWidth = 236, cardHeight = 86, spacing = 12; // points
@@ -30,6 +33,10 @@ public:
     static std::vector<CoverCharm> cover(CharmCollection collection);
 
     explicit CollectionHeroCards(CharmLibraryViewModel& model, QWidget* parent = nullptr);
+
+    // A card's summary wrapped to `width` on at most `maxLines` lines, the last one cut with an
+    // ellipsis when the text goes on.
+    static QStringList summaryLines(const QString& summary, const QFont& font, int width, int maxLines);
 
     QRect cardRect(CharmCollection collection) const; // in the row's content
     QWidget* content() const { return widget(); }

@@ -4,6 +4,7 @@
 #include "Views/Customize/CustomizeTheme.h"
 #include "Views/Customize/SharedStyles.h"
 #include "Views/Customize/StyleMotion.h"
+#include "Views/Customize/ToneLabel.h"
 #include "Views/Library/CardMotions.h"
 #include "Views/Library/CharmLibraryViewModel.h"
 #include "Views/Library/FadeTransition.h"
@@ -43,11 +44,8 @@ CurrentRopeStrip::CurrentRopeStrip(CharmLibraryViewModel& model, QWidget* parent
     titles->addWidget(composition_);
     header->addLayout(titles);
     header->addStretch(1);
-    hint_ = new QLabel;
-    hint_->setTextFormat(Qt::PlainText);
-    QPalette quiet = hint_->palette();
-    quiet.setColor(QPalette::WindowText, CustomizeTheme::tertiary(palette()));
-    hint_->setPalette(quiet);
+    // Quiet, and in the scheme shown now: a tone label follows palette changes.
+    hint_ = new ToneLabel(QString(), CustomizeTheme::TextStyle::body, ToneLabel::Tone::tertiary);
     header->addWidget(hint_, 0, Qt::AlignBottom);
     header->addSpacing(8);
     const auto button = [&](const QString& title, const QString& symbol, Qt::Key key, const QString& help, int offset) {
@@ -186,7 +184,7 @@ void CurrentRopeStrip::placeSlides() {
         const QPointF at = QPointF(s.from) + (QPointF(s.to) - QPointF(s.from)) * t;
         s.widget->move(at.toPoint());
     }
-    if (t == slide_->target()) slides_.clear();
+    if (t == 1) slides_.clear(); // at the end, not at the jump to the start
     update(); // the cord follows
 }
 
@@ -240,8 +238,12 @@ void CurrentRopeStrip::dragTile(int index) {
     drag->exec(Qt::MoveAction);
     // Wherever the drag ended, a drop or not, it is over.
     if (!self) return;
+    const std::optional<int> landed = dragging_;
     dragging_.reset();
     refresh();
+    // The press gave the dragged tile the focus; the focus follows the charm to where it now
+    // hangs, so only one tile shows as chosen.
+    if (landed && *landed != index && tile->hasFocus()) tiles_[static_cast<std::size_t>(*landed)]->setFocus(Qt::OtherFocusReason);
 }
 
 bool CurrentRopeStrip::eventFilter(QObject* watched, QEvent* event) {

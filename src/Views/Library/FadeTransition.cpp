@@ -8,6 +8,30 @@
 
 namespace tovrel {
 
+namespace {
+
+constexpr const char* kFadeName = "tovrelFadeIn"; // marks the effects `fadeIn` puts on
+
+bool effectAbove(const QWidget* widget) {
+    for (const QWidget* w = widget->parentWidget(); w; w = w->parentWidget())
+        if (w->graphicsEffect()) return true;
+    return false;
+}
+
+bool effectBelow(const QWidget* widget) {
+    const auto children = widget->findChildren<QWidget*>();
+    return std::any_of(children.begin(), children.end(), [](const QWidget* w) { return w->graphicsEffect() != nullptr; });
+}
+
+} // namespace
+
+void settleFades(QWidget* widget) {
+    if (!widget) return;
+    for (QWidget* w : widget->findChildren<QWidget*>()) {
+        if (w->graphicsEffect() && w->graphicsEffect()->objectName() == QLatin1String(kFadeName)) w->setGraphicsEffect(nullptr);
+    }
+}
+
 FadingSnapshot* FadingSnapshot::fadeOut(QWidget* widget, StyleMotion::Kind kind) {
     if (!widget || !widget->isVisible() || !widget->parentWidget()) return nullptr;
     return new FadingSnapshot(widget, kind);
@@ -39,7 +63,12 @@ void FadingSnapshot::paintEvent(QPaintEvent*) {
 
 void fadeIn(QWidget* widget, StyleMotion::Kind kind) {
     if (!widget) return;
+    // Qt cannot paint an opacity effect inside another one: next to an effect the widget simply
+    // appears. A fade of its own already running is replaced.
+    const QGraphicsEffect* own = widget->graphicsEffect();
+    if ((own && own->objectName() != QLatin1String(kFadeName)) || effectAbove(widget) || effectBelow(widget)) return;
     auto* effect = new QGraphicsOpacityEffect(widget);
+    effect->setObjectName(kFadeName);
     effect->setOpacity(0);
     widget->setGraphicsEffect(effect);
     // The effect owns the value; it is taken off on a later turn, not inside the motion's own signal.

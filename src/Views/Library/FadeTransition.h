@@ -28,7 +28,10 @@ private:
 };
 
 // Fades a widget in from transparent with one of the shared motions; the effect is taken off
-// once the widget is opaque, so it costs nothing afterwards.
+// once the widget is opaque, so it costs nothing afterwards. Qt cannot nest opacity effects: a
+// widget inside or around another effect appears at once instead.
 void fadeIn(QWidget* widget, StyleMotion::Kind kind);
+// Ends the fades in running inside `widget` (they jump to opaque), before it takes an effect.
+void settleFades(QWidget* widget);
 
 } // namespace tovrel

@@ -26,6 +26,11 @@ namespace {
 
 QString text(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
 
+// The star's gold: bright on a dark panel, a deep amber that reads on a light one.
+QColor favoriteColor(const QPalette& palette) {
+    return CustomizeTheme::isDark(palette) ? QColor(255, 204, 0) : QColor(128, 84, 0);
+}
+
 // The preview well: a soft radial light on a quiet rounded plate, 158 points tall.
 class PreviewWell : public QWidget {
 public:
@@ -287,7 +292,7 @@ void LibraryDetailPanel::showActions(Actions actions) {
     if (replaced) fadeIn(favorite_, StyleMotion::Kind::hover);
     favorite_->setToolTip(actions_.isFavorite ? "Remove from Favorites" : "Add to Favorites");
     QPalette tint = favorite_->palette();
-    tint.setColor(QPalette::ButtonText, actions_.isFavorite ? QColor(255, 204, 0) : CustomizeTheme::secondary(palette()));
+    tint.setColor(QPalette::ButtonText, actions_.isFavorite ? favoriteColor(palette()) : CustomizeTheme::secondary(palette()));
     favorite_->setPalette(tint);
     delete_->setVisible(actions_.deleteTitle.has_value());
     if (actions_.deleteTitle) {

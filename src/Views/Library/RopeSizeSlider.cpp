@@ -1,5 +1,7 @@
 #include "Views/Library/RopeSizeSlider.h"
 
+#include "Views/Customize/FocusedWheel.h"
+
 #include <cmath>
 
 namespace tovrel {
@@ -10,6 +12,7 @@ RopeSizeSlider::RopeSizeSlider(std::function<void(double)> write, QWidget* paren
     setSingleStep(static_cast<int>(step * 100));
     setPageStep(static_cast<int>(step * 100) * 2);
     setAccessibleName("Size");
+    setFocusPolicy(Qt::StrongFocus); // never focused by the wheel: scrolling past it leaves the size alone
     // Dragging: each change, then the final value once more.
     connect(this, &QSlider::valueChanged, this, [this](int value) {
         if (isSliderDown()) write_(value / 100.0);
@@ -20,6 +23,10 @@ RopeSizeSlider::RopeSizeSlider(std::function<void(double)> write, QWidget* paren
         if (action == QAbstractSlider::SliderMove || isSliderDown()) return;
         write_(sliderPosition() / 100.0);
     });
+}
+
+void RopeSizeSlider::wheelEvent(QWheelEvent* event) {
+    if (takesWheel(*this, *event)) QSlider::wheelEvent(event);
 }
 
 void RopeSizeSlider::setSize(double size) {

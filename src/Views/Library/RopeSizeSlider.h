@@ -19,6 +19,9 @@ public:
     // The model's size: moves the knob unless the user is dragging it.
     void setSize(double size);
 
+protected:
+    void wheelEvent(QWheelEvent* event) override;
+
 private:
     std::function<void(double)> write_;
 };

@@ -175,6 +175,7 @@ void RopeSlotTile::setDimmed(bool dimmed) {
     // An effect only while dimmed: a tile under an effect is painted through an extra picture.
     if (dimmed == isDimmed()) return;
     if (dimmed) {
+        settleFades(this);
         dim_ = new QGraphicsOpacityEffect(this);
         dim_->setOpacity(0.35);
         setGraphicsEffect(dim_);

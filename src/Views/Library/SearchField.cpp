@@ -24,7 +24,11 @@ SearchField::SearchField(std::function<void(const QString&)> onEdited, QWidget* 
     edit_ = new QLineEdit;
     edit_->setFrame(false);
     edit_->setAttribute(Qt::WA_MacShowFocusRect, false);
-    edit_->setStyleSheet("background: transparent;");
+    // See-through over the field's own fill. A palette role, not a style sheet: a style sheet
+    // would pin the field's palette to the scheme it was made in.
+    QPalette clear = edit_->palette();
+    clear.setColor(QPalette::Base, Qt::transparent);
+    edit_->setPalette(clear);
     edit_->installEventFilter(this);
     count_ = new QLabel;
     count_->setTextFormat(Qt::PlainText);
@@ -37,6 +41,11 @@ SearchField::SearchField(std::function<void(const QString&)> onEdited, QWidget* 
     row->addWidget(edit_, 1);
     row->addWidget(count_);
     row->addWidget(clear_);
+    // One height, with or without text: the count and the clear button fit in the empty field's row.
+    const int line = edit_->sizeHint().height();
+    clear_->setFixedSize(line, line);
+    count_->setFixedHeight(line);
+    setFixedHeight(line + row->contentsMargins().top() + row->contentsMargins().bottom());
     connect(edit_, &QLineEdit::textEdited, this, [this](const QString& text) {
         updateParts();
         if (onEdited_) onEdited_(text);
@@ -57,6 +66,7 @@ void SearchField::setText(const QString& text) {
 
 QString SearchField::text() const { return edit_->text(); }
 double SearchField::focusAmount() const { return focus_->value(); }
+QColor SearchField::fill() const { return CustomizeTheme::withOpacity(CustomizeTheme::primary(palette()), 0.05 + 0.03 * focus_->value()); }
 void SearchField::setPrompt(const QString& prompt) { edit_->setPlaceholderText(prompt); }
 
 void SearchField::setResultCount(std::optional<int> count) {
@@ -101,7 +111,7 @@ void SearchField::paintEvent(QPaintEvent*) {
     const QPalette& pal = palette();
     const QRectF area = QRectF(rect());
     p.setPen(Qt::NoPen);
-    p.setBrush(CustomizeTheme::withOpacity(CustomizeTheme::primary(pal), 0.05 + 0.03 * focused));
+    p.setBrush(fill());
     p.drawRoundedRect(area, 9, 9);
     if (focused > 0) {
         p.setPen(QPen(CustomizeTheme::withOpacity(pal.color(QPalette::Highlight), 0.7 * focused), 1.5));

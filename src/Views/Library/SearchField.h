@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QWidget>
 #include <functional>
 #include <optional>
@@ -30,6 +31,8 @@ public:
     QToolButton* clearButton() const { return clear_; }
     // How far the field's look is into its focused state, 0…1.
     double focusAmount() const;
+    // What the field is filled with, over what lies under it.
+    QColor fill() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -2,6 +2,7 @@
 
 #include "Views/Customize/CustomizeTheme.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <algorithm>
 
@@ -76,21 +77,33 @@ void TagCloud::setTags(const QStringList& tags) {
         delete item->widget();
         delete item;
     }
-    const QPalette& pal = palette();
     for (const QString& tag : tags) {
         auto* capsule = new QLabel(tag);
         capsule->setTextFormat(Qt::PlainText);
         QFont small = capsule->font();
         small.setPointSizeF(small.pointSizeF() * 0.8);
         capsule->setFont(small);
+        layout_->addWidget(capsule);
+    }
+    style();
+    updateGeometry();
+}
+
+void TagCloud::style() {
+    const QPalette& pal = palette();
+    for (QLabel* capsule : findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
         const int height = capsule->fontMetrics().height() + 4;
         capsule->setStyleSheet(QStringLiteral("QLabel { padding: 2px 7px; border-radius: %1px; background: %2; color: %3; }")
                                    .arg(height / 2)
                                    .arg(CustomizeTheme::withOpacity(CustomizeTheme::primary(pal), 0.07).name(QColor::HexArgb),
                                         CustomizeTheme::secondary(pal).name(QColor::HexArgb)));
-        layout_->addWidget(capsule);
     }
-    updateGeometry();
+}
+
+void TagCloud::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    // The scheme changed: the capsules were styled after the old palette.
+    if (event->type() == QEvent::PaletteChange) style();
 }
 
 } // namespace tovrel

@@ -49,7 +49,13 @@ public:
     void setTags(const QStringList& tags);
     QStringList tags() const { return tags_; }
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    // Each capsule's colours from this widget's palette, as it is now.
+    void style();
+
     QStringList tags_;
     WrappingLayout* layout_;
 };

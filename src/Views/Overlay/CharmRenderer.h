@@ -1,10 +1,10 @@
 #pragma once
 
-#include "Models/CharmPalette.h"
 #include "Models/Charms/Charm.h"
 #include "Models/Charms/CharmArtwork.h"
 #include "Models/GlowLevel.h"
 #include "Models/RopeSnapshot.h"
+#include "Utilities/CharmPalette.h"
 #include "Utilities/Geometry.h"
 #include "Utilities/VectorImage.h"
 #include "Views/Overlay/CordExtent.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Models/CharmPalette.h"
 #include "Models/Charms/CharmArtwork.h"
+#include "Utilities/CharmPalette.h"
 #include "Utilities/VectorImage.h"
 
 #include <QImage>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Models/ArtworkUsage.h"
+#include "Utilities/ArtworkUsage.h"
 
 #include <QPaintDevice>
 #include <QPainter>

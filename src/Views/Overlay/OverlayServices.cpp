@@ -32,6 +32,7 @@ OverlayServices OverlayServices::standalone(SettingsStore& settings) {
         Logger::overlay().notice("Dropped picture for the studio: " + path.filename().string());
         return false;
     };
+    s.refreshSharing = [] {};
     s.canShare = [] { return false; };
     s.isShareable = [](const Path& path) { return AirDropService::isSupported(path); };
     s.share = [](const std::vector<Path>&) { return false; };
@@ -79,6 +80,7 @@ void OverlayServices::use(CharmImportCoordinator& importCoordinator) {
 
 void OverlayServices::use(SharingService& sharing,
                           std::function<std::optional<SharingDevice>(const std::vector<SharingDevice>&)> choose) {
+    refreshSharing = [&sharing] { sharing.refreshDevices(); };
     canShare = [&sharing] { return AirDropService::canShare(sharing); };
     share = [&sharing, choose](const std::vector<Path>& files) { return AirDropService::send(files, sharing, choose); };
 }

@@ -37,7 +37,9 @@ struct OverlayServices {
     std::function<bool()> isImporting;
     // Opens a dropped picture in the studio; false when it did not.
     std::function<bool(const Path&)> presentStudio;
-    // Sharing dropped files: whether a device can take them now, which files it takes, sending.
+    // Sharing dropped files: asking (without waiting) which devices can be reached, whether one
+    // could at the last answer, which files a device takes, sending.
+    std::function<void()> refreshSharing;
     std::function<bool()> canShare;
     std::function<bool(const Path&)> isShareable;
     std::function<bool(const std::vector<Path>&)> share;

@@ -219,7 +219,14 @@ void OverlayViewModel::setDropTargeted(bool targeted) {
         if (was) changed_.notify();
         return;
     }
+    // A hover begins: the devices are asked for once, and the hover shows the share label as
+    // soon as their answer names one.
+    if (!isDropTargeted_ && !isAirDropTargeted_ && settingsStore_.settings().overlay.airdropOnDrop) services_.refreshSharing();
     if (sharesDrops()) {
+        if (isDropTargeted_) {
+            isDropTargeted_ = false;
+            changed_.notify();
+        }
         setAirDropTargeted(true);
     } else if (!isDropTargeted_) {
         isDropTargeted_ = true;

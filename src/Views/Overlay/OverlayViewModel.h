@@ -26,7 +26,7 @@ class OverlayViewModel {
 public:
     static constexpr double kSwingSaveInterval = 300; // seconds of overlay time
     static constexpr double kSpinnerTurnRate = 4.5;   // radians per second
-    static constexpr const char* kShareLabel = "Drop to AirDrop";
+    static constexpr const char* kShareLabel = "Drop to Share";
 
     OverlayViewModel(SettingsStore& settingsStore, OverlayServices& services, RopeSimulation& simulation,
                      std::function<int()> hour = AmbientCoordinator::localHour);

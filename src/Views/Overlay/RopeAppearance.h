@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Models/CharmPalette.h"
 #include "Models/RopeStyle.h"
+#include "Utilities/CharmPalette.h"
 
 #include <optional>
 #include <variant>

@@ -1,6 +1,8 @@
 // Qt's dialogs need a widget application: this program has its own main for that.
+#include "Platform/ExecutableResourceFolder.h"
 #include "Platform/QtCharmDialogs.h"
 #include "Services/CharmImageProcessor.h"
+#include "Utilities/ResourceFolder.h"
 
 #include "support/TestSupport.h"
 
@@ -8,14 +10,18 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QFileDialog>
+#include <QHeaderView>
+#include <QTreeView>
 #include <QFileSystemModel>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSortFilterProxyModel>
 #include <QTimer>
+#include <algorithm>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <memory>
 
 using namespace tovrel;
 using namespace tovrel::test;
@@ -71,6 +77,20 @@ TEST(QtCharmDialogsTests, TheChooserOffersSupportedPicturesInAnyLetterCase) {
     }
     shown.sort();
     EXPECT_EQ(shown, (QStringList{"Drawing.SVG", "IMG_0001.JPG", "cat.png"}));
+    // Every column shows its texts whole.
+    auto* tree = dialog.findChild<QTreeView*>("treeView");
+    ASSERT_TRUE(tree);
+    EXPECT_TRUE(tree->isVisible()) << "the detailed list";
+    const QAbstractItemModel* list = tree->model();
+    const QModelIndex listed = tree->rootIndex();
+    ASSERT_GT(list->rowCount(listed), 0);
+    for (int column = 0; column < tree->header()->count(); ++column) {
+        if (tree->header()->isSectionHidden(column)) continue;
+        int widest = tree->header()->sectionSizeHint(column);
+        for (int row = 0; row < list->rowCount(listed); ++row)
+            widest = std::max(widest, tree->fontMetrics().horizontalAdvance(list->index(row, column, listed).data().toString()));
+        EXPECT_GE(tree->header()->sectionSize(column), widest) << "column " << column;
+    }
     dialog.hide();
 }
 
@@ -118,6 +138,7 @@ TEST(QtCharmDialogsTests, TheErrorAlertShowsTheSentenceAsPlainText) {
 } // namespace
 
 int main(int argc, char** argv) {
+    tovrel::ResourceFolder::setShared(std::make_shared<tovrel::ExecutableResourceFolder>());
     ::testing::InitGoogleTest(&argc, argv);
     TemporaryFolder home;
     usePrivateDesktopFolders(home);

@@ -1,5 +1,6 @@
 #include "CustomizeTestSupport.h"
 #include "support/SettingsTestSupport.h"
+#include "support/Wheel.h"
 #include "Views/Customize/AppearancePage.h"
 #include "Views/Customize/DraftSlider.h"
 #include "Views/Customize/LabeledSlider.h"
@@ -10,8 +11,10 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <set>
 
 using namespace tovrel;
 
@@ -227,6 +230,40 @@ TEST_F(AppearancePageTests, TabVisitsEveryControlTopToBottom) {
                                "Launch at login", "Auto-hide during full-screen video", "Play sound effects", "Volume",
                                "Motion", "Startup animation", "Drag files onto charms to share with KDE Connect", "Your name"};
     EXPECT_EQ(order, expected);
+}
+
+TEST_F(AppearancePageTests, TheWheelScrollsThePageAndMovesOnlyAFocusedControl) {
+    page->resize(760, 420); // shorter than the page: it scrolls
+    QScrollBar* bar = page->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    LabeledSlider* volume = named<LabeledSlider>("Volume");
+    ASSERT_TRUE(volume);
+    // Wherever a slider is in view, the pointer rests on its groove while the wheel turns.
+    const auto aim = [&] {
+        for (DraftSlider* slider : page->findChildren<DraftSlider*>()) {
+            const QPoint centre = page->mapFromGlobal(slider->mapToGlobal(slider->rect().center()));
+            if (slider->isVisible() && page->viewport()->geometry().contains(centre)) return centre;
+        }
+        return page->viewport()->geometry().center();
+    };
+    std::set<QString> passed;
+    for (int notch = 0; notch < 200 && bar->value() < bar->maximum(); ++notch) {
+        const int before = bar->value();
+        for (QWidget* w = test::turnWheel(*page, aim()); w; w = w->parentWidget())
+            if (auto* slider = qobject_cast<DraftSlider*>(w)) passed.insert(slider->accessibleName());
+        ASSERT_GT(bar->value(), before) << "the page stopped scrolling at " << before;
+    }
+    EXPECT_EQ(bar->value(), bar->maximum());
+    EXPECT_GE(passed.size(), 3u) << "sliders passed under the pointer";
+    EXPECT_EQ(fixture.updates, 0) << "no setting changed";
+
+    // A slider that holds the focus takes the wheel.
+    const double was = stored().soundVolume;
+    volume->slider()->setFocus();
+    page->ensureWidgetVisible(volume);
+    const QPoint knob = page->mapFromGlobal(volume->slider()->mapToGlobal(volume->slider()->rect().center()));
+    test::turnWheel(*page, knob, 1);
+    EXPECT_GT(stored().soundVolume, was);
 }
 
 TEST(SliderRowTests, TellsTheDragBeforeTheFinalWriteAndDescribesTheValue) {

@@ -1,13 +1,15 @@
 #include "CustomizeTestSupport.h"
 #include "Views/Customize/CustomizeView.h"
 #include "Views/Customize/StyleMotion.h"
-
-#include <QLabel>
+#include "Views/Library/FadeTransition.h"
 
 #include <QApplication>
+#include <QLabel>
+#include <QPushButton>
 #include <QShortcut>
 #include <QTest>
 #include <QToolButton>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 using namespace tovrel;
@@ -166,4 +168,51 @@ TEST_F(CustomizeViewTests, TheSystemsReducedMotionReachesTheStyles) {
     EXPECT_TRUE(StyleMotion::systemReducesMotion());
     desktop.setReducesMotion(false);
     EXPECT_FALSE(StyleMotion::systemReducesMotion());
+}
+
+// Off the Library the sidebar's detail panel takes no click and no focus, during its fade and
+// after it; back on the Library it does, with no effect left on it once it is in.
+TEST_F(CustomizeViewTests, TheDetailPanelTakesNoInputOffTheLibrary) {
+    navigation.setSection(CustomizeSection::library);
+    auto* panel = new QWidget;
+    auto* layout = new QVBoxLayout(panel);
+    auto* hang = new QPushButton("Hang");
+    hang->setFocusPolicy(Qt::StrongFocus);
+    layout->addWidget(hang);
+    view->setLibraryDetailPanel(panel);
+    QApplication::processEvents();
+    const QPoint spot = hang->mapTo(view.get(), hang->rect().center());
+    ASSERT_EQ(view->childAt(spot), hang);
+
+    const auto reachable = [&] {
+        QWidget* start = view->focusWidget() ? view->focusWidget() : view.get();
+        QWidget* w = start;
+        for (int i = 0; i < 200; ++i) {
+            w = w->nextInFocusChain();
+            if (w == hang && (w->focusPolicy() & Qt::TabFocus) && w->isVisible() && w->isEnabled()) return true;
+            if (w == start) break;
+        }
+        return false;
+    };
+    ASSERT_TRUE(reachable());
+    for (const bool reduced : {false, true}) {
+        StyleMotion::setSystemReducesMotion(reduced);
+        navigation.setSection(CustomizeSection::appearance);
+        for (int look = 0; look < 2; ++look) { // at once, and once every fade has ended
+            QWidget* under = view->childAt(spot);
+            EXPECT_FALSE(under == hang || panel->isAncestorOf(under)) << "a click reaches the panel";
+            EXPECT_FALSE(reachable()) << "Tab reaches the panel";
+            EXPECT_TRUE(QTest::qWaitFor([&] { return view->findChildren<FadingSnapshot*>().isEmpty(); }, 3000));
+        }
+        navigation.setSection(CustomizeSection::library);
+        EXPECT_EQ(view->childAt(spot), hang) << reduced;
+        EXPECT_TRUE(reachable()) << reduced;
+        const auto plain = [&] {
+            for (QWidget* w = hang; w && w != view.get(); w = w->parentWidget())
+                if (w->graphicsEffect()) return false;
+            return true;
+        };
+        EXPECT_TRUE(QTest::qWaitFor(plain, 3000)) << "an effect stays on the panel, and its own fades would nest";
+    }
+    StyleMotion::setSystemReducesMotion(false);
 }

@@ -6,6 +6,7 @@
 #include "Views/Customize/SharedStyles.h"
 #include "Views/Customize/StyleMotion.h"
 
+#include <QImage>
 #include <QTest>
 #include <QUrlQuery>
 #include <cmath>
@@ -34,6 +35,29 @@ TEST(ButtonStyleTests, PrimaryLookFollowsItsStates) {
     EXPECT_EQ(TovrelSecondaryButton::fillOpacity(true, true), 0.10);
     EXPECT_EQ(TovrelSecondaryButton::fillOpacity(false, true), 0.06);
     EXPECT_EQ(TovrelSecondaryButton::fillOpacity(false, false), 0.03);
+}
+
+// The plate is drawn at exactly the button's height, the two styles' plates line up, and the
+// primary paints its accent over the whole plate.
+TEST(ButtonStyleTests, PlatesAreExactlyTheButtonsHeight) {
+    for (const double height : {44.0, 48.0}) {
+        TovrelPrimaryButton primary("Continue", height);
+        TovrelSecondaryButton secondary("Not Now", height);
+        for (QWidget* w : {static_cast<QWidget*>(&primary), static_cast<QWidget*>(&secondary)}) w->resize(240, w->sizeHint().height());
+        EXPECT_EQ(primary.plateRect().height(), height);
+        EXPECT_EQ(secondary.plateRect(), primary.plateRect());
+        QImage image(primary.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        primary.render(&image);
+        const QColor accent = primary.palette().color(QPalette::Highlight);
+        const int x = static_cast<int>(primary.plateRect().left()) + 30; // clear of the corners and the text
+        int rows = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.alpha() > 250 && std::abs(c.blue() - accent.blue()) < 8 && std::abs(c.red() - accent.red()) < 8) ++rows;
+        }
+        EXPECT_GE(rows, static_cast<int>(height) - 2) << "accent rows of a " << height << "-point plate";
+    }
 }
 
 TEST(ButtonStyleTests, BrightnessIsAddedToEachChannel) {

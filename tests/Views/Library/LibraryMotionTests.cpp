@@ -1,5 +1,9 @@
 #include "LibraryTestSupport.h"
+#include "support/QtMessageCapture.h"
 
+#include "Views/Customize/CustomizeTestSupport.h"
+#include "Views/Customize/CustomizeView.h"
+#include "Views/Customize/SharedStyles.h"
 #include "Views/Customize/StyleMotion.h"
 #include "Views/Library/CardMotions.h"
 #include "Views/Library/CharmFilterChips.h"
@@ -12,6 +16,7 @@
 #include "Views/Library/RopeSlotTile.h"
 #include "Views/Library/SearchField.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -256,6 +261,96 @@ TEST_F(LibraryMotionTests, StripSpringsOnCountChangesAndTheAddTileBouncesUnlessM
     } bounce[] = {{0, 1}, {0.5, 1 + AddCharmTile::bounceHeight}, {1, 1}};
     for (const auto& b : bounce)
         EXPECT_NEAR(AddCharmTile::symbolScale(b.progress), b.scale, 1e-9) << b.progress;
+}
+
+TEST_F(LibraryMotionTests, RemovingATileClosesTheRowBehindIt) {
+    const struct {
+        std::vector<CharmID> hung;
+        int removed;
+    } cases[] = {{{first, second}, 1}, {{first, second}, 0}, {{first, second, third}, 1}, {{first, second, third}, 2}};
+    for (const auto& c : cases) {
+        const std::string what = std::to_string(c.hung.size()) + " less slot " + std::to_string(c.removed);
+        GridRig r(c.hung);
+        QApplication::processEvents(); // laid out as shown
+        const int secondPlace = r.strip.tiles()[1]->x();
+        RopeSlotTile* removed = r.strip.tiles()[static_cast<std::size_t>(c.removed)];
+        removed->removeButton()->click();
+        ASSERT_EQ(r.model.ropeSlots().size(), c.hung.size() - 1) << what;
+        QTRY_VERIFY_WITH_TIMEOUT(!r.strip.isSpringing(), 3000);
+        // Every widget of the row ends where the row puts it, without another layout pass.
+        std::vector<QPoint> settled;
+        for (QWidget* w : {static_cast<QWidget*>(r.strip.tiles()[0]), static_cast<QWidget*>(r.strip.tiles()[1]),
+                           static_cast<QWidget*>(r.strip.addTile())})
+            settled.push_back(w->pos());
+        r.strip.layout()->invalidate();
+        r.strip.layout()->activate();
+        EXPECT_EQ(r.strip.tiles()[0]->pos(), settled[0]) << what;
+        EXPECT_EQ(r.strip.tiles()[1]->pos(), settled[1]) << what;
+        EXPECT_EQ(r.strip.addTile()->pos(), settled[2]) << what;
+        if (c.hung.size() == 2) {
+            EXPECT_EQ(r.strip.addTile()->x(), secondPlace) << "the add tile takes the second place";
+        }
+    }
+}
+
+// Hanging charms one after another, with the pointer over the tiles and a tile dragged, while
+// every fade runs: Qt never refuses a paint (nested opacity effects make it).
+TEST_F(LibraryMotionTests, AddingCharmsWithEveryFadeRunningPaintsWithoutAQtWarning) {
+    LibraryRig rig([](AppSettings& s) { s.overlay.stack = hanging({first}); });
+    SettingsFixture settings;
+    CustomizeNavigation navigation;
+    CustomizeView window(navigation, CustomizeViewParts{settings.makeViewModel(), nullptr, nullptr});
+    auto* page = new CharmLibraryView(std::make_unique<CharmLibraryViewModel>(bundledLibrary(), *rig.manager, nullptr));
+    window.setPage(CustomizeSection::library, page);
+    window.setLibraryDetailPanel(new LibraryDetailPanel(page->sharedModel(), 230));
+    const std::shared_ptr<CharmLibraryViewModel> model = page->sharedModel();
+    window.resize(1020, 748);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    test::QtMessageCapture messages;
+    const auto hover = [](RopeSlotTile* tile, bool inside) {
+        if (inside) {
+            QEnterEvent enter(QPointF(10, 10), QPointF(10, 10), QPointF(10, 10));
+            QApplication::sendEvent(tile->card(), &enter);
+        } else {
+            QEvent leave(QEvent::Leave);
+            QApplication::sendEvent(tile->card(), &leave);
+        }
+    };
+    CurrentRopeStrip* strip = page->ropeStrip();
+    for (const CharmID& added : {second, third}) {
+        model->focus(0);
+        model->beginAddingSlot();
+        model->choose(added);
+        // While the new tile fades in, the pointer crosses every tile and the detail panel changes.
+        for (RopeSlotTile* tile : strip->tiles()) {
+            hover(tile, true);
+            QTest::qWait(20);
+            hover(tile, false);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!strip->isSpringing(), 3000);
+    }
+    // The favourite's star fades in, and another charm is chosen before it has: the panel's
+    // page is pictured for its fade out with the star still fading inside it.
+    for (int slot : {0, 1, 2, 0}) {
+        model->toggleFavorite();
+        QTest::qWait(30);
+        model->focus(slot);
+        QTest::qWait(30);
+    }
+    QTest::qWait(StyleMotion::durationMilliseconds(StyleMotion::Kind::settle));
+    ASSERT_EQ(model->ropeSlots().size(), 3u);
+    hover(strip->tiles()[1], true);
+    strip->tiles()[1]->setDimmed(true); // as while it is dragged
+    QTest::qWait(StyleMotion::durationMilliseconds(StyleMotion::Kind::settle));
+    strip->tiles()[1]->setDimmed(false);
+    QTest::qWait(StyleMotion::durationMilliseconds(StyleMotion::Kind::settle));
+    std::vector<std::string> refused;
+    for (const std::string& line : messages.lines())
+        if (line.find("QPainter::") != std::string::npos || line.find("QWidgetEffectSourcePrivate") != std::string::npos ||
+            line.find("QWidget::") != std::string::npos)
+            refused.push_back(line);
+    EXPECT_TRUE(refused.empty()) << refused.size() << " warnings, the first: " << refused.front();
 }
 
 TEST_F(LibraryMotionTests, ASlotsDrawingSpringsToItsNewSizeUnlessMotionIsReduced) {

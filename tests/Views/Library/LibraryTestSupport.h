@@ -1,14 +1,14 @@
 #pragma once
 
 // Before any Qt header: the settings records use names that Qt defines as macros.
-#include "support/SettingsTestSupport.h"
 #include "Services/SettingsStore.h"
+#include "support/SettingsTestSupport.h"
 
-#include "Platform/FixedResourceFolder.h"
 #include "Platform/MemoryUserDefaults.h"
 #include "Services/CharmLibrary.h"
 #include "Services/CharmManager.h"
 #include "Services/CustomCharmStore.h"
+#include "Utilities/FixedResourceFolder.h"
 #include "Views/Library/CharmLibraryViewModel.h"
 
 #include "Services/CharmTestImages.h"

@@ -7,6 +7,7 @@
 #include "Views/Library/RopeLibraryGrid.h"
 #include "Views/Library/RopeSizeSlider.h"
 #include "Views/Library/SearchField.h"
+#include "support/Wheel.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -104,7 +105,13 @@ TEST(CharmLibraryPageTests, SearchFieldShowsCountAndClearOnlyWithText) {
     EXPECT_TRUE(field.countLabel()->isHidden());
     EXPECT_TRUE(field.clearButton()->isHidden());
     EXPECT_EQ(field.lineEdit()->placeholderText(), "Search charms");
+    QApplication::processEvents();
+    const int height = field.height();
+    const int chipsAt = page.filterChips()->mapTo(&page, QPoint(0, 0)).y();
     QTest::keyClicks(field.lineEdit(), "zzqx");
+    QApplication::processEvents();
+    EXPECT_EQ(field.height(), height) << "the field keeps one height";
+    EXPECT_EQ(page.filterChips()->mapTo(&page, QPoint(0, 0)).y(), chipsAt) << "nothing below it moves";
     EXPECT_EQ(page.model().searchText(), "zzqx");
     EXPECT_FALSE(field.countLabel()->isHidden());
     EXPECT_EQ(field.countLabel()->text(), "0");
@@ -252,6 +259,67 @@ TEST(CollectionHeroCardsTests, CoversPaintTheFirstMemberLastAndFurthestRight) {
         }
     }
     EXPECT_EQ(charms(allCases<CharmCollection>()[2]).size(), 17u);
+}
+
+// An ordinary wheel reaches the end of both horizontal rows, then goes on to the page.
+TEST(CharmLibraryPageTests, AVerticalWheelScrollsTheRowsSidewaysToTheirEnds) {
+    LibraryRig rig;
+    auto model = std::make_shared<CharmLibraryViewModel>(bundledLibrary(), *rig.manager, nullptr);
+    CharmLibraryView page(model);
+    page.resize(770, 748);
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+
+    CharmFilterChips* chips = page.filterChips();
+    QPushButton* last = chips->chip(chips->chipTexts().back().section("  ", 0, 0));
+    ASSERT_TRUE(last);
+    for (QPushButton* chip : chips->findChildren<QPushButton*>())
+        EXPECT_GE(chip->width(), chip->sizeHint().width()) << "squeezed: " << chip->text().toStdString();
+    const auto inView = [](QScrollArea* row, QWidget* w) {
+        const QRect r(w->mapTo(row->viewport(), QPoint(0, 0)), w->size());
+        return row->viewport()->rect().contains(r);
+    };
+    const QPoint overChips = chips->mapTo(&page, chips->rect().center());
+    int notches = 0;
+    for (; notches < 100 && !inView(chips, last); ++notches) test::turnWheel(page, overChips);
+    EXPECT_TRUE(inView(chips, last)) << "the last chip is never reached";
+    const int end = chips->horizontalScrollBar()->value();
+    test::turnWheel(page, overChips, 2);
+    EXPECT_LT(chips->horizontalScrollBar()->value(), end) << "a wheel up goes back";
+
+    CharmLibraryGrid* grid = page.charmGrid();
+    CollectionHeroCards* cards = grid->collectionCards();
+    QScrollBar* sideways = cards->horizontalScrollBar();
+    ASSERT_GT(sideways->maximum(), 0) << "more cards than fit";
+    const QPoint overCards = cards->mapTo(&page, cards->rect().center());
+    for (notches = 0; notches < 100 && sideways->value() < sideways->maximum(); ++notches) {
+        test::turnWheel(page, overCards);
+        ASSERT_EQ(grid->verticalScrollBar()->value(), 0) << "the page moved before the row's end";
+    }
+    EXPECT_EQ(sideways->value(), sideways->maximum());
+    const CharmCollection lastCollection = CharmLibraryViewModel::charmCollections().back();
+    EXPECT_TRUE(cards->viewport()->rect().contains(cards->cardRect(lastCollection).translated(-sideways->value(), 0)))
+        << "the last collection card is in view";
+    test::turnWheel(page, overCards);
+    EXPECT_GT(grid->verticalScrollBar()->value(), 0) << "at the row's end the page scrolls";
+}
+
+TEST(CollectionHeroCardsTests, ASummaryThatGoesOnEndsItsLastLineWithAnEllipsis) {
+    const QFontMetrics metrics(QApplication::font());
+    const int width = metrics.horizontalAdvance("a summary of some width") + 4;
+    const struct {
+        const char* summary;
+        int lines;
+        bool cut;
+    } cases[] = {{"Short.", 1, false},
+                 {"a summary of some width and then some more", 2, false},
+                 {"a summary of some width and then some more words than two lines of it can hold", 2, true}};
+    for (const auto& c : cases) {
+        const QStringList lines = CollectionHeroCards::summaryLines(c.summary, QApplication::font(), width, 2);
+        EXPECT_EQ(lines.size(), c.lines) << c.summary;
+        EXPECT_EQ(lines.join(' ').endsWith(QChar(0x2026)), c.cut) << lines.join('|').toStdString();
+        for (const QString& line : lines) EXPECT_LE(metrics.horizontalAdvance(line), width) << line.toStdString();
+    }
 }
 
 TEST(CollectionHeroCardsTests, ShowOnlyWithoutASearchAndOpenTheirCollection) {

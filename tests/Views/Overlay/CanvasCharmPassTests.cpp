@@ -404,7 +404,7 @@ TEST(CanvasCharmPassTests, AirDropLabelIsCentredUnderTheRing) {
         return std::tuple{ink, left, right};
     };
     EXPECT_EQ(std::get<0>(below()), 0);
-    canvas.airDropLabel = "Drop to AirDrop";
+    canvas.airDropLabel = "Drop to Share";
     const auto [ink, left, right] = below();
     EXPECT_GT(ink, 20);
     EXPECT_NEAR((left + right) / 2.0, 100, 3);

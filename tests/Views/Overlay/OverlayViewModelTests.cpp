@@ -21,6 +21,7 @@ struct Fixture {
     std::vector<std::filesystem::path> studio;
     std::vector<std::vector<std::filesystem::path>> shared;
     bool shareDevice = true;
+    int deviceQuestions = 0;
     bool importing = false;
     std::unique_ptr<OverlayViewModel> model;
 
@@ -39,6 +40,7 @@ struct Fixture {
             studio.push_back(p);
             return true;
         };
+        services.refreshSharing = [this] { ++deviceQuestions; };
         services.canShare = [this] { return shareDevice; };
         services.share = [this](const std::vector<std::filesystem::path>& files) {
             shared.push_back(files);
@@ -73,13 +75,34 @@ TEST(OverlayViewModelTests, HoverStateFollowsWhereDropsGo) {
         EXPECT_EQ(f.model->isDropTargeted(), !c.shareHover) << c.what;
         EXPECT_EQ(f.model->airDropLabel().has_value(), c.shareHover) << c.what;
         if (c.shareHover) {
-            EXPECT_EQ(*f.model->airDropLabel(), "Drop to AirDrop");
+            EXPECT_EQ(*f.model->airDropLabel(), "Drop to Share");
             EXPECT_EQ(f.model->airDropTargetSlot(), 0);
         }
         f.model->setDropTargeted(false);
         EXPECT_FALSE(f.model->isAirDropTargeted() || f.model->isDropTargeted()) << c.what;
         EXPECT_FALSE(f.model->airDropTargetSlot() || f.model->airDropLabel()) << c.what;
     }
+}
+
+TEST(OverlayViewModelTests, AHoverAsksForDevicesOnceAndShowsTheLabelWhenTheAnswerNamesOne) {
+    Fixture f;
+    f.shareDevice = false; // not answered yet
+    for (int move = 0; move < 3; ++move) f.model->setDropTargeted(true);
+    EXPECT_EQ(f.deviceQuestions, 1) << "asked when the hover began, not at every move";
+    EXPECT_TRUE(f.model->isDropTargeted());
+    EXPECT_FALSE(f.model->isAirDropTargeted());
+    f.shareDevice = true; // the answer came
+    f.model->setDropTargeted(true);
+    EXPECT_TRUE(f.model->isAirDropTargeted());
+    EXPECT_FALSE(f.model->isDropTargeted()) << "one hover state at a time";
+    EXPECT_EQ(f.deviceQuestions, 1);
+    f.model->setDropTargeted(false);
+    f.model->setDropTargeted(true);
+    EXPECT_EQ(f.deviceQuestions, 2) << "each hover asks again";
+
+    Fixture off({CharmID::builtIn(CharmKind::star)}, false);
+    off.model->setDropTargeted(true);
+    EXPECT_EQ(off.deviceQuestions, 0) << "nobody is asked while drops open the studio";
 }
 
 TEST(OverlayViewModelTests, LeavingClearsBothHoverFlagsWhenTheSettingFlipsMidDrag) {

@@ -1,4 +1,4 @@
-#include "Models/CharmPalette.h"
+#include "Utilities/CharmPalette.h"
 
 namespace tovrel {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Models/CharmColor.h"
+#include "Utilities/CharmColor.h"
 #include "Utilities/RawValue.h"
 
 #include <cstdint>

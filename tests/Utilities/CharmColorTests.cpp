@@ -1,5 +1,5 @@
-#include "Models/CharmColor.h"
-#include "Models/CharmPalette.h"
+#include "Utilities/CharmColor.h"
+#include "Utilities/CharmPalette.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Platform/ResourceFolder.h"
+#include "Utilities/ResourceFolder.h"
 
 namespace tovrel {
 

@@ -1,4 +1,4 @@
-#include "Models/CharmColor.h"
+#include "Utilities/CharmColor.h"
 
 namespace tovrel {
 

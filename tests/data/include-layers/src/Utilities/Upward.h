@@ -1,0 +1,4 @@
+#pragma once
+
+#include "Models/CharmKind.h"
+#include "Utilities/Geometry.h"
