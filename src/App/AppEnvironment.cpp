@@ -21,16 +21,24 @@
 #include "Services/CharmImportCoordinator.h"
 #include "Services/CharmLibrary.h"
 #include "Services/CharmManager.h"
+#include "Services/ApplicationQuit.h"
 #include "Services/DesktopAudio.h"
 #include "Services/DesktopVideoWatch.h"
+#include "Services/FollowPromptWindowController.h"
+#include "Services/WelcomeWindowController.h"
 #include "Services/LaunchAtLoginReconciliation.h"
 #include "Services/SettingsStore.h"
 #include "Services/StudioHandoff.h"
 #include "Services/Updates/WhatIsDue.h"
 #include "Utilities/AppConstants.h"
 #include "Utilities/Logger.h"
+#include "Views/Customize/AboutPage.h"
+#include "Views/Customize/Creator.h"
 #include "Views/Customize/CustomizeView.h"
+#include "Views/Customize/FollowPrompt.h"
 #include "Views/Customize/PrivacyDetails.h"
+#include "Views/Customize/SupportSheet.h"
+#include "Views/Customize/WelcomeCard.h"
 #include "Views/Library/CharmLibraryView.h"
 #include "Views/Library/CharmLibraryViewModel.h"
 #include "Views/Library/LibraryDetailPanel.h"
@@ -67,6 +75,16 @@ std::optional<SharingDevice> chooseDevice(const std::vector<SharingDevice>& devi
     return devices[std::size_t(chosen->data().toInt())];
 }
 
+// A support button's action on `surface`: logged, then the sheet over the opener; none when the
+// build names no payment id, which hides the button.
+std::function<void(QWidget*)> supportOpener(AnalyticsEvent::SupportSurface surface) {
+    if (!SupportSheet::isAvailable()) return nullptr;
+    return [surface](QWidget* opener) {
+        TovrelAnalytics::log(AnalyticsEvent::supportClicked(surface));
+        SupportSheet::present(opener);
+    };
+}
+
 template <class T, class Fallback> std::unique_ptr<T> orNull(std::unique_ptr<T> given) {
     return given ? std::move(given) : std::make_unique<Fallback>();
 }
@@ -99,8 +117,8 @@ AppEnvironment::AppEnvironment(RootServices root, Parts parts)
     importCoordinator_ = std::make_unique<CharmImportCoordinator>(*charmManager_, *dialogs_, *studio_);
     customizeWindow_ = std::make_unique<CustomizeWindowController>();
     registry_ = orNull<RegistrySyncing, NoRegistrySync>(std::move(parts.registry));
-    followPrompt_ = orNull<PromptOffering, NoFollowPrompt>(std::move(parts.followPrompt));
-    welcome_ = orNull<WelcomeWindowing, NoWelcome>(std::move(parts.welcome));
+    followPrompt_ = parts.followPrompt ? std::move(parts.followPrompt) : makeFollowPrompt();
+    welcome_ = parts.welcome ? std::move(parts.welcome) : makeWelcome();
     updates_ = orNull<UpdateLaunching, NoUpdates>(std::move(parts.updates));
     const bool notificationsGiven = parts.notifications != nullptr;
     notifications_ = orNull<NotificationsRunning, NoNotifications>(std::move(parts.notifications));
@@ -220,6 +238,37 @@ void AppEnvironment::openWhatIsDue(bool afterUpdate, bool silently, bool launche
                     afterUpdate, silently);
 }
 
+// The welcome panel: its card hangs the current charm on the stored rope style.
+std::unique_ptr<WelcomeWindowing> AppEnvironment::makeWelcome() {
+    welcomePresenter_ = std::make_unique<WelcomePresenter>(
+        root_.settingsStore, [this] { customizeWindow_->present(CustomizeSection::library); },
+        [] { ApplicationQuit::shared().request(); });
+    auto makeCard = [this](WelcomeCardActions actions, bool asksName, const std::string& knownName) -> QWidget* {
+        WelcomeCard::Inputs inputs{
+            .charm = charmManager_->current(),
+            .asksName = asksName,
+            .knownName = knownName,
+            .ropeStyle = root_.settingsStore.settings().overlay.ropeStyle,
+            .onName = std::move(actions.name),
+            .onExplore = std::move(actions.explore),
+            .onDismiss = std::move(actions.dismiss),
+            .onSupport = supportOpener(AnalyticsEvent::SupportSurface::welcome),
+        };
+        return new WelcomeCard(std::move(inputs), *clock_, desktopSettings_.get());
+    };
+    return std::make_unique<WelcomeWindowController>(*welcomePresenter_, std::move(makeCard), ApplicationQuit::shared());
+}
+
+// The follow prompt is offered only when the build names the maker's profile.
+std::unique_ptr<PromptOffering> AppEnvironment::makeFollowPrompt() {
+    if (!Creator::profile()) return std::make_unique<NoFollowPrompt>();
+    followPromptPresenter_ = std::make_unique<FollowPromptPresenter>(root_.settingsStore);
+    auto makeContent = [](std::function<void(FollowPromptAnswer)> onAnswer) -> QWidget* {
+        return new FollowPrompt(std::move(onAnswer), supportOpener(AnalyticsEvent::SupportSurface::card));
+    };
+    return std::make_unique<FollowPromptWindowController>(*followPromptPresenter_, std::move(makeContent));
+}
+
 std::unique_ptr<SettingsViewModel> AppEnvironment::makeSettingsViewModel() {
     const CharmLibrary& library = root_.charmLibrary;
     return std::make_unique<SettingsViewModel>(SettingsViewModel::Collaborators{
@@ -268,6 +317,10 @@ std::unique_ptr<QWidget> AppEnvironment::makeCustomizeContent(CustomizeNavigatio
         serviceName = hosted->configuration().name;
     parts.privacyDetails = [serviceName] { return new PrivacyDetails(serviceName); };
     auto view = std::make_unique<CustomizeView>(navigation, std::move(parts));
+    AboutPageParts about;
+    if (SupportSheet::isAvailable()) about.showSupport = [](QWidget* opener) { SupportSheet::present(opener); };
+    // The installation panel and the release notes join once they exist.
+    view->setPage(CustomizeSection::about, new AboutPage(view->settings(), *clock_, desktopSettings_.get(), std::move(about)));
     auto* library = new CharmLibraryView(makeCharmLibraryViewModel());
     view->setPage(CustomizeSection::library, library);
     view->setLibraryDetailPanel(new LibraryDetailPanel(library->sharedModel(), 230));

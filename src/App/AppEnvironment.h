@@ -25,6 +25,7 @@ class CharmLibraryViewModel;
 class CharmManager;
 class CustomCharmStore;
 class DesktopVideoWatch;
+class FollowPromptPresenter;
 class LaunchAtLoginManaging;
 class MenuBarCharmChoice;
 class MenuBarViewModel;
@@ -42,6 +43,7 @@ class StudioStepRunner;
 class DebounceScheduler;
 class CharmStudioViewModel;
 class CharmStudioWindowController;
+class WelcomePresenter;
 
 // The composition root: builds every service of the program once, in a fixed order, hands each
 // its collaborators, and keeps them for the life of the process. Nothing starts and no window
@@ -130,6 +132,8 @@ private:
     void startNotifications();
     void stopNotifications();
     void openWhatIsDue(bool afterUpdate, bool silently, bool launchedAsLoginItem);
+    std::unique_ptr<WelcomeWindowing> makeWelcome();
+    std::unique_ptr<PromptOffering> makeFollowPrompt();
 
     RootServices root_;
     std::unique_ptr<MonotonicClock> clock_;
@@ -149,6 +153,9 @@ private:
     std::unique_ptr<CharmImportCoordinator> importCoordinator_;
     std::unique_ptr<CustomizeWindowController> customizeWindow_;
     std::unique_ptr<RegistrySyncing> registry_;
+    // The welcome and the follow prompt, unless the parts gave others.
+    std::unique_ptr<FollowPromptPresenter> followPromptPresenter_;
+    std::unique_ptr<WelcomePresenter> welcomePresenter_;
     std::unique_ptr<PromptOffering> followPrompt_;
     std::unique_ptr<WelcomeWindowing> welcome_;
     std::unique_ptr<UpdateLaunching> updates_;

@@ -6,6 +6,7 @@
 #include "Platform/SingleInstance.h"
 #include "Platform/SystemLog.h"
 #include "Platform/TerminationSignals.h"
+#include "Services/ApplicationQuit.h"
 #include "Platform/XdgAppFolders.h"
 #include "Services/CustomCharmStore.h"
 #include "Utilities/AppConstants.h"
@@ -132,7 +133,10 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName("Tovrel"); // tray hosts show it as the item's title
     QApplication::setQuitOnLastWindowClosed(false);
-    TerminationSignals termination([](int) { QCoreApplication::quit(); });
+    // Every quit marks the program as quitting first: the toolkit then closes the windows, and a
+    // welcome closed that way must not be taken for the user leaving it.
+    ApplicationQuit::setShared([] { QCoreApplication::quit(); });
+    TerminationSignals termination([](int) { ApplicationQuit::shared().request(); });
     sigprocmask(SIG_UNBLOCK, &held, nullptr);
 
     const std::vector<std::string> arguments(argv, argv + argc);

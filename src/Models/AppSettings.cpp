@@ -88,6 +88,8 @@ AppSettings::AppSettings(Parameters p)
     if (recentCharms.size() > maxRecentCharms) recentCharms.erase(recentCharms.begin() + maxRecentCharms, recentCharms.end());
 }
 
+std::string_view AppSettings::trimmed(std::string_view text) { return trimmedWhitespace(text); }
+
 std::string AppSettings::cleanedName(std::string_view name) {
     return Graphemes::prefix(trimmedWhitespace(name), maxNameLength);
 }

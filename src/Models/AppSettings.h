@@ -56,6 +56,8 @@ struct AppSettings {
     // Trims white space and newlines at both ends, then keeps the first 40 user-perceived
     // characters; the cut is not trimmed again.
     static std::string cleanedName(std::string_view name);
+    // The text without Unicode white space at both ends, uncut.
+    static std::string_view trimmed(std::string_view text);
     static double clampedVolume(double volume);
 
     // Throws DecodingError when the document must be set aside: not an object, or a malformed

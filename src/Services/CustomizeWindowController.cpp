@@ -56,6 +56,7 @@ QWidget* CustomizeWindowController::ensureWindow() {
     window_ = std::make_unique<QWidget>(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                                                      Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     window_->setWindowTitle(QString::fromUtf8(kTitle));
+    window_->setWindowRole(QStringLiteral("customize"));
     window_->setAttribute(Qt::WA_DeleteOnClose, false);
     auto* layout = new QVBoxLayout(window_.get());
     layout->setContentsMargins(0, 0, 0, 0);

@@ -8,6 +8,7 @@
 #include "Utilities/ChangeSignal.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,6 +26,10 @@ public:
     virtual void showAgain() = 0;
     // Presents the panel when it is due (start-up).
     virtual void offerIfDue() = 0;
+    // Notified when isShowing() changes.
+    virtual ChangeSignal& showingChanged() = 0;
+    // Run once at the panel's next close, then forgotten.
+    virtual void setOnClosed(std::function<void()> onClosed) = 0;
 
     // Notified when the panel closes (cards held back by it may then show).
     ChangeSignal& closed() { return closed_; }
@@ -52,6 +57,11 @@ public:
     void bringForward() override {}
     void showAgain() override {}
     void offerIfDue() override {}
+    ChangeSignal& showingChanged() override { return showingChanged_; }
+    void setOnClosed(std::function<void()>) override {}
+
+private:
+    ChangeSignal showingChanged_;
 };
 
 class RegistrySync;

@@ -42,6 +42,7 @@ const Json& buildInformation() {
         {kBuildNumberKey, buildinfo::buildNumber},           {kCopyrightKey, buildinfo::copyright},
         {kRegistryURLKey, buildinfo::registryURL},           {kCreatorProfileKey, buildinfo::creatorProfileURL},
         {kCreatorHandleKey, buildinfo::creatorHandle},       {kCreatorSupportKey, buildinfo::creatorSupportEmail},
+        {kCreatorSignatureKey, buildinfo::creatorSignature}, {kCreatorUPIIDKey, buildinfo::creatorUPIID},
     };
     return table;
 }
@@ -80,6 +81,8 @@ namespace Creator {
 std::string profileURL(const Json& information) { return valueOr(information, kCreatorProfileKey, ""); }
 std::string handle(const Json& information) { return valueOr(information, kCreatorHandleKey, ""); }
 std::string supportEmail(const Json& information) { return valueOr(information, kCreatorSupportKey, ""); }
+std::string signature(const Json& information) { return valueOr(information, kCreatorSignatureKey, ""); }
+std::string upiID(const Json& information) { return valueOr(information, kCreatorUPIIDKey, ""); }
 } // namespace Creator
 
 } // namespace tovrel::AppConstants

@@ -19,6 +19,8 @@ inline constexpr const char* kRegistryURLKey = "TovrelRegistryURL";
 inline constexpr const char* kCreatorProfileKey = "TovrelCreatorProfileURL";
 inline constexpr const char* kCreatorHandleKey = "TovrelCreatorHandle";
 inline constexpr const char* kCreatorSupportKey = "TovrelCreatorSupportEmail";
+inline constexpr const char* kCreatorSignatureKey = "TovrelCreatorSignature";
+inline constexpr const char* kCreatorUPIIDKey = "TovrelCreatorUPIID";
 
 // The table the build generated, as a JSON object of the keys above.
 const Json& buildInformation();
@@ -41,6 +43,9 @@ namespace Creator {
 std::string profileURL(const Json& information = buildInformation());
 std::string handle(const Json& information = buildInformation());
 std::string supportEmail(const Json& information = buildInformation());
+// The maker's signature name under notes, and the payment id of the support sheet.
+std::string signature(const Json& information = buildInformation());
+std::string upiID(const Json& information = buildInformation());
 } // namespace Creator
 
 } // namespace tovrel::AppConstants

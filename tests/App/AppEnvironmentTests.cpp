@@ -57,7 +57,10 @@ public:
     void bringForward() override { ++forward; }
     void showAgain() override {}
     void offerIfDue() override { ++offered; }
+    ChangeSignal& showingChanged() override { return showing; }
+    void setOnClosed(std::function<void()>) override {}
     int forward = 0, offered = 0;
+    ChangeSignal showing;
 };
 
 struct Program {
@@ -113,6 +116,11 @@ TEST(AppEnvironment, BootstrapOverLaunchKinds) {
         AppEnvironment::Parts parts;
         parts.updates = std::make_unique<FixedUpdates>(c.relaunch, c.silent, c.reported);
         Program program(std::move(parts));
+        // A user already welcomed and named.
+        program.store.update([](AppSettings& s) {
+            s.displayName = "Ann";
+            s.milestones.hasSeenWelcome = true;
+        });
         program.environment->bootstrap(c.login);
         const AppSettings& settings = program.store.settings();
         EXPECT_EQ(settings.milestones.launchCount, c.launchCount) << c.what;
@@ -123,6 +131,19 @@ TEST(AppEnvironment, BootstrapOverLaunchKinds) {
         // Bootstrap runs once per process.
         program.environment->bootstrap(c.login);
         EXPECT_EQ(program.store.settings().milestones.launchCount, c.launchCount) << c.what;
+    }
+}
+
+TEST(AppEnvironment, AFirstRunGreetsInsteadOfOpeningTheLibrary) {
+    for (bool login : {false, true}) {
+        Program program(AppEnvironment::Parts{});
+        program.environment->bootstrap(login);
+        EXPECT_TRUE(program.environment->welcome().isShowing());
+        EXPECT_TRUE(program.environment->welcome().isAwaitingName());
+        EXPECT_FALSE(program.customizeIsOpen());
+        // The Library waits for the name.
+        program.environment->customizeWindow().present(CustomizeSection::library);
+        EXPECT_FALSE(program.customizeIsOpen());
     }
 }
 

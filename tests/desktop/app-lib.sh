@@ -84,3 +84,17 @@ sni_item() {
 sni() {
     "$(dirname "$0")/sni-host.py" "$@"
 }
+
+# window_with_role PID ROLE: the first visible window of process PID whose WM_WINDOW_ROLE is ROLE.
+window_with_role() {
+    local w
+    for w in $(xdotool search --all --onlyvisible --pid "$1" '' 2>/dev/null); do
+        if xprop -id "$w" WM_WINDOW_ROLE 2>/dev/null | grep -q "= \"$2\"\$"; then
+            echo "$w"
+            return 0
+        fi
+    done
+    return 1
+}
+has_role() { window_with_role "$1" "$2" >/dev/null; }
+lacks_role() { ! window_with_role "$1" "$2" >/dev/null; }

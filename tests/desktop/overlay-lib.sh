@@ -36,16 +36,10 @@ pointer_on_panel() {
     [ "$(xdotool getmouselocation --shell | sed -n 's/^WINDOW=//p')" = "$frame" ]
 }
 
-# write_settings JSON: the stored settings document with this "overlay" object.
+# write_settings JSON: the stored settings document with this "overlay" object, of a user who
+# was already welcomed and named.
 write_settings() {
-    local folder="$XDG_CONFIG_HOME/com.tovrel.Tovrel.dev"
-    mkdir -p "$folder"
-    /usr/bin/python3 - "$1" "$folder/defaults.json" <<'PY'
-import base64, json, sys
-document = {"schemaVersion": 1, "overlay": json.loads(sys.argv[1])}
-data = base64.b64encode(json.dumps(document).encode()).decode()
-json.dump({"com.tovrel.settings.v1": {"data": data}}, open(sys.argv[2], "w"))
-PY
+    "$(dirname "${BASH_SOURCE[0]}")/seed-welcomed" "$1"
 }
 
 # start_tovrel BINARY: starts the program, its log in $log; sets tovrel_pid.

@@ -38,7 +38,7 @@ CreatorCard::CreatorCard(const QString& version, QWidget* parent) : QWidget(pare
         return button;
     };
     if (const auto profile = Creator::profile()) {
-        profile_ = action("Instagram", "camera", "Opens " + profile->toString(), [] { Creator::openProfile(); });
+        profile_ = action(profileLabel, "camera", "Opens " + profile->toString(), [] { Creator::openProfile(); });
         actions->addWidget(profile_);
     }
     const QString support = Creator::supportAddress();

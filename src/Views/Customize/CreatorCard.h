@@ -11,6 +11,9 @@ class SoftButton;
 class CreatorCard : public QWidget {
     Q_OBJECT
 public:
+    // The profile network's name, on this card's profile row and the follow prompt's button.
+    static constexpr const char* profileLabel = "Instagram";
+
     explicit CreatorCard(const QString& version, QWidget* parent = nullptr);
 
     SoftButton* profileButton() const { return profile_; }

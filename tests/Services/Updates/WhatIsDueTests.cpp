@@ -24,6 +24,8 @@ public:
         ++offered;
         showing = presents_;
     }
+    ChangeSignal& showingChanged() override { return showingChanged_; }
+    void setOnClosed(std::function<void()>) override {}
     void close() {
         showing = false;
         closed_.notify();
@@ -33,6 +35,7 @@ public:
 
 private:
     bool presents_;
+    ChangeSignal showingChanged_;
 };
 
 struct FakePrompt final : PromptOffering {

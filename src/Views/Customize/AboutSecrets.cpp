@@ -1,0 +1,115 @@
+#include "Views/Customize/AboutSecrets.h"
+
+#include "Views/Customize/CustomizeTheme.h"
+#include "Views/Customize/SharedStyles.h"
+#include "Views/Customize/ToneLabel.h"
+
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace tovrel {
+
+namespace {
+using CustomizeTheme::TextStyle;
+QString text(const std::string& s) { return QString::fromStdString(s); }
+} // namespace
+
+AboutSecrets::AboutSecrets(std::int64_t secretsFound, std::function<std::int64_t()> ask, QWidget* parent)
+    : QWidget(parent), ask_(std::move(ask)) {
+    setObjectName("aboutSecrets");
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(16, 14, 16, 14);
+    column->setSpacing(8);
+    column->addWidget(new BandLabel("Secrets"));
+    button_ = new SoftButton("Tell me a secret", QIcon());
+    button_->setObjectName("tellSecret");
+    button_->setAccessibleName("Tell me a secret");
+    button_->setAccessibleDescription("Reveals one of the app's secrets, and pushes the rope");
+    QFont f = CustomizeTheme::font(TextStyle::callout, font(), QFont::Medium);
+    button_->setFont(f);
+    button_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    connect(button_, &QAbstractButton::clicked, this, &AboutSecrets::press);
+    column->addWidget(button_);
+    progress_ = new ToneLabel(QString(), TextStyle::caption2, ToneLabel::Tone::tertiary);
+    progress_->setObjectName("secretProgress");
+    progress_->setWordWrap(true);
+    column->addWidget(progress_);
+    stage_ = new QWidget;
+    stage_->setObjectName("secretStage");
+    stage_->setMinimumHeight(58);
+    stage_->setAccessibleName("No secret revealed yet");
+    stageLayout_ = new QVBoxLayout(stage_);
+    stageLayout_->setContentsMargins(0, 0, 0, 0);
+    stageLayout_->setSpacing(3);
+    stageLayout_->addStretch(1);
+    column->addWidget(stage_);
+    column->addStretch(1);
+    setSecretsFound(secretsFound);
+}
+
+QString AboutSecrets::description(const Secret& secret) {
+    QStringList parts;
+    if (secret.title) parts << text(*secret.title);
+    parts << text(secret.message);
+    if (secret.attribution) parts << text(*secret.attribution);
+    return parts.join(QStringLiteral(". "));
+}
+
+void AboutSecrets::setSecretsFound(std::int64_t count) {
+    const auto line = SecretVault::progressLine(count);
+    progress_->setVisible(line.has_value());
+    progress_->setText(line ? text(*line) : QString());
+}
+
+void AboutSecrets::press() {
+    const std::int64_t count = ask_ ? ask_() : 1;
+    revealed_ = vault_.reveal(count);
+    setSecretsFound(count);
+    showSecret();
+}
+
+void AboutSecrets::showSecret() {
+    while (QLayoutItem* item = stageLayout_->takeAt(0)) {
+        if (QWidget* w = item->widget()) w->deleteLater();
+        delete item;
+    }
+    if (!revealed_) return;
+    const Secret& secret = *revealed_;
+    if (secret.title) {
+        auto* title = new ToneLabel(text(*secret.title), TextStyle::caption,
+                                    secret.rarity == Secret::Rarity::common ? ToneLabel::Tone::primary : ToneLabel::Tone::fixed);
+        title->setObjectName("secretTitle");
+        title->setFont(CustomizeTheme::font(TextStyle::caption, font(), QFont::DemiBold));
+        if (secret.rarity != Secret::Rarity::common) title->setFixedColor(palette().color(QPalette::Highlight));
+        stageLayout_->addWidget(title);
+    }
+    auto* message = new ToneLabel(text(secret.message), TextStyle::caption,
+                                  secret.title ? ToneLabel::Tone::secondary : ToneLabel::Tone::primary);
+    message->setObjectName("secretMessage");
+    message->setWordWrap(true);
+    if (containsBlockElement(secret.message)) {
+        QFont mono = message->font();
+        mono.setFamily(QStringLiteral("monospace"));
+        mono.setStyleHint(QFont::Monospace);
+        message->setFont(mono);
+    }
+    stageLayout_->addWidget(message);
+    if (secret.attribution) {
+        auto* attribution = new ToneLabel(text(*secret.attribution), TextStyle::caption2, ToneLabel::Tone::tertiary);
+        attribution->setObjectName("secretAttribution");
+        stageLayout_->addWidget(attribution);
+    }
+    stageLayout_->addStretch(1);
+    stage_->setAccessibleName(description(secret));
+}
+
+void AboutSecrets::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    p.setPen(QPen(CustomizeTheme::withOpacity(CustomizeTheme::primary(palette()), 0.07), 1));
+    p.setBrush(CustomizeTheme::withOpacity(CustomizeTheme::quaternary(palette()), 0.30));
+    p.drawRoundedRect(box, 14, 14);
+}
+
+} // namespace tovrel

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QLocale>
+#include <QWidget>
+#include <array>
+#include <cstdint>
+
+class QLabel;
+
+namespace tovrel {
+
+// The About page's row of four lifetime counters: launches, charms hung, swings survived,
+// secrets found; each figure grouped as the locale groups digits.
+class AboutStatistics : public QWidget {
+    Q_OBJECT
+public:
+    struct Counts {
+        std::int64_t launches = 0, charmsHung = 0, swingsSurvived = 0, secretsFound = 0;
+    };
+    static QString figure(std::int64_t value, const QLocale& locale = QLocale());
+    // The accessibility sentence: plain decimal numbers, no grouping.
+    static QString summary(const Counts& counts);
+
+    explicit AboutStatistics(Counts counts, QWidget* parent = nullptr);
+    void setCounts(Counts counts);
+    QString figureText(int index) const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    Counts counts_;
+    std::array<QLabel*, 4> values_{};
+};
+
+} // namespace tovrel
