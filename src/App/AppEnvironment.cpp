@@ -36,6 +36,7 @@
 #include "Views/Customize/Creator.h"
 #include "Views/Customize/CustomizeView.h"
 #include "Views/Customize/FollowPrompt.h"
+#include "Views/Customize/InstallationPanel.h"
 #include "Views/Customize/PrivacyDetails.h"
 #include "Views/Customize/SupportSheet.h"
 #include "Views/Customize/WelcomeCard.h"
@@ -319,7 +320,8 @@ std::unique_ptr<QWidget> AppEnvironment::makeCustomizeContent(CustomizeNavigatio
     auto view = std::make_unique<CustomizeView>(navigation, std::move(parts));
     AboutPageParts about;
     if (SupportSheet::isAvailable()) about.showSupport = [](QWidget* opener) { SupportSheet::present(opener); };
-    // The installation panel and the release notes join once they exist.
+    if (RegistrySync* sync = registry()) about.installationPanel = [sync] { return new InstallationPanel(*sync); };
+    // The release notes join once they exist.
     view->setPage(CustomizeSection::about, new AboutPage(view->settings(), *clock_, desktopSettings_.get(), std::move(about)));
     auto* library = new CharmLibraryView(makeCharmLibraryViewModel());
     view->setPage(CustomizeSection::library, library);
