@@ -100,15 +100,19 @@ void draw(QPainter& p, std::string_view symbol) {
 
 QIcon symbolIcon(std::string_view symbolName, const QColor& color) {
     if (const char* name = themeName(symbolName); name && QIcon::hasThemeIcon(name)) return QIcon::fromTheme(name);
+    return drawnIcon(color, {1, 2}, [symbolName](QPainter& p) { draw(p, symbolName); });
+}
+
+QIcon drawnIcon(const QColor& color, std::initializer_list<int> scales, const std::function<void(QPainter&)>& draw) {
     QIcon icon;
-    for (const int scale : {1, 2}) {
+    for (const int scale : scales) {
         QPixmap pixmap(16 * scale, 16 * scale);
         pixmap.setDevicePixelRatio(scale);
         pixmap.fill(Qt::transparent);
         QPainter p(&pixmap);
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(color);
-        draw(p, symbolName);
+        draw(p);
         p.end();
         icon.addPixmap(pixmap);
     }

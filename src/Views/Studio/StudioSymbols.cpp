@@ -63,19 +63,7 @@ void draw(QPainter& p, std::string_view name) {
 
 QIcon studioSymbol(std::string_view name, const QColor& color) {
     if (name == "wand.and.stars") return symbolIcon("wand.and.sparkles", color);
-    QIcon icon;
-    for (const int scale : {1, 2, 4}) {
-        QPixmap pixmap(16 * scale, 16 * scale);
-        pixmap.setDevicePixelRatio(scale);
-        pixmap.fill(Qt::transparent);
-        QPainter p(&pixmap);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(color);
-        draw(p, name);
-        p.end();
-        icon.addPixmap(pixmap);
-    }
-    return icon;
+    return drawnIcon(color, {1, 2, 4}, [name](QPainter& p) { draw(p, name); });
 }
 
 } // namespace tovrel
