@@ -1,8 +1,10 @@
 #include "LibraryTestSupport.h"
 
+#include "Models/Charms/BuiltInCharms.h"
 #include "Models/Charms/CircleCharm.h"
 #include "Views/Library/CharmLibraryGrid.h"
 #include "Views/Library/CharmThumbnail.h"
+#include "Views/Overlay/CharmRenderer.h"
 #include "Views/Overlay/CharmView.h"
 
 #include <QCoreApplication>
@@ -55,6 +57,31 @@ int differingPixels(const QImage& a, const QImage& b, int tolerance = 0) {
         }
     }
     return count;
+}
+
+// The whole artwork drawn into the card's circle, as the rope draws an unsplit charm.
+QImage drawnWhole(const Charm& charm, int pixels) {
+    QImage image(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+    DrawingContext context{painter, false, ArtworkUsage::interface, false};
+    const auto c = CharmView::circle(QSizeF(pixels, pixels), CharmThumbnail::mountInset);
+    CharmRenderer::draw(charm, context, c.center, c.radius, 1);
+    return image;
+}
+
+// Columns holding a mostly opaque pixel, leftmost to rightmost; -1 for an empty picture.
+int inkWidth(const QImage& picture) {
+    const QImage image = picture.convertToFormat(QImage::Format_ARGB32);
+    int minX = image.width(), maxX = -1;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(image.pixel(x, y)) > 128) {
+                minX = std::min(minX, x);
+                maxX = std::max(maxX, x);
+            }
+    return maxX - minX;
 }
 
 struct Rig {
@@ -173,6 +200,30 @@ TEST(CharmThumbnailTests, TheGridPaintsAUsersCharmOnceItArrived) {
     EXPECT_EQ(library.store->purgeBitmaps({}), 0);
     grid.reclaimThumbnails();
     EXPECT_EQ(grid.thumbnailBytes(), 0u);
+}
+
+// Whole, the two-figure picture is a thread in a card; its thumbnail shows a figure across the
+// card, while an ordinary charm's is its whole artwork as before.
+TEST(CharmThumbnailTests, APictureOfSeveralFiguresFillsItsCardAndAnOrdinaryCharmIsWhole) {
+    for (const auto& [side, ratio] : {std::pair{48.0, 1.0}, std::pair{kSide, kRatio}}) {
+        SCOPED_TRACE(side * ratio);
+        const int pixels = static_cast<int>(side * ratio);
+        CharmThumbnail thumbnails;
+        const auto spiders = BuiltInCharms::charm(CharmKind::spiderDuo);
+        ASSERT_TRUE(spiders && spiders->hangsByOwnCord());
+        const QImage card = thumbnails.pixmap(spiders->id(), *spiders, side, ratio, false).toImage();
+        ASSERT_EQ(card.width(), pixels);
+        EXPECT_LT(inkWidth(drawnWhole(*spiders, pixels)), pixels / 4) << "the whole picture was a sliver";
+        EXPECT_GE(inkWidth(card), pixels * 2 / 5);
+        EXPECT_GT(qAlpha(card.pixel(pixels / 2, pixels / 2)), 200);
+
+        const auto moon = BuiltInCharms::charm(CharmKind::webMoon);
+        ASSERT_TRUE(moon && !moon->hangsByOwnCord());
+        const QImage plain = thumbnails.pixmap(moon->id(), *moon, side, ratio, false).toImage();
+        const QImage whole = drawnWhole(*moon, pixels);
+        EXPECT_NEAR(inkWidth(plain), inkWidth(whole), 2);
+        EXPECT_LE(differingPixels(plain, whole, 48), pixels * pixels / 50);
+    }
 }
 
 } // namespace
