@@ -35,6 +35,9 @@ pointer_on_panel() {
     frame=$(printf '%d' "$(xwininfo -id "$panel" -tree | awk '/Parent window id/ {print $4}')")
     [ "$(xdotool getmouselocation --shell | sed -n 's/^WINDOW=//p')" = "$frame" ]
 }
+# pointer_off_panel: the pointer is not over the panel. The panel sets its input region at its
+# frames, which are slow while the rope sleeps, so a test waits for this rather than looking once.
+pointer_off_panel() { ! pointer_on_panel; }
 
 # write_settings JSON: the stored settings document with this "overlay" object, of a user who
 # was already welcomed and named.
