@@ -18,12 +18,6 @@ const char* themeName(std::string_view symbol) {
 
 // Drawn on a 16-point grid.
 void draw(QPainter& p, std::string_view symbol) {
-    QPen pen(p.pen());
-    pen.setWidthF(1.4);
-    pen.setCapStyle(Qt::RoundCap);
-    pen.setJoinStyle(Qt::RoundJoin);
-    p.setPen(pen);
-    p.setBrush(Qt::NoBrush);
     if (symbol == "square.grid.2x2") {
         for (int i = 0; i < 4; ++i) p.drawRoundedRect(QRectF(2 + (i % 2) * 6.5, 2 + (i / 2) * 6.5, 5, 5), 1.3, 1.3);
     } else if (symbol == "wand.and.sparkles") {
@@ -111,7 +105,9 @@ QIcon drawnIcon(const QColor& color, std::initializer_list<int> scales, const st
         pixmap.fill(Qt::transparent);
         QPainter p(&pixmap);
         p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(color);
+        QPen pen(color, 1.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+        p.setPen(pen);
+        p.setBrush(Qt::NoBrush);
         draw(p);
         p.end();
         icon.addPixmap(pixmap);

@@ -23,12 +23,6 @@ void drawUturn(QPainter& p, bool forward) {
 }
 
 void draw(QPainter& p, std::string_view name) {
-    QPen pen(p.pen());
-    pen.setWidthF(1.4);
-    pen.setCapStyle(Qt::RoundCap);
-    pen.setJoinStyle(Qt::RoundJoin);
-    p.setPen(pen);
-    p.setBrush(Qt::NoBrush);
     if (name == "folder") {
         QPainterPath path;
         path.moveTo(1.8, 4);
