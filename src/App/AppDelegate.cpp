@@ -37,6 +37,8 @@ AppDelegate::AppDelegate() {
     AppEnvironment::Parts parts;
     parts.userDefaults = defaults_.get();
     parts.dataFolder = folders_->data();
+    parts.updateDefaults = defaults_.get();
+    parts.flushDefaults = [defaults = defaults_.get()] { defaults->synchronize(); };
     // The analytics service first, then the registry that gives it the installation's identity.
     analytics_ = std::make_unique<AnalyticsSetup>(*resources_, *folders_);
     parts.analytics = analytics_->service();

@@ -1,6 +1,7 @@
 #include "App/AppEnvironment.h"
 
 #include "App/NotificationsAssembly.h"
+#include "App/UpdatesAssembly.h"
 
 #include "App/LaunchCounter.h"
 #include "MenuBar/MenuBarCharmChoice.h"
@@ -29,7 +30,11 @@
 #include "Services/LaunchAtLoginReconciliation.h"
 #include "Services/SettingsStore.h"
 #include "Services/StudioHandoff.h"
+#include "Services/Updates/UpdateManager.h"
 #include "Services/Updates/WhatIsDue.h"
+#include "Platform/ExecutableResourceFolder.h"
+#include "Views/Customize/ReleaseNotesSheet.h"
+#include "Views/Customize/ReleaseNotesWindowController.h"
 #include "Utilities/AppConstants.h"
 #include "Utilities/Logger.h"
 #include "Views/Customize/AboutPage.h"
@@ -120,6 +125,13 @@ AppEnvironment::AppEnvironment(RootServices root, Parts parts)
     registry_ = orNull<RegistrySyncing, NoRegistrySync>(std::move(parts.registry));
     followPrompt_ = parts.followPrompt ? std::move(parts.followPrompt) : makeFollowPrompt();
     welcome_ = parts.welcome ? std::move(parts.welcome) : makeWelcome();
+    releaseNotes_ = std::make_unique<ReleaseNotesWindowController>(supportOpener(AnalyticsEvent::SupportSurface::releaseNotes));
+    if (!parts.updates && parts.updateDefaults) {
+        selfUpdate_ = std::make_unique<UpdatesAssembly>(UpdatesAssembly::Environment{
+            settings, *parts.updateDefaults, parts.flushDefaults, *analytics_,
+            XdgAppFolders(AppConstants::bundleIdentifier()).cache(), ExecutableResourceFolder::currentExecutable()});
+        parts.updates = selfUpdate_->makeLaunching([this] { releaseNotes_->showWindow(); });
+    }
     updates_ = orNull<UpdateLaunching, NoUpdates>(std::move(parts.updates));
     const bool notificationsGiven = parts.notifications != nullptr;
     notifications_ = orNull<NotificationsRunning, NoNotifications>(std::move(parts.notifications));
@@ -127,14 +139,15 @@ AppEnvironment::AppEnvironment(RootServices root, Parts parts)
         makeNotifications_ = [this, defaults = parts.userDefaults, folder = parts.dataFolder] {
             return std::make_unique<NotificationsAssembly>(NotificationsAssembly::Environment{
                 root_.settingsStore, *overlayController_, *accessibility_, *customizeWindow_, *welcome_, *defaults,
-                folder, AppConstants::Registry::endpoint()});
+                folder, AppConstants::Registry::endpoint(), selfUpdate_ ? &selfUpdate_->updateSource() : nullptr});
         };
     }
 
     charmChoice_ = std::make_unique<CharmManagerChoice>(*charmManager_);
     menuBarViewModel_ = std::make_unique<MenuBarViewModel>(
         settings, *charmChoice_, [this](CustomizeSection section) { customizeWindow_->present(section); },
-        [] { return Screens::identities(); }, &root_.screenObserver.changes());
+        [] { return Screens::identities(); }, &root_.screenObserver.changes(),
+        selfUpdate_ ? &selfUpdate_->statusSource() : nullptr);
 
     // The overlay, last, with the full-screen video watcher over the desktop's window list.
     process_ = std::make_unique<NoAutomaticTermination>();
@@ -199,6 +212,7 @@ void AppEnvironment::shutdown() {
     overlayController_->stop(); // writes the counted swings
     audio_->stop();
     accessibility_->stop();
+    if (selfUpdate_) selfUpdate_->quit(); // an update left for quit goes in place now
     Logger::app().diagnostic([] { return "Shutdown finished."; });
 }
 
@@ -282,7 +296,7 @@ std::unique_ptr<SettingsViewModel> AppEnvironment::makeSettingsViewModel() {
             if (!entry) return std::nullopt;
             return CharmFactText{entry->name, entry->region, entry->description};
         },
-        .updateManager = nullptr,
+        .updateManager = selfUpdate_ ? &selfUpdate_->manager() : nullptr,
         .showWelcome = [this] { welcome_->showAgain(); },
     });
 }
@@ -321,7 +335,9 @@ std::unique_ptr<QWidget> AppEnvironment::makeCustomizeContent(CustomizeNavigatio
     AboutPageParts about;
     if (SupportSheet::isAvailable()) about.showSupport = [](QWidget* opener) { SupportSheet::present(opener); };
     if (RegistrySync* sync = registry()) about.installationPanel = [sync] { return new InstallationPanel(*sync); };
-    // The release notes join once they exist.
+    about.showReleaseNotes = [](QWidget* opener) {
+        ReleaseNotesSheet::present(opener, supportOpener(AnalyticsEvent::SupportSurface::releaseNotes));
+    };
     view->setPage(CustomizeSection::about, new AboutPage(view->settings(), *clock_, desktopSettings_.get(), std::move(about)));
     auto* library = new CharmLibraryView(makeCharmLibraryViewModel());
     view->setPage(CustomizeSection::library, library);

@@ -31,6 +31,8 @@ class MenuBarCharmChoice;
 class MenuBarViewModel;
 class MonotonicClock;
 class OverlayWindowController;
+class ReleaseNotesWindowController;
+class UpdatesAssembly;
 class ResourceFolder;
 class ScreenObserver;
 class SettingsStore;
@@ -78,6 +80,10 @@ public:
         // document; without defaults, and with no `notifications` given, there are none.
         const UserDefaults* userDefaults = nullptr;
         std::filesystem::path dataFolder;
+        // Self-update, unless `updates` is given: the defaults its relaunch markers go to and how
+        // their last write is made durable. Without them the program never updates itself.
+        UserDefaults* updateDefaults = nullptr;
+        std::function<void()> flushDefaults;
     };
 
     explicit AppEnvironment(RootServices root);
@@ -101,6 +107,9 @@ public:
     AudioService& audio() { return *audio_; }
     CustomizeWindowController& customizeWindow() { return *customizeWindow_; }
     WelcomeWindowing& welcome() { return *welcome_; }
+    ReleaseNotesWindowController& releaseNotesWindow() { return *releaseNotes_; }
+    // Self-update; none unless the parts gave its defaults.
+    UpdatesAssembly* selfUpdate() { return selfUpdate_.get(); }
     // The registry the installation panel reads; none without one.
     RegistrySync* registry() { return registry_->synchroniser(); }
     MenuBarViewModel& menuBarViewModel() { return *menuBarViewModel_; }
@@ -159,6 +168,9 @@ private:
     std::unique_ptr<PromptOffering> followPrompt_;
     std::unique_ptr<WelcomeWindowing> welcome_;
     std::unique_ptr<UpdateLaunching> updates_;
+    // Self-update and the What's New window.
+    std::unique_ptr<ReleaseNotesWindowController> releaseNotes_;
+    std::unique_ptr<UpdatesAssembly> selfUpdate_;
     std::unique_ptr<NotificationsRunning> notifications_;
     std::function<std::unique_ptr<NotificationsRunning>()> makeNotifications_; // built on first use
     std::unique_ptr<MenuBarCharmChoice> charmChoice_;

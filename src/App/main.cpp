@@ -1,5 +1,6 @@
 #include "App/AppDelegate.h"
 #include "Platform/AtomicFile.h"
+#include "Platform/DetachedLaunch.h"
 #include "Platform/ExecutableResourceFolder.h"
 #include "Platform/InstanceServer.h"
 #include "Platform/PrivateFolder.h"
@@ -140,17 +141,27 @@ int main(int argc, char** argv) {
     sigprocmask(SIG_UNBLOCK, &held, nullptr);
 
     const std::vector<std::string> arguments(argv, argv + argc);
-    AppDelegate delegate;
+    auto delegate = std::make_unique<AppDelegate>();
     std::unique_ptr<InstanceServer> server;
     if (instance && instance->role() == SingleInstance::Role::primary)
         server = std::make_unique<InstanceServer>(instance->takeListeningSocket(), claim.socket,
-                                                  [&delegate] { delegate.applicationShouldHandleReopen(); });
+                                                  [&delegate] { delegate->applicationShouldHandleReopen(); });
     QObject::connect(&app, &QCoreApplication::aboutToQuit, [&] {
         // Down first, so a start that comes meanwhile is told to reopen rather than reading
         // settings this run is still writing.
-        delegate.applicationWillTerminate();
+        delegate->applicationWillTerminate();
         if (server) server->close();
     });
-    QTimer::singleShot(0, &app, [&] { delegate.applicationDidFinishLaunching(arguments); });
-    return app.exec();
+    QTimer::singleShot(0, &app, [&] { delegate->applicationDidFinishLaunching(arguments); });
+    const int status = app.exec();
+    server.reset();
+    delegate.reset();
+    // An update relaunch starts the new version only now: this run has let go of the single
+    // instance and written everything, so the new one becomes the running copy.
+    if (const auto& target = ApplicationQuit::shared().relaunchTarget()) {
+        std::string failure;
+        if (!launchDetached(*target, {}, failure))
+            Logger::app().error("Could not start the updated program " + target->string() + ": " + failure);
+    }
+    return status;
 }

@@ -8,6 +8,12 @@ void ApplicationQuit::request() {
     if (quit_) quit_();
 }
 
+void ApplicationQuit::requestRelaunch(std::filesystem::path executable) {
+    if (isQuitting_) return;
+    relaunch_ = std::move(executable);
+    request();
+}
+
 ApplicationQuit& ApplicationQuit::shared() {
     static ApplicationQuit instance{nullptr};
     return instance;

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <filesystem>
 #include <functional>
+#include <optional>
 
 namespace tovrel {
 
@@ -16,6 +18,10 @@ public:
     // follows from them.
     void markQuitting() { isQuitting_ = true; }
     bool isQuitting() const { return isQuitting_; }
+    // Quits as `request` does, and asks for `executable` to be started once this run has let go
+    // of its single instance (an update relaunch).
+    void requestRelaunch(std::filesystem::path executable);
+    const std::optional<std::filesystem::path>& relaunchTarget() const { return relaunch_; }
 
     // The process's own, whose quit is the application's.
     static ApplicationQuit& shared();
@@ -24,6 +30,7 @@ public:
 private:
     std::function<void()> quit_;
     bool isQuitting_ = false;
+    std::optional<std::filesystem::path> relaunch_;
 };
 
 } // namespace tovrel

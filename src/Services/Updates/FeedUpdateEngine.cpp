@@ -2,6 +2,7 @@
 
 #include "Platform/UpdateArchive.h"
 #include "Platform/UpdateSignature.h"
+#include "Services/Notifications/VersionOrder.h"
 #include "Utilities/Logger.h"
 
 #include <QPointer>
@@ -47,6 +48,18 @@ std::optional<std::vector<std::uint8_t>> readExactly(const fs::path& path, std::
     return bytes;
 }
 
+// The newest version folder older than `running`.
+std::optional<std::string> versionBefore(const UpdateInstallTree& tree, const std::string& running) {
+    std::optional<std::string> newest;
+    std::error_code code;
+    for (const auto& entry : fs::directory_iterator(tree.versions(), code)) {
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with('.') || !VersionOrder::isNewer(running, name)) continue;
+        if (!newest || VersionOrder::isNewer(name, *newest)) newest = name;
+    }
+    return newest;
+}
+
 struct Unpacked {
     std::optional<UpdateError> error;
 };
@@ -66,8 +79,11 @@ std::optional<std::string> FeedUpdateEngine::start(UpdateEngineClient& client) {
     fs::create_directories(setup_.cacheFolder, code);
     fs::permissions(setup_.cacheFolder, fs::perms::owner_all, code);
     if (code) return "the cache folder cannot be made: " + code.message();
-    // What a crash left: half-made staging folders and links.
-    if (auto current = setup_.tree.currentVersion()) setup_.tree.tidy(*current, setup_.runningVersion);
+    // What a crash left (half-made staging folders and links), and every version but the running
+    // one and the one before it. A `current` naming another version than ours stays instead.
+    if (const auto current = setup_.tree.currentVersion())
+        setup_.tree.tidy(setup_.runningVersion,
+                         *current != setup_.runningVersion ? current : versionBefore(setup_.tree, setup_.runningVersion));
     automatic_ = client.permitsAutomaticChecks();
     if (automatic_ && setup_.checkTimer) setup_.checkTimer->schedule(0, [this] {
         checkForUpdates();

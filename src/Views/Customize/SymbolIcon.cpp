@@ -87,6 +87,43 @@ void draw(QPainter& p, std::string_view symbol) {
         bulb.closeSubpath();
         p.drawPath(bulb);
         p.drawLine(QPointF(6.3, 13.4), QPointF(9.7, 13.4));
+    } else if (symbol == "bubble.left") {
+        QPainterPath bubble;
+        bubble.addRoundedRect(QRectF(1.8, 2.2, 12.4, 9), 3.2, 3.2);
+        QPainterPath tail;
+        tail.moveTo(3.6, 10);
+        tail.lineTo(2.6, 14);
+        tail.lineTo(7, 11.2);
+        p.drawPath(bubble.united(tail).simplified());
+    } else if (symbol == "arrow.down.circle") {
+        p.drawEllipse(QRectF(1.8, 1.8, 12.4, 12.4));
+        p.drawLine(QPointF(8, 4.6), QPointF(8, 11));
+        p.drawLine(QPointF(5.4, 8.4), QPointF(8, 11));
+        p.drawLine(QPointF(10.6, 8.4), QPointF(8, 11));
+    } else if (symbol == "contextualmenu.and.cursorarrow") {
+        p.drawRoundedRect(QRectF(1.8, 1.8, 9, 8.4), 1.6, 1.6);
+        p.drawLine(QPointF(3.8, 4.6), QPointF(8.8, 4.6));
+        p.drawLine(QPointF(3.8, 7.4), QPointF(7.2, 7.4));
+        QPainterPath arrow;
+        arrow.moveTo(9.4, 8.6);
+        arrow.lineTo(14.6, 12);
+        arrow.lineTo(12, 12.4);
+        arrow.lineTo(10.8, 14.8);
+        arrow.closeSubpath();
+        p.setBrush(p.pen().color());
+        p.drawPath(arrow);
+    } else if (symbol == "speedometer") {
+        p.drawArc(QRectF(1.6, 2.6, 12.8, 12.8), -30 * 16, 240 * 16);
+        p.drawLine(QPointF(8, 9), QPointF(11, 5.6));
+        p.setBrush(p.pen().color());
+        p.drawEllipse(QPointF(8, 9), 1.1, 1.1);
+    } else if (symbol == "xmark.circle.fill") {
+        p.setBrush(p.pen().color());
+        p.drawEllipse(QRectF(1.2, 1.2, 13.6, 13.6));
+        p.setCompositionMode(QPainter::CompositionMode_Clear);
+        p.setPen(QPen(Qt::black, 1.6, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(5.6, 5.6), QPointF(10.4, 10.4));
+        p.drawLine(QPointF(10.4, 5.6), QPointF(5.6, 10.4));
     }
 }
 

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 
 using namespace tovrel;
@@ -126,6 +127,24 @@ TEST_F(FeedUpdateEngineTest, AGoodArchiveIsSwappedIn) {
     EXPECT_EQ(test::readFile(root / "versions/1.0.0/bin/tovrel"), "old");
     EXPECT_TRUE(fs::is_empty(cache));
     EXPECT_EQ(fs::status(cache).permissions() & fs::perms::all, fs::perms::owner_all);
+}
+
+TEST_F(FeedUpdateEngineTest, StartKeepsTheRunningVersionAndTheOneBeforeIt) {
+    for (const char* version : {"0.8.0", "0.9.0", "0.10.0", "1.1.0", ".staging-1-1"})
+        fs::create_directories(root / "versions" / version / "bin");
+    FeedUpdateEngine engine(FeedUpdateEngine::Setup{
+        .feed = {},
+        .publicKey = {},
+        .tree = UpdateInstallTree(fs::canonical(root)),
+        .cacheFolder = cache,
+        .runningVersion = "1.0.0",
+        .checkTimer = nullptr,
+        .relaunch = nullptr,
+    });
+    EXPECT_EQ(engine.start(client), std::nullopt);
+    std::set<std::string> left;
+    for (const auto& entry : fs::directory_iterator(root / "versions")) left.insert(entry.path().filename().string());
+    EXPECT_EQ(left, (std::set<std::string>{"0.10.0", "1.0.0"}));
 }
 
 TEST_F(FeedUpdateEngineTest, RefusalsLeaveTheTreeAndCacheAsTheyWere) {

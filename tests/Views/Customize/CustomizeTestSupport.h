@@ -6,11 +6,20 @@
 #include "Views/Customize/ImageImporting.h"
 #include "Views/Settings/SettingsViewModel.h"
 
+#include <QLabel>
+#include <QStringList>
 #include <memory>
 #include <stdexcept>
 #include <string>
 
 namespace tovrel::test {
+
+// The texts of the labels under `widget` with this object name, in creation order.
+inline QStringList labelTexts(const QWidget& widget, const char* name) {
+    QStringList found;
+    for (const QLabel* label : widget.findChildren<QLabel*>(name)) found << label->text();
+    return found;
+}
 
 // A login-item service that may be told to refuse.
 class FakeLoginItem final : public LaunchAtLoginManaging {

@@ -12,25 +12,15 @@
 
 using namespace tovrel;
 
-namespace {
-
-QStringList texts(const QWidget& widget, const char* name) {
-    QStringList found;
-    for (const QLabel* label : widget.findChildren<QLabel*>(name)) found << label->text();
-    return found;
-}
-
-} // namespace
-
 TEST(PrivacyDetailsTests, SaysWhatALinuxInstallationSends) {
     PrivacyDetails sheet(std::string("Lantern Analytics"));
     EXPECT_EQ(sheet.size(), QSize(460, 520));
-    const QStringList sent = texts(sheet, "sentItem");
+    const QStringList sent = test::labelTexts(sheet, "sentItem");
     ASSERT_EQ(sent.size(), 8);
     EXPECT_EQ(sent[2], "That this is a Linux computer, its processor architecture, and the versions of the operating "
                        "system and Tovrel.");
     EXPECT_EQ(sent[4], "A random installation identifier, made on this computer and used for nothing else.");
-    const QStringList never = texts(sheet, "neverSentItem");
+    const QStringList never = test::labelTexts(sheet, "neverSentItem");
     ASSERT_EQ(never.size(), 5);
     EXPECT_EQ(never[0], "Your email address, your account name or your computer's name.");
     EXPECT_TRUE(never[2].endsWith(QString::fromUtf8("reported only as \"custom\".")));
