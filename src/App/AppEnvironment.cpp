@@ -178,6 +178,7 @@ AppEnvironment::~AppEnvironment() {
 std::vector<ChangeSignal*> AppEnvironment::menuBarDependencies() {
     std::vector<ChangeSignal*> signals = charmManager_->observedSignals();
     signals.push_back(&menuBarViewModel_->changed());
+    if (selfUpdate_) signals.push_back(&selfUpdate_->updateSource().changed()); // the update row
     return signals;
 }
 
