@@ -1,7 +1,6 @@
 #include "App/UpdatesAssembly.h"
 
 #include "Platform/BoottimeWakeTimer.h"
-#include "Platform/SessionPresence.h"
 #include "Platform/UpdateInstallTree.h"
 #include "Platform/UpdateSignature.h"
 #include "Services/ApplicationQuit.h"
@@ -10,14 +9,13 @@
 #include "Services/Updates/UpdateFeedAddress.h"
 #include "Services/Updates/UpdateManager.h"
 #include "Services/Updates/UpdateManagerSources.h"
-#include "Services/Updates/UpdateMomentReader.h"
+#include "Services/Updates/SessionMomentReader.h"
 #include "Utilities/AppConstants.h"
 #include "Utilities/Logger.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QTimer>
 #include <QUrl>
-#include <QWidget>
 
 #include <ctime>
 
@@ -34,29 +32,12 @@ double continuousSeconds() {
     return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
 }
 
-// Our windows with a title bar, which the user may be reading.
-bool hasVisibleTitledWindow() {
-    static const QStringList titled{"welcome", "follow-prompt", "customize", "studio", "com.tovrel.window.whats-new"};
-    for (const QWidget* window : QApplication::topLevelWidgets())
-        if (window->isVisible() && titled.contains(window->windowRole())) return true;
-    return false;
-}
-
-UpdateMomentSources momentSources(const SessionPresence& presence) {
-    return UpdateMomentSources{
-        .idleSeconds = [&presence] { return presence.idleSeconds(); },
-        .isLocked = [&presence] { return presence.isLocked(); },
-        .isDisplayAsleep = [&presence] { return presence.isDisplayAsleep(); },
-        .hasVisibleTitledWindow = hasVisibleTitledWindow,
-    };
-}
-
 } // namespace
 
 UpdatesAssembly::UpdatesAssembly(Environment environment) : environment_(std::move(environment)) {
     checkTimer_ = std::make_unique<BoottimeWakeTimer>();
     quietTimer_ = std::make_unique<BoottimeWakeTimer>();
-    presence_ = std::make_unique<SessionPresence>();
+    moments_ = std::make_unique<SessionMomentReader>();
 
     std::unique_ptr<UpdateEngine> engine;
     const auto tree = UpdateInstallTree::locate(environment_.executable);
@@ -83,17 +64,15 @@ UpdatesAssembly::UpdatesAssembly(Environment environment) : environment_(std::mo
         });
         engine = std::make_unique<NoUpdateEngine>();
     }
-    const SessionPresence& presence = *presence_;
+    const SessionMomentReader& moments = *moments_;
     manager_ = std::make_unique<UpdateManager>(
         std::move(engine), UpdateManager::Environment{
                                .defaults = environment_.defaults,
                                .flushDefaults = environment_.flushDefaults,
                                .analytics = environment_.analytics,
                                .quietTimer = *quietTimer_,
-                               .readMoment =
-                                   [&presence](double sinceLaunch) {
-                                       return UpdateMomentReader::read(momentSources(presence), sinceLaunch);
-                                   },
+                               .readMoment = [&moments](double sinceLaunch) { return moments.read(sinceLaunch); },
+                               .samplingSeconds = [&moments] { return moments.samplingSeconds(); },
                                .uptime = continuousSeconds,
                                .post = onNextTurn,
                            });

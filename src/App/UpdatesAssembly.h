@@ -9,7 +9,7 @@
 namespace tovrel {
 
 class FeedUpdateEngine;
-class SessionPresence;
+class SessionMomentReader;
 class SettingsStore;
 class UpdateManager;
 class UpdateManagerSources;
@@ -50,7 +50,7 @@ private:
     Environment environment_;
     std::unique_ptr<WakeTimer> checkTimer_;
     std::unique_ptr<WakeTimer> quietTimer_;
-    std::unique_ptr<SessionPresence> presence_;
+    std::unique_ptr<SessionMomentReader> moments_;
     FeedUpdateEngine* feedEngine_ = nullptr; // owned by the manager
     std::unique_ptr<UpdateManager> manager_;
     std::unique_ptr<UpdateManagerSources> sources_;

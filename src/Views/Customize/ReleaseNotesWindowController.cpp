@@ -1,5 +1,6 @@
 #include "Views/Customize/ReleaseNotesWindowController.h"
 
+#include "Services/TitledWindows.h"
 #include "Services/WindowCentering.h"
 #include "Views/Customize/ReleaseNotesSheet.h"
 
@@ -21,6 +22,7 @@ void ReleaseNotesWindowController::ensureWindow() {
     window_->setWindowTitle(QString::fromUtf8(kTitle));
     window_->setWindowRole(QString::fromUtf8(kRole));
     window_->setAttribute(Qt::WA_DeleteOnClose, false);
+    TitledWindows::mark(window_.get()); // no update installs on its own while it is read
     auto* layout = new QVBoxLayout(window_.get());
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSizeConstraint(QLayout::SetFixedSize);
