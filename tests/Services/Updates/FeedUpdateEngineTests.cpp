@@ -40,8 +40,11 @@ struct Client final : UpdateEngineClient {
     void updateFound(const UpdateItem&, std::function<void(UpdateChoice)> reply) override { reply(UpdateChoice::install); }
     void downloadWillStart(const UpdateItem&) override {}
     void downloadDidFinish(const UpdateItem&) override {}
-    void readyToInstall(std::function<void(UpdateChoice)> reply) override { reply(UpdateChoice::install); }
-    bool willInstallOnQuit(const UpdateItem&, std::function<void()>) override { return true; }
+    void readyToInstall(std::function<void(UpdateChoice)> reply) override { reply(whenReady); }
+    bool willInstallOnQuit(const UpdateItem&, std::function<void()>) override {
+        leftForQuit = true;
+        return true;
+    }
     void cycleFinished(const std::optional<UpdateError>& error) override {
         finished = true;
         if (error) code = error->code;
@@ -50,6 +53,8 @@ struct Client final : UpdateEngineClient {
     void downloadFailed(const UpdateItem&, const UpdateError& error) override { code = error.code; }
     void aborted(const UpdateError& error) override { code = error.code; }
 
+    UpdateChoice whenReady = UpdateChoice::install;
+    bool leftForQuit = false;
     std::string found;
     bool finished = false;
     long long code = 0;
@@ -89,8 +94,8 @@ protected:
         server.setRoutes({{"/feed.xml", {{"body", feed}}}, {"/a.tar.gz", {{"bodyFile", file.string()}}}});
     }
 
-    // One check from start to its end; the number of relaunches asked for.
-    int run() {
+    // One check from start to its end (then `atQuit`); the number of relaunches asked for.
+    int run(const std::function<void(FeedUpdateEngine&)>& atQuit = nullptr) {
         int relaunches = 0;
         FeedUpdateEngine engine(FeedUpdateEngine::Setup{
             .feed = server.url("/feed.xml"),
@@ -103,6 +108,7 @@ protected:
         EXPECT_EQ(engine.start(client), std::nullopt);
         engine.checkForUpdates();
         EXPECT_TRUE(QTest::qWaitFor([&] { return client.finished || relaunches > 0; }, 20000));
+        if (atQuit) atQuit(engine);
         return relaunches;
     }
 
@@ -127,6 +133,19 @@ TEST_F(FeedUpdateEngineTest, AGoodArchiveIsSwappedIn) {
     EXPECT_EQ(test::readFile(root / "versions/1.0.0/bin/tovrel"), "old");
     EXPECT_TRUE(fs::is_empty(cache));
     EXPECT_EQ(fs::status(cache).permissions() & fs::perms::all, fs::perms::owner_all);
+}
+
+TEST_F(FeedUpdateEngineTest, AnUpdateLeftForQuitGoesInPlaceAtQuitWithoutRelaunch) {
+    serve(goodArchive(), "2.3.0");
+    client.whenReady = UpdateChoice::dismiss;
+    const int relaunches = run([&](FeedUpdateEngine& engine) {
+        EXPECT_TRUE(client.leftForQuit);
+        EXPECT_EQ(fs::read_symlink(root / "current"), "versions/1.0.0");
+        engine.installStagedAtQuit();
+    });
+    EXPECT_EQ(relaunches, 0);
+    EXPECT_EQ(fs::read_symlink(root / "current"), "versions/2.3.0");
+    EXPECT_EQ(test::readFile(root / "current/bin/tovrel"), "new");
 }
 
 TEST_F(FeedUpdateEngineTest, StartKeepsTheRunningVersionAndTheOneBeforeIt) {
