@@ -117,7 +117,9 @@ QRectF NotificationCardPanel::imageRect(const QImage& image) const {
 }
 
 std::size_t NotificationCardPanel::cachedBytes() const {
-    return static_cast<std::size_t>(image_.sizeInBytes() + leaving_.sizeInBytes());
+    qsizetype bytes = image_.sizeInBytes() + leaving_.sizeInBytes();
+    for (const QImage& under : under_) bytes += under.sizeInBytes();
+    return static_cast<std::size_t>(bytes);
 }
 
 void NotificationCardPanel::setCard(const std::optional<CardPresentation>& card, bool reducesMotion) {
@@ -136,7 +138,7 @@ void NotificationCardPanel::setCard(const std::optional<CardPresentation>& card,
         card_.reset();
         layout_.reset();
         image_ = QImage();
-        base_ = QImage();
+        under_ = {};
         look_ = {};
         hover_->jumpTo(0);
         press_->jumpTo(0);
@@ -206,8 +208,12 @@ void NotificationCardPanel::rerender() {
     if (!layout_) return;
     QRectF before = image_.isNull() ? QRectF() : imageRect(image_);
     drawnSurface_ = surface();
-    base_ = NotificationCardPainter::renderBase(*layout_, drawnSurface_, devicePixelRatioF(), palette());
-    image_ = base_.copy();
+    image_ = NotificationCardPainter::renderBase(*layout_, drawnSurface_, devicePixelRatioF(), palette());
+    // Only what lies under the controls is kept of the base, to draw them again over it.
+    for (std::size_t i = 0; i < under_.size(); ++i) {
+        QRect pixels = controlPixels(NotificationCardPainter::kControls[i]);
+        under_[i] = pixels.isEmpty() ? QImage() : image_.copy(pixels);
+    }
     QPainter painter(&image_);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
@@ -218,20 +224,28 @@ void NotificationCardPanel::rerender() {
     update(before.united(imageRect(image_)).toAlignedRect());
 }
 
-void NotificationCardPanel::refresh(Control control) {
-    if (!layout_ || image_.isNull() || base_.isNull()) return;
-    QRectF box = NotificationCardPainter::controlBox(*layout_, control);
-    if (box.isEmpty()) return;
+QRect NotificationCardPanel::controlPixels(Control control) const {
+    QRectF box = layout_ ? NotificationCardPainter::controlBox(*layout_, control) : QRectF();
+    if (box.isEmpty() || image_.isNull()) return {};
     const double m = NotificationCardPainter::kShadowMargin;
     const double scale = image_.devicePixelRatio();
     // Whole device pixels, so the base comes back exactly under the control.
-    QRect pixels = QRectF((box.left() + m) * scale, (box.top() + m) * scale, box.width() * scale, box.height() * scale)
-                       .toAlignedRect()
-                       .intersected(image_.rect());
+    return QRectF((box.left() + m) * scale, (box.top() + m) * scale, box.width() * scale, box.height() * scale)
+        .toAlignedRect()
+        .intersected(image_.rect());
+}
+
+void NotificationCardPanel::refresh(Control control) {
+    if (!layout_ || image_.isNull()) return;
+    const QImage& under = under_[static_cast<std::size_t>(control)];
+    QRect pixels = controlPixels(control);
+    if (pixels.isEmpty() || under.isNull() || under.size() != pixels.size()) return;
+    const double m = NotificationCardPainter::kShadowMargin;
+    const double scale = image_.devicePixelRatio();
     QRectF logical(pixels.x() / scale, pixels.y() / scale, pixels.width() / scale, pixels.height() / scale);
     QPainter painter(&image_);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.drawImage(logical, base_, pixels);
+    painter.drawImage(logical, under, under.rect());
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     painter.setClipRect(logical);
     painter.setRenderHint(QPainter::Antialiasing);

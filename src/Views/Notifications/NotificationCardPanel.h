@@ -10,6 +10,7 @@
 #include <QVariantAnimation>
 #include <QWidget>
 
+#include <array>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -88,6 +89,7 @@ private:
     void rerender();
     // Draws one control again over the base, and repaints only its box.
     void refresh(NotificationCardPainter::Control control);
+    QRect controlPixels(NotificationCardPainter::Control control) const; // in the card's image
     void updateRegion();
     void updateBlur();
     void runBar();
@@ -98,8 +100,8 @@ private:
     std::optional<CardPresentation> card_;
     std::optional<NotificationCardLayout> layout_;
     NotificationCardLook look_;
-    QImage base_;  // the card without its controls
     QImage image_; // the card as shown
+    std::array<QImage, std::size(NotificationCardPainter::kControls)> under_; // the base under each control
     QImage leaving_;
     QPointF leavingOrigin_;
     QPointF hostingOrigin_{220, 170};
