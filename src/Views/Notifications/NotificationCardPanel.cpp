@@ -149,6 +149,7 @@ void NotificationCardPanel::setCard(const std::optional<CardPresentation>& card,
         update();
         return;
     }
+    if (!newCard && card_ && *card_ == *card && look_.reducesMotion == reducesMotion) return; // nothing to redraw
     if (newCard) {
         if (card_) {
             leaving_ = image_;
