@@ -66,11 +66,11 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         const double scale = StyleMotion::bounceScale(bounce_.value(), kSymbolBounce) * targetScale_();
-        const QPointF centre = QRectF(rect()).center();
-        painter.translate(centre);
+        // On whole pixels, so the symbol at rest is as sharp as its picture.
+        const QRectF target(QPointF((width() - kSide) / 2, (height() - kSide) / 2), QSizeF(kSide, kSide));
+        painter.translate(target.center());
         painter.scale(scale, scale);
-        painter.translate(-centre);
-        const QRectF target(centre - QPointF(kSide / 2.0, kSide / 2.0), QSizeF(kSide, kSide));
+        painter.translate(-target.center());
         const double tint = std::clamp(targeting_.value(), 0.0, 1.0);
         painter.setOpacity(1 - tint);
         painter.drawPixmap(target, rest_, QRectF(rest_.rect()));
