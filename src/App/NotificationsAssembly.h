@@ -34,7 +34,7 @@ public:
         const UserDefaults& defaults;      // the feed's override and tester flag
         std::filesystem::path dataFolder;  // holds notifications.json
         std::string registryURL;           // empty: no feed unless overridden
-        UpdateSource* updates = nullptr;   // none until self-update exists
+        UpdateSource* updates = nullptr;   // none: no update card
         std::function<NotificationTime()> now = {}; // the wall clock when empty
     };
 

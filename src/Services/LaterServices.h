@@ -137,8 +137,7 @@ public:
     virtual void restartToUpdate() = 0;
 };
 
-// What the update card follows of the update manager. None in the program until self-update
-// exists; tests drive a form of their own.
+// What the update card follows of the update manager (its sources); tests drive a form of their own.
 class UpdateSource {
 public:
     struct Snapshot {
