@@ -7,10 +7,12 @@
 #include "Views/Customize/AboutSecrets.h"
 #include "Views/Customize/AboutStatistics.h"
 #include "Views/Customize/SharedStyles.h"
+#include "Views/Library/FadeTransition.h"
 
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QGraphicsEffect>
 #include <QLabel>
 #include <QTest>
 
@@ -84,4 +86,35 @@ TEST(AboutPage, WithoutAPaymentIdOrReleaseNotesTheirEntriesAreLeftOut) {
     EXPECT_NE(given.findChild<QWidget*>("releaseNotes"), nullptr);
     given.findChild<QAbstractButton*>("aboutSupport")->click();
     EXPECT_EQ(supports, 1);
+}
+
+TEST(AboutPage, ChangesMoveUnlessMotionIsReduced) {
+    for (bool reduces : {false, true}) {
+        SCOPED_TRACE(reduces ? "reduced motion" : "motion");
+        test::SettingsFixture fixture;
+        fixture.store.update([](AppSettings& s) { s.overlay.setCharm(CharmID::builtIn(CharmKind::camera)); });
+        auto model = fixture.makeViewModel();
+        ManualClock clock;
+        MemoryDesktopSettings desktop(reduces);
+        AboutPage page(*model, clock, &desktop);
+        page.show();
+        const auto leaving = [&] { return page.findChildren<FadingSnapshot*>().size(); };
+
+        page.push();
+        page.secrets()->button()->click();
+        page.secrets()->button()->click(); // common secrets never repeat back to back: the old one leaves
+        EXPECT_EQ(page.statistics()->figureText(3), "2"); // the figure holds its new value at once
+        EXPECT_EQ(page.statistics()->isRolling(), !reduces);
+        EXPECT_EQ(leaving() > 0, !reduces);
+        const QWidget* lines = page.secrets()->findChild<QWidget*>("secretLines");
+        ASSERT_NE(lines, nullptr);
+        EXPECT_EQ(lines->graphicsEffect() != nullptr, !reduces);
+
+        // The same trivia line again stays where it is.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return leaving() == 0 && !page.statistics()->isRolling(); }, 3000));
+        page.push();
+        EXPECT_EQ(leaving(), 0u);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return page.factLabel()->graphicsEffect() == nullptr; }, 3000));
+        EXPECT_EQ(page.factLabel()->text(), QString::fromUtf8("Camera · Everywhere — A box that keeps a moment."));
+    }
 }
