@@ -64,11 +64,11 @@ bool AboutSecrets::animates() const { return isVisible() && !(reducesMotion_ && 
 void AboutSecrets::setSecretsFound(std::int64_t count) {
     const auto line = SecretVault::progressLine(count);
     const bool was = !progress_->isHidden();
-    // The line fades in and out as it comes and goes; a new count in it changes at once.
-    if (was && !line && animates()) FadingSnapshot::fadeOut(progress_, StyleMotion::Kind::settle);
+    // The line fades in and out with the secret as it comes and goes; a new count in it changes at once.
+    if (was && !line && animates()) FadingSnapshot::fadeOut(progress_, kRevealSpring, 0);
     progress_->setVisible(line.has_value());
     progress_->setText(line ? text(*line) : QString());
-    if (!was && line && animates()) fadeIn(progress_, StyleMotion::Kind::settle);
+    if (!was && line && animates()) riseIn(progress_, kRevealSpring, 0);
 }
 
 void AboutSecrets::press() {

@@ -25,6 +25,16 @@ bool effectBelow(const QWidget* widget) {
     return std::any_of(children.begin(), children.end(), [](const QWidget* w) { return w->graphicsEffect() != nullptr; });
 }
 
+// The widget and its children as drawn, on a transparent ground.
+QPixmap picture(QWidget* widget) {
+    const qreal ratio = widget->devicePixelRatioF();
+    QPixmap pixmap(widget->size() * ratio);
+    pixmap.setDevicePixelRatio(ratio);
+    pixmap.fill(Qt::transparent);
+    widget->render(&pixmap, QPoint(), QRegion(), QWidget::DrawChildren);
+    return pixmap;
+}
+
 } // namespace
 
 void settleFades(QWidget* widget) {
@@ -36,20 +46,21 @@ void settleFades(QWidget* widget) {
 
 FadingSnapshot* FadingSnapshot::fadeOut(QWidget* widget, StyleMotion::Kind kind) {
     if (!widget || !widget->isVisible() || !widget->parentWidget()) return nullptr;
-    auto* snapshot = new FadingSnapshot(widget, 0);
+    auto* snapshot = new FadingSnapshot(widget, 0, widget->grab());
     snapshot->opacity_->animateTo(0, kind);
     return snapshot;
 }
 
 FadingSnapshot* FadingSnapshot::fadeOut(QWidget* widget, const DampedSpring& spring, double drift) {
     if (!widget || !widget->isVisible() || !widget->parentWidget()) return nullptr;
-    auto* snapshot = new FadingSnapshot(widget, drift);
+    // Only what the widget draws, over whatever lies behind it.
+    auto* snapshot = new FadingSnapshot(widget, drift, picture(widget));
     snapshot->opacity_->animateTo(0, spring);
     return snapshot;
 }
 
-FadingSnapshot::FadingSnapshot(QWidget* widget, double drift)
-    : QWidget(widget->parentWidget()), picture_(widget->grab()), drift_(drift),
+FadingSnapshot::FadingSnapshot(QWidget* widget, double drift, QPixmap picture)
+    : QWidget(widget->parentWidget()), picture_(std::move(picture)), drift_(drift),
       opacity_(new AnimatedValue(
           1,
           [this] {

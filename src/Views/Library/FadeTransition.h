@@ -24,7 +24,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    FadingSnapshot(QWidget* widget, double drift);
+    FadingSnapshot(QWidget* widget, double drift, QPixmap picture);
     QPixmap picture_;
     double drift_;
     AnimatedValue* opacity_;

@@ -54,15 +54,30 @@ TEST(AboutPage, ASecretPressCountsOneAndShowsIt) {
     EXPECT_EQ(page.secrets()->progressLabel()->text(), "10 more until something else");
 }
 
+namespace {
+
+// The About page on screen, the camera charm hung.
+struct CameraPage {
+    explicit CameraPage(bool reducesMotion) : desktop(reducesMotion) {
+        fixture.store.update([](AppSettings& s) { s.overlay.setCharm(CharmID::builtIn(CharmKind::camera)); });
+        model = fixture.makeViewModel();
+        page = std::make_unique<AboutPage>(*model, clock, &desktop);
+        page->show();
+    }
+    test::SettingsFixture fixture;
+    ManualClock clock;
+    MemoryDesktopSettings desktop;
+    std::unique_ptr<SettingsViewModel> model;
+    std::unique_ptr<AboutPage> page;
+};
+
+} // namespace
+
 TEST(AboutPage, PushShowsTheFactAndReducedMotionKeepsTheHeroStill) {
     for (bool reduces : {false, true}) {
-        test::SettingsFixture fixture;
-        fixture.store.update([](AppSettings& s) { s.overlay.setCharm(CharmID::builtIn(CharmKind::camera)); });
-        auto model = fixture.makeViewModel();
-        ManualClock clock;
-        MemoryDesktopSettings desktop(reduces);
-        AboutPage page(*model, clock, &desktop);
-        page.show();
+        CameraPage shown(reduces);
+        test::SettingsFixture& fixture = shown.fixture;
+        AboutPage& page = *shown.page;
         EXPECT_FALSE(page.factLabel()->isVisible());
         page.push();
         EXPECT_TRUE(page.factLabel()->isVisible());
@@ -91,13 +106,8 @@ TEST(AboutPage, WithoutAPaymentIdOrReleaseNotesTheirEntriesAreLeftOut) {
 TEST(AboutPage, ChangesMoveUnlessMotionIsReduced) {
     for (bool reduces : {false, true}) {
         SCOPED_TRACE(reduces ? "reduced motion" : "motion");
-        test::SettingsFixture fixture;
-        fixture.store.update([](AppSettings& s) { s.overlay.setCharm(CharmID::builtIn(CharmKind::camera)); });
-        auto model = fixture.makeViewModel();
-        ManualClock clock;
-        MemoryDesktopSettings desktop(reduces);
-        AboutPage page(*model, clock, &desktop);
-        page.show();
+        CameraPage shown(reduces);
+        AboutPage& page = *shown.page;
         const auto leaving = [&] { return page.findChildren<FadingSnapshot*>().size(); };
 
         page.push();
