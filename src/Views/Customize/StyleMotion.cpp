@@ -1,5 +1,6 @@
 #include "Views/Customize/StyleMotion.h"
 
+#include <QSignalBlocker>
 #include <QVariantAnimation>
 #include <cmath>
 
@@ -67,6 +68,9 @@ void AnimatedValue::run(double target, int milliseconds, std::function<double(do
     }
     from_ = value_;
     easing_ = std::move(easing);
+    // A new duration re-reads the old progress and starting rewinds it to 0, where the value
+    // already is: no change to tell, and none inside the caller's own call.
+    const QSignalBlocker quiet(animation_);
     animation_->setDuration(milliseconds);
     animation_->start();
 }
