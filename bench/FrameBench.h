@@ -77,8 +77,8 @@ inline double percentile(std::vector<double> values, int percent) {
 // them: serially on the pool thread, with the frame's region cleared and set as the clip.
 class FramePainter {
 public:
-    FramePainter(double scale, Repaint repaint, FramePart part = wholeFrame)
-        : panel_(shippedPanelSize()), repaint_(repaint), part_(part),
+    FramePainter(double scale, Repaint repaint, FramePart part = wholeFrame, QSizeF panel = shippedPanelSize())
+        : panel_(panel), repaint_(repaint), part_(part),
           target_(static_cast<int>(std::ceil(panel_.width() * scale)),
                   static_cast<int>(std::ceil(panel_.height() * scale)), QImage::Format_ARGB32_Premultiplied) {
         target_.setDevicePixelRatio(scale);
@@ -120,10 +120,12 @@ private:
 };
 
 // Paints `frames` in turn, over and over, on a panel-sized canvas at the benchmark's scale
-// (its first argument). Every frame is painted once before timing, so caches are warm.
+// (its first argument). Every frame is painted once before timing, so caches are warm;
+// `beforePass` runs untimed before each timed pass through the frames.
 inline void paintFrames(benchmark::State& state, const std::vector<RopeScene>& frames, Repaint repaint,
-                        FramePart part = wholeFrame) {
-    FramePainter painter(static_cast<double>(state.range(0)), repaint, part);
+                        FramePart part = wholeFrame, QSizeF panel = shippedPanelSize(),
+                        const std::function<void()>& beforePass = {}) {
+    FramePainter painter(static_cast<double>(state.range(0)), repaint, part, panel);
     const auto render = [&](const RopeScene& scene, bool timed) { return painter.render(scene, timed); };
     for (const RopeScene& scene : frames) render(scene, false);
     std::vector<double> wall, paint;
@@ -131,6 +133,11 @@ inline void paintFrames(benchmark::State& state, const std::vector<RopeScene>& f
     const DeviceImageCache& images = DeviceImageCache::shared();
     const std::uint64_t hits = images.hits(), misses = images.misses();
     for (auto _ : state) {
+        if (next == 0 && beforePass) {
+            state.PauseTiming();
+            beforePass();
+            state.ResumeTiming();
+        }
         const auto start = std::chrono::steady_clock::now();
         const double cpu = render(frames[next], true);
         wall.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());

@@ -48,20 +48,7 @@ void OverlayRootView::setTracksDrawnShape(bool tracks) {
 }
 
 RopeCanvasView OverlayRootView::canvas() const {
-    RopeCanvasView canvas;
-    canvas.snapshot = viewModel_.snapshot();
-    canvas.charmSlots = viewModel_.charmSlots();
-    canvas.ropeAppearance = viewModel_.styleTransition().appearance();
-    canvas.ropeStyleLayers = viewModel_.styleTransition().layers();
-    canvas.glow = viewModel_.glow();
-    canvas.isDropTargeted = viewModel_.isDropTargeted();
-    canvas.isAirDropTargeted = viewModel_.isAirDropTargeted();
-    canvas.airDropTargetSlot = viewModel_.airDropTargetSlot();
-    canvas.airDropLabel = viewModel_.airDropLabel();
-    canvas.importSpinnerAngle = viewModel_.importSpinnerAngle();
-    canvas.artworkUsage = ArtworkUsage::overlay;
-    canvas.startsClear = true; // the repaint region is cleared before each frame
-    return canvas;
+    return viewModel_.canvas();
 }
 
 void OverlayRootView::repaintChanges() {
