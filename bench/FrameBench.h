@@ -3,7 +3,8 @@
 // One frame of the rope canvas with warm caches, painted the way the overlay paints it: serially
 // on a pool thread, into a canvas of the shipped panel's size. Each benchmark reports the median
 // and 99th percentile of the frame's wall time and of the CPU time of the thread that painted it
-// (the calling thread only waits).
+// (the calling thread works out the frame's damage, as the overlay's main thread does, then
+// waits).
 //
 // `whole` frames clear and draw the whole panel; `damaged` frames clear only the region the rope
 // covered in the last frame and covers in this one, as the overlay repaints. Either is painted
@@ -89,19 +90,23 @@ public:
     // time in microseconds.
     double render(const RopeScene& scene, bool timed) {
         double cpu = 0;
+        // As the overlay's main thread does before it hands the frame over: the cord routed once,
+        // for the damage and the drawing, and the region to repaint.
+        RopeScene frame = scene;
+        frame.canvas.route = std::make_shared<const RopeCanvasPath>(frame.canvas.ropePathAndStarts());
+        const QRegion region = repaint_ == Repaint::whole
+                                   ? QRegion(QRectF(QPointF(0, 0), panel_).toAlignedRect())
+                                   : damage_.advance(RopeDamage::bounds(frame.canvas, panel_), panel_);
         const std::function<void()> paint = [&] {
             const double start = threadCpuMicros();
             QPainter painter(&target_);
-            const QRegion region = repaint_ == Repaint::whole
-                                       ? QRegion(QRectF(QPointF(0, 0), panel_).toAlignedRect())
-                                       : damage_.advance(RopeDamage::bounds(scene.canvas, panel_), panel_);
             painter.setCompositionMode(QPainter::CompositionMode_Source);
             for (const QRect& r : region) painter.fillRect(r, Qt::transparent);
             painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
             // The overlay paints under its update region as the clip.
             painter.setClipRegion(region);
             painter.setRenderHint(QPainter::Antialiasing);
-            part_(scene, painter, panel_);
+            part_(frame, painter, panel_);
             painter.end();
             cpu = threadCpuMicros() - start;
         };

@@ -44,6 +44,7 @@ void OverlayRootView::setTracksDrawnShape(bool tracks) {
     tracksShape_ = tracks;
     shape_.clear();
     damage_.reset();
+    changed_.reset();
     update();
 }
 
@@ -59,7 +60,10 @@ void OverlayRootView::repaintChanges() {
         return;
     }
     const QSizeF size(width(), height());
-    update(damage_.advance(RopeDamage::bounds(canvas(), size), size));
+    RopeCanvasView frame = canvas();
+    frame.route = std::make_shared<const RopeCanvasPath>(frame.ropePathAndStarts());
+    update(damage_.advance(RopeDamage::bounds(frame, size), size));
+    changed_ = std::move(frame);
 }
 
 void OverlayRootView::resizeEvent(QResizeEvent* event) {
@@ -69,7 +73,9 @@ void OverlayRootView::resizeEvent(QResizeEvent* event) {
 
 void OverlayRootView::paintEvent(QPaintEvent* event) {
     ++paintCount_;
-    const RopeCanvasView canvas = this->canvas();
+    // Every change since is in the kept canvas: each one replaces it.
+    const RopeCanvasView canvas = changed_ ? std::move(*changed_) : this->canvas();
+    changed_.reset();
     const QSizeF size(width(), height());
     const double opacity = viewModel_.opacity();
     const auto draw = [&](QPainter& painter) {
