@@ -8,7 +8,7 @@
 // bench/overlay/overlay-cpu: its settings and charms, stepped by the overlay's own view model at
 // 60 frames a second through the first 20 s of the start swing, on the panel it places on that
 // screen, repainting the region the overlay damages, from an empty turned-image cache as after
-// a start.
+// a start. programMain is the main thread's own part of those frames.
 // Before any Qt header: the layout's `slots` member would meet Qt's keyword macro.
 #include "Physics/RopeSimulation.h"
 #include "Models/Charms/PictureParts.h"
@@ -111,31 +111,65 @@ struct ProgramFrames {
     std::vector<RopeScene> frames;
 };
 
+// The program's rope as its overlay makes it, with the harness's settings, just started.
+struct ProgramRope {
+    MemoryUserDefaults defaults;
+    SettingsStore store{defaults};
+    OverlaySettings settings = OverlaySettings::decode(Json::parse(kProgramSettings));
+    OverlayServices services = OverlayServices::standalone(store);
+    RopeSimulation simulation{RopeConfiguration::standard(), {}, CharmMetrics::standard(), std::nullopt,
+                              RopeStyle::thread, RopeTimeProfile::afternoon};
+    std::unique_ptr<OverlayViewModel> model;
+    QSizeF panel;
+
+    ProgramRope() {
+        store.update([&](AppSettings& s) { s.overlay = settings; });
+        model = std::make_unique<OverlayViewModel>(store, services, simulation, [] { return 9; });
+        const OverlayPlacement::Frame frame = OverlayPlacement::frame(
+            settings, kProgramScreen, PictureParts::ropeLength(settings), RopeConfiguration::standard().maximumReachRatio);
+        panel = QSizeF(std::ceil(frame.panel.width), std::ceil(frame.panel.height)); // as the panel's geometry
+        model->decideIntro(settings, true);
+        model->resize({panel.width(), panel.height() - (frame.panel.height - frame.canvas.height)});
+        model->start();
+        // The hour the harness runs at changes the swing's damping: always the morning's here.
+        simulation.setTimeProfile(RopeTimeProfile::morning);
+    }
+};
+
 // `rate` frames a second of the program's start swing, each the canvas its panel paints.
 ProgramFrames programFrames(double rate = 60) {
-    MemoryUserDefaults defaults;
-    SettingsStore store(defaults);
-    const OverlaySettings settings = OverlaySettings::decode(Json::parse(kProgramSettings));
-    store.update([&](AppSettings& s) { s.overlay = settings; });
-    OverlayServices services = OverlayServices::standalone(store);
-    // As the overlay's controller makes it.
-    RopeSimulation simulation(RopeConfiguration::standard(), {}, CharmMetrics::standard(), std::nullopt,
-                              RopeStyle::thread, RopeTimeProfile::afternoon);
-    OverlayViewModel model(store, services, simulation, [] { return 9; });
-    const OverlayPlacement::Frame frame = OverlayPlacement::frame(
-        settings, kProgramScreen, PictureParts::ropeLength(settings), RopeConfiguration::standard().maximumReachRatio);
-    const QSizeF panel(std::ceil(frame.panel.width), std::ceil(frame.panel.height)); // as the panel's geometry
-    model.decideIntro(settings, true);
-    model.resize({panel.width(), panel.height() - (frame.panel.height - frame.canvas.height)});
-    model.start();
-    // The hour the harness runs at changes the swing's damping: always the morning's here.
-    simulation.setTimeProfile(RopeTimeProfile::morning);
-    ProgramFrames out{panel, {}};
+    ProgramRope rope;
+    ProgramFrames out{rope.panel, {}};
     for (int i = 0; i < kProgramSeconds * rate; ++i) {
-        model.advance(1 / rate);
-        out.frames.push_back({model.canvas(), panel});
+        rope.model->advance(1 / rate);
+        out.frames.push_back({rope.model->canvas(), rope.panel});
     }
     return out;
+}
+
+// The overlay's main thread's own part of each frame of the program scene: the view model steps
+// the rope, and the root view takes the canvas, routes its cord and works out the damage.
+void programMain(benchmark::State& state) {
+    std::unique_ptr<ProgramRope> rope;
+    RopeDamage damage;
+    std::vector<double> cpu;
+    int frame = 0;
+    for (auto _ : state) {
+        if (frame++ % (kProgramSeconds * 60) == 0) {
+            state.PauseTiming();
+            rope = std::make_unique<ProgramRope>();
+            damage.reset();
+            state.ResumeTiming();
+        }
+        const double start = threadCpuMicros();
+        rope->model->advance(1.0 / 60);
+        RopeCanvasView canvas = rope->model->canvas();
+        canvas.route = std::make_shared<const RopeCanvasPath>(canvas.ropePathAndStarts());
+        benchmark::DoNotOptimize(damage.advance(RopeDamage::bounds(canvas, rope->panel), rope->panel));
+        cpu.push_back(threadCpuMicros() - start);
+    }
+    state.counters["cpu_median_us"] = percentile(cpu, 50);
+    state.counters["cpu_p99_us"] = percentile(cpu, 99);
 }
 
 const ProgramFrames& programSwing() {
@@ -176,6 +210,7 @@ BENCHMARK(program)
     ->Iterations(kProgramSeconds * 60)
     ->UseRealTime()
     ->Unit(benchmark::kMicrosecond);
+BENCHMARK(programMain)->Iterations(kProgramSeconds * 60)->Unit(benchmark::kMicrosecond);
 BENCHMARK(clearOnly)->ArgNames({"scale"})->Arg(1)->Arg(2)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 // Two ways to run besides timing, both over the swinging scene's 240 frames at 2x with damaged
