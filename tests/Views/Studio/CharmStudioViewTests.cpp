@@ -1,3 +1,4 @@
+#include "Services/TitledWindows.h"
 #include "StudioRig.h"
 #include "Views/Customize/ButtonStyles.h"
 #include "Views/Customize/LabeledSlider.h"
@@ -178,6 +179,7 @@ TEST(CharmStudioViewTests, TheWindowIsMadeOnceAndDropsItsViewWhenClosed) {
     ASSERT_TRUE(window);
     EXPECT_EQ(window->windowTitle(), "AI Charm Studio");
     EXPECT_EQ(window->windowRole(), "studio");
+    EXPECT_TRUE(TitledWindows::isMarked(window));
     rig.settle();
     EXPECT_EQ(received, 1);
     ASSERT_TRUE(controller.content());
