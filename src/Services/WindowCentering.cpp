@@ -18,8 +18,9 @@ namespace {
 
 constexpr int watchMilliseconds = 5000;
 
-// Follows one window's first resize after it was placed; deletes itself after that resize or at
-// its deadline, whichever comes first. A child of the window, so it never outlives it.
+// Follows one window's size after it was placed, until its deadline: content that settles in more
+// than one step, or a frame that arrives late, is placed again each time, unless the user moved
+// the window. A child of the window, so it never outlives it.
 class FirstResizeWatch final : public QObject {
 public:
     FirstResizeWatch(QWidget* window, QPoint placed, QRect area)
@@ -47,26 +48,27 @@ public:
     void notePlaced(QPoint placed) {
         placed_ = placed;
         frame_ = window_->frameGeometry().size();
+        client_ = window_->size();
     }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (watched != window_ || ended_) return false;
-        if (event->type() == QEvent::Resize && window_->size() != client_) {
+        // A new content size, or the window manager's frame arriving after mapping: the same rule
+        // for the frame's new size.
+        if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) &&
+            (window_->size() != client_ || window_->frameGeometry().size() != frame_))
             placeAgain();
-            end();
-        } else if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) &&
-                   window_->frameGeometry().size() != frame_) {
-            // The window manager's frame arrived after mapping: the same rule for the frame's size.
-            placeAgain();
-        }
         return false;
     }
 
 private:
     void placeAgain() {
         const QPoint at = window_->frameGeometry().topLeft();
-        if (!WindowPlacement::isStillAt({double(at.x()), double(at.y())}, {double(placed_.x()), double(placed_.y())})) return;
+        const QPoint offset = window_->geometry().topLeft() - at; // the frame's left and top edges
+        if (!WindowPlacement::isStillAt({double(at.x()), double(at.y())}, {double(placed_.x()), double(placed_.y())},
+                                        {double(offset.x()), double(offset.y())}))
+            return;
         const QPoint placed = WindowCentering::origin(window_->frameGeometry().size(), area_);
         if (placed != at) WindowCentering::placeFrame(window_, placed);
         notePlaced(placed);

@@ -9,7 +9,7 @@ class QWidget;
 namespace tovrel {
 
 // Opens the program's windows in the middle of the screen under the pointer, and places a
-// window once more after its first resize within 5 seconds, unless the user moved it. Positions
+// window again each time its size changes within 5 seconds, unless the user moved it. Positions
 // are those of the window's frame (title bar included), in logical pixels. Main thread only.
 namespace WindowCentering {
 

@@ -11,9 +11,12 @@ Point WindowPlacement::origin(Size size, const Rect& area) {
     return {std::round(x), std::round(y)};
 }
 
-bool WindowPlacement::isStillAt(Point current, Point placed) {
+bool WindowPlacement::isStillAt(Point current, Point placed, Size frameOffset) {
     constexpr double tolerance = 2; // points
-    return std::abs(current.x - placed.x) <= tolerance && std::abs(current.y - placed.y) <= tolerance;
+    const auto near = [&](double dx, double dy) {
+        return std::abs(current.x - placed.x - dx) <= tolerance && std::abs(current.y - placed.y - dy) <= tolerance;
+    };
+    return near(0, 0) || near(frameOffset.width, frameOffset.height);
 }
 
 } // namespace tovrel

@@ -10,7 +10,8 @@ namespace tovrel::WindowPlacement {
 Point origin(Size size, const Rect& area);
 
 // A window still stands where it was placed, within what a window manager's frame adjustment
-// moves it by (one or two pixels of rounding).
-bool isStillAt(Point current, Point placed);
+// moves it by (one or two pixels of rounding), or moved down and right by exactly its frame's
+// left and top edges (a window manager that put the client where the frame was asked to go).
+bool isStillAt(Point current, Point placed, Size frameOffset = {0, 0});
 
 } // namespace tovrel::WindowPlacement

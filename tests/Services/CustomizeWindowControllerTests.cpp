@@ -96,5 +96,31 @@ TEST(CustomizeWindowController, AWelcomeWaitingForANameComesForwardInstead) {
     EXPECT_EQ(host.swingsSaved, 0);
 }
 
+TEST(CustomizeWindowController, ContentThatSettlesInStepsIsCentredAfterEachUntilTheUserMovesIt) {
+    FakeHost host;
+    CustomizeWindowController controller;
+    controller.setHost(&host);
+    controller.present(CustomizeSection::library);
+    QWidget* window = controller.window();
+    QWidget* content = controller.content();
+    ASSERT_TRUE(window && content);
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const auto centred = [&] { return WindowCentering::origin(window->frameGeometry().size(), area); };
+    // Two growths after opening, as content that lays itself out late does: the second one too.
+    for (const QSize size : {QSize(640, 460), QSize(700, 560)}) {
+        content->setFixedSize(size);
+        settle();
+        ASSERT_EQ(window->size(), size);
+        EXPECT_EQ(window->frameGeometry().topLeft(), centred()) << size.width() << "x" << size.height();
+    }
+    // Once the user moved it, a later change of size leaves it where they put it.
+    window->move(window->pos() + QPoint(40, 30));
+    settle();
+    const QPoint moved = window->pos();
+    content->setFixedSize(600, 400);
+    settle();
+    EXPECT_EQ(window->pos(), moved);
+}
+
 } // namespace
 } // namespace tovrel

@@ -32,16 +32,22 @@ TEST(WindowPlacement, CentresInTheAreaButKeepsTheTopLeftInside) {
 TEST(WindowPlacement, AWindowStillAtItsPlaceAllowsTheFrameAdjustment) {
     struct Case {
         Point current, placed;
+        Size frameOffset;
         bool still;
     };
     const Case cases[] = {
-        {{420, 250}, {420, 250}, true},
-        {{421, 248}, {420, 250}, true},
-        {{417, 250}, {420, 250}, false},
-        {{420, 270}, {420, 250}, false}, // moved by a title bar's height: the user dragged it
+        {{420, 250}, {420, 250}, {}, true},
+        {{421, 248}, {420, 250}, {}, true},
+        {{417, 250}, {420, 250}, {}, false},
+        {{420, 270}, {420, 250}, {}, false}, // moved by a title bar's height: the user dragged it
+        // The window manager put the client where the frame was asked to go: not the user's move.
+        {{421, 270}, {420, 250}, {1, 20}, true},
+        {{422, 271}, {420, 250}, {1, 20}, true},
+        {{421, 290}, {420, 250}, {1, 20}, false},
+        {{420, 230}, {420, 250}, {1, 20}, false}, // up by the title bar: dragged
     };
     for (const auto& c : cases)
-        EXPECT_EQ(WindowPlacement::isStillAt(c.current, c.placed), c.still) << c.current.x << "," << c.current.y;
+        EXPECT_EQ(WindowPlacement::isStillAt(c.current, c.placed, c.frameOffset), c.still) << c.current.x << "," << c.current.y;
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "Views/Customize/CustomizeTheme.h"
 #include "Views/Customize/Hairline.h"
+#include "Views/Customize/SymbolIcon.h"
 
 #include <QDialog>
 #include <QHBoxLayout>
@@ -103,12 +104,14 @@ PrivacyDetails::PrivacyDetails(std::optional<std::string> serviceName, QWidget* 
         for (const char* item : items) {
             auto* row = new QHBoxLayout;
             row->setSpacing(10);
-            QLabel* mark = wrapped(sent ? QStringLiteral("\u2713") : QStringLiteral("\u2715"),
-                                   CustomizeTheme::font(TextStyle::caption, font(), QFont::DemiBold));
+            // Drawn marks, not characters: a font may have no glyph for them.
+            const QColor ink = sent ? secondary : QColor(255, 149, 0);
+            auto* mark = new QLabel;
+            mark->setPixmap(symbolIcon(sent ? "checkmark" : "xmark", ink).pixmap(QSize(12, 12), devicePixelRatioF()));
             mark->setObjectName(sent ? "sentMark" : "neverSentMark");
-            mark->setWordWrap(false);
-            mark->setFixedWidth(12);
-            tint(mark, sent ? secondary : QColor(255, 149, 0));
+            mark->setFixedSize(12, 18);
+            mark->setAlignment(Qt::AlignCenter);
+            tint(mark, ink);
             QLabel* text = wrapped(item, CustomizeTheme::font(TextStyle::callout, font()));
             text->setObjectName(sent ? "sentItem" : "neverSentItem");
             row->addWidget(mark, 0, Qt::AlignTop);

@@ -16,6 +16,21 @@ const char* themeName(std::string_view symbol) {
     return nullptr;
 }
 
+// A five-pointed star, point up, in the 16-point grid.
+QPainterPath starPath() {
+    constexpr double pi = 3.14159265358979323846;
+    QPainterPath star;
+    for (int i = 0; i < 10; ++i) {
+        const double radius = i % 2 == 0 ? 6.8 : 2.9;
+        const double angle = -pi / 2 + i * pi / 5;
+        const QPointF point(8 + radius * std::cos(angle), 8.6 + radius * std::sin(angle));
+        if (i == 0) star.moveTo(point);
+        else star.lineTo(point);
+    }
+    star.closeSubpath();
+    return star;
+}
+
 // Drawn on a 16-point grid.
 void draw(QPainter& p, std::string_view symbol) {
     if (symbol == "square.grid.2x2") {
@@ -77,6 +92,24 @@ void draw(QPainter& p, std::string_view symbol) {
         p.drawEllipse(QRectF(3, 4.5, 10, 10));
         p.drawLine(QPointF(8, 4.5), QPointF(8, 14.5));
         p.drawArc(QRectF(5.5, 1.8, 5, 5), 0, 180 * 16);
+    } else if (symbol == "star" || symbol == "star.fill") {
+        p.drawPath(starPath());
+        if (symbol == "star.fill") p.fillPath(starPath(), p.pen().color());
+    } else if (symbol == "trash") {
+        p.drawLine(QPointF(2.5, 4), QPointF(13.5, 4));
+        p.drawPolyline(QPolygonF({QPointF(6.2, 4), QPointF(6.6, 2), QPointF(9.4, 2), QPointF(9.8, 4)}));
+        p.drawPolyline(QPolygonF({QPointF(3.8, 4), QPointF(4.6, 14.2), QPointF(11.4, 14.2), QPointF(12.2, 4)}));
+        p.drawLine(QPointF(6.6, 6.8), QPointF(6.8, 11.6));
+        p.drawLine(QPointF(9.4, 6.8), QPointF(9.2, 11.6));
+    } else if (symbol == "xmark") {
+        p.drawLine(QPointF(4, 4), QPointF(12, 12));
+        p.drawLine(QPointF(12, 4), QPointF(4, 12));
+    } else if (symbol == "checkmark") {
+        QPainterPath check;
+        check.moveTo(2.8, 8.6);
+        check.lineTo(6.4, 12.2);
+        check.lineTo(13.2, 3.8);
+        p.drawPath(check);
     } else if (symbol == "lightbulb") {
         QPainterPath bulb;
         bulb.moveTo(6, 11);

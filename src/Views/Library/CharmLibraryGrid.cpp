@@ -129,7 +129,7 @@ void CharmLibraryGrid::paintCard(QPainter& p, int index, const QRect& rect, cons
     p.drawStaticText(QPointF(regionRect.center().x() - regionSize.width() / 2, regionRect.center().y() - regionSize.height() / 2),
                      d.region);
 
-    paintStarAndBadge(p, starRect(index), QRectF(rect.left() + 9, rect.top() + 9, 15, 15), card.isFavorite, look, pal, font());
+    paintStarAndBadge(p, starRect(index), QRectF(rect.left() + 9, rect.top() + 9, 15, 15), card.isFavorite, look, pal);
 }
 
 const QPixmap& CharmLibraryGrid::halo(const QColor& colour) {

@@ -1,9 +1,11 @@
 #include "Views/Library/EmptyState.h"
 
 #include "Views/Customize/CustomizeTheme.h"
+#include "Views/Customize/SymbolIcon.h"
 
 #include <QPainter>
 #include <QPainterPath>
+#include <algorithm>
 
 namespace tovrel {
 
@@ -38,15 +40,15 @@ void paintSearchUnavailable(QPainter& p, const QRect& area, const QPalette& pal,
     paintUnavailable(p, area, pal, font, text.title, text.line);
 }
 
-void paintStar(QPainter& p, const QRectF& star, bool isFavorite, const QPalette& pal, const QFont& font) {
+void paintStar(QPainter& p, const QRectF& star, bool isFavorite, const QPalette& pal) {
     p.setPen(Qt::NoPen);
     p.setBrush(CustomizeTheme::withOpacity(pal.color(QPalette::Base), 0.75));
     p.drawEllipse(star);
-    QFont starFont = font;
-    starFont.setPointSizeF(12);
-    p.setFont(starFont);
-    p.setPen(isFavorite ? QColor(255, 204, 0) : CustomizeTheme::secondary(pal));
-    p.drawText(star, Qt::AlignCenter, isFavorite ? QStringLiteral("\u2605") : QStringLiteral("\u2606"));
+    // Drawn, not a character: a font may have no glyph for the star.
+    const QColor ink = isFavorite ? QColor(255, 204, 0) : CustomizeTheme::secondary(pal);
+    const double side = std::min(star.width(), star.height()) * 0.62;
+    const QRectF mark(star.center() - QPointF(side / 2, side / 2), QSizeF(side, side));
+    symbolIcon(isFavorite ? "star.fill" : "star", ink).paint(&p, mark.toAlignedRect());
 }
 
 void paintRopeBadge(QPainter& p, const QRectF& badge, const QColor& accent) {

@@ -27,7 +27,7 @@ void paintSearchUnavailable(QPainter& painter, const QRect& area, const QPalette
 void paintUnavailable(QPainter& painter, const QRect& area, const QPalette& palette, const QFont& font, const QString& title,
                       const QString& line);
 // A card's favourite star over a soft circle, filled and yellow for a favourite.
-void paintStar(QPainter& painter, const QRectF& rect, bool isFavorite, const QPalette& palette, const QFont& font);
+void paintStar(QPainter& painter, const QRectF& rect, bool isFavorite, const QPalette& palette);
 // The check on an accent circle that marks what hangs on the rope.
 void paintRopeBadge(QPainter& painter, const QRectF& rect, const QColor& accent);
 // The ring round the painted card the keyboard is on.

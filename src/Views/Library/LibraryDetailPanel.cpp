@@ -3,6 +3,7 @@
 #include "Models/RopeStyle.h"
 #include "Views/Customize/CustomizeTheme.h"
 #include "Views/Customize/Hairline.h"
+#include "Views/Customize/SymbolIcon.h"
 #include "Views/Library/CharmLibraryViewModel.h"
 #include "Views/Library/FadeTransition.h"
 #include "Views/Library/RopeSwatch.h"
@@ -143,26 +144,37 @@ LibraryDetailPanel::LibraryDetailPanel(CharmLibraryViewModel& model, int width, 
     rows->addStretch(1);
     rows->addSpacing(12);
     rows->addWidget(new Hairline(Qt::Horizontal));
+    // The check is drawn: a font may have no glyph for it.
+    onRopeRow_ = new QWidget;
+    auto* onRopeLine = new QHBoxLayout(onRopeRow_);
+    onRopeLine->setContentsMargins(0, 0, 0, 0);
+    onRopeLine->setSpacing(4);
+    onRopeMark_ = new QLabel;
     onRope_ = plainLabel(false);
-    onRope_->setText(QStringLiteral("\u2714 On the rope"));
+    onRope_->setText("On the rope");
+    onRopeLine->addWidget(onRopeMark_);
+    onRopeLine->addWidget(onRope_, 1);
     add_ = new QPushButton;
     add_->setDefault(true);
     add_->setMinimumHeight(30);
     connect(add_, &QPushButton::clicked, this, [this] { if (actions_.add) actions_.add(); });
     full_ = plainLabel(false);
     full_->setText("The rope is full");
-    rows->addWidget(onRope_);
+    rows->addWidget(onRopeRow_);
     rows->addWidget(add_);
     rows->addWidget(full_);
     auto* secondary = new QHBoxLayout;
     secondary->setSpacing(0);
     favorite_ = new QToolButton;
     favorite_->setAutoRaise(true);
-    favorite_->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    // The star is an icon, not a character: a font may have no glyph for it.
+    favorite_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    favorite_->setIconSize(QSize(14, 14));
     connect(favorite_, &QToolButton::clicked, this, [this] { if (actions_.toggleFavorite) actions_.toggleFavorite(); });
     delete_ = new QToolButton;
     delete_->setAutoRaise(true);
-    delete_->setText(QStringLiteral("\U0001F5D1"));
+    delete_->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    delete_->setIconSize(QSize(16, 16));
     connect(delete_, &QToolButton::clicked, this, [this] { if (actions_.remove) actions_.remove(); });
     secondary->addWidget(favorite_);
     secondary->addStretch(1);
@@ -213,7 +225,9 @@ void LibraryDetailPanel::showPage() {
     full_->setPalette(faint);
     QPalette accent = pal;
     accent.setColor(QPalette::WindowText, pal.color(QPalette::Highlight));
-    onRope_->setPalette(accent);
+    onRopeRow_->setPalette(accent);
+    onRopeMark_->setPixmap(symbolIcon("checkmark", pal.color(QPalette::Highlight)).pixmap(QSize(12, 12), devicePixelRatioF()));
+    delete_->setIcon(symbolIcon("trash", CustomizeTheme::secondary(pal)));
     // The add button is the page's one prominent action: filled with the accent.
     QPalette prominent = pal;
     for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
@@ -280,11 +294,11 @@ QSize LibraryDetailPanel::sizeHint() const {
 
 void LibraryDetailPanel::showActions(Actions actions) {
     actions_ = std::move(actions);
-    onRope_->setVisible(actions_.isOnRope);
+    onRopeRow_->setVisible(actions_.isOnRope);
     add_->setVisible(!actions_.isOnRope && actions_.canAdd);
     add_->setText(actions_.addTitle);
     full_->setVisible(!actions_.isOnRope && !actions_.canAdd);
-    const QString favorite = actions_.isFavorite ? QStringLiteral("\u2605 Favorited") : QStringLiteral("\u2606 Favorite");
+    const QString favorite = actions_.isFavorite ? QStringLiteral("Favorited") : QStringLiteral("Favorite");
     // A new symbol replaces the old one by a quick cross-fade (the page itself is not replaced).
     const bool replaced = favorite != favorite_->text() && !favorite_->text().isEmpty() && isVisible() && !replacingPage_;
     if (replaced) FadingSnapshot::fadeOut(favorite_, StyleMotion::Kind::hover);
@@ -292,8 +306,10 @@ void LibraryDetailPanel::showActions(Actions actions) {
     if (replaced) fadeIn(favorite_, StyleMotion::Kind::hover);
     favorite_->setToolTip(actions_.isFavorite ? "Remove from Favorites" : "Add to Favorites");
     QPalette tint = favorite_->palette();
-    tint.setColor(QPalette::ButtonText, actions_.isFavorite ? favoriteColor(palette()) : CustomizeTheme::secondary(palette()));
+    const QColor ink = actions_.isFavorite ? favoriteColor(palette()) : CustomizeTheme::secondary(palette());
+    tint.setColor(QPalette::ButtonText, ink);
     favorite_->setPalette(tint);
+    favorite_->setIcon(symbolIcon(actions_.isFavorite ? "star.fill" : "star", ink));
     delete_->setVisible(actions_.deleteTitle.has_value());
     if (actions_.deleteTitle) {
         delete_->setToolTip(actions_.deleteTitle->toHtmlEscaped());

@@ -79,6 +79,8 @@ private:
     QLabel* badge_;
     QLabel* description_;
     TagCloud* tags_;
+    QWidget* onRopeRow_;
+    QLabel* onRopeMark_;
     QLabel* onRope_;
     QPushButton* add_;
     QLabel* full_;

@@ -139,11 +139,11 @@ void PaintedCardGrid::paintFocusRing(QPainter& p, const QRect& rect, double radi
 }
 
 void PaintedCardGrid::paintStarAndBadge(QPainter& p, const QRectF& star, const QRectF& badge, bool isFavorite, const CardLook& look,
-                                        const QPalette& pal, const QFont& font) {
+                                        const QPalette& pal) {
     const double opacity = p.opacity();
     if (look.star > 0) {
         p.setOpacity(opacity * std::min(1.0, look.star));
-        paintStar(p, star, isFavorite, pal, font);
+        paintStar(p, star, isFavorite, pal);
     }
     if (look.badge > 0) {
         p.setOpacity(opacity * std::min(1.0, look.badge));

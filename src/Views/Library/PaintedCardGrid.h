@@ -76,7 +76,7 @@ protected:
     // The star faded to the look's amount; the badge scaled from nothing about its centre and
     // faded with the look's amount.
     static void paintStarAndBadge(QPainter& painter, const QRectF& star, const QRectF& badge, bool isFavorite, const CardLook& look,
-                                  const QPalette& palette, const QFont& font);
+                                  const QPalette& palette);
     CardPlate& plate() { return plate_; }
 
     void paintEvent(QPaintEvent* event) override;

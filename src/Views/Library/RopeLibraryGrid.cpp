@@ -55,7 +55,7 @@ void RopeLibraryGrid::paintCard(QPainter& p, int index, const QRect& r, const Ca
     const QRectF nameRect(r.left() + 10, sample.bottom() + 10, r.width() - 20, 18);
     p.drawText(nameRect, Qt::AlignCenter | Qt::TextSingleLine,
                QFontMetrics(name).elidedText(QString::fromStdString(card.item.name), Qt::ElideRight, int(nameRect.width())));
-    paintStarAndBadge(p, starRect(index), QRectF(r.left() + 9, r.top() + 9, 15, 15), card.isFavorite, look, pal, font());
+    paintStarAndBadge(p, starRect(index), QRectF(r.left() + 9, r.top() + 9, 15, 15), card.isFavorite, look, pal);
 }
 
 void RopeLibraryGrid::paintEmpty(QPainter& p) {

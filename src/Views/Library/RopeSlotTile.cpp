@@ -4,6 +4,7 @@
 #include "Views/Customize/CustomizeTheme.h"
 #include "Views/Customize/SharedStyles.h"
 #include "Views/Customize/StyleMotion.h"
+#include "Views/Customize/SymbolIcon.h"
 #include "Views/Library/EmptyState.h"
 #include "Views/Library/FadeTransition.h"
 #include "Views/Library/RopeSizeSlider.h"
@@ -105,7 +106,7 @@ RopeSlotTile::RopeSlotTile(Actions actions, QWidget* parent) : QWidget(parent), 
     charmView_ = new CharmView(nullptr, 0.78, plate_);
     charmView_->setAttribute(Qt::WA_TransparentForMouseEvents);
     remove_ = new QToolButton(plate_);
-    remove_->setText(QStringLiteral("\u2715"));
+    remove_->setToolButtonStyle(Qt::ToolButtonIconOnly); // a drawn cross: a font may lack the glyph
     remove_->setAutoRaise(true);
     remove_->setFixedSize(22, 22);
     remove_->move(plate_->width() - 6 - 5 - 22, 4 + 5);
@@ -152,6 +153,7 @@ void RopeSlotTile::display(const RopeSlot& slot, int total, CharmRef charm, bool
     if (side_->target() < 0) side_->jumpTo(previewSide(slot.size));
     else side_->animateTo(previewSide(slot.size), StyleMotion::Kind::settle);
     remove_->setVisible(canRemove && plate_->isHovering());
+    remove_->setIcon(symbolIcon("xmark", CustomizeTheme::secondary(palette())));
     remove_->setToolTip(("Take " + name + " off the rope").toHtmlEscaped());
     remove_->setAccessibleName("Remove " + name + " from the rope");
     name_->setText(QFontMetrics(name_->font()).elidedText(name, Qt::ElideRight, width));

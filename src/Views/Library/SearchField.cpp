@@ -2,6 +2,7 @@
 
 #include "Views/Customize/CustomizeTheme.h"
 #include "Views/Customize/StyleMotion.h"
+#include "Views/Customize/SymbolIcon.h"
 #include "Views/Library/FadeTransition.h"
 
 #include <QEvent>
@@ -33,7 +34,7 @@ SearchField::SearchField(std::function<void(const QString&)> onEdited, QWidget* 
     count_ = new QLabel;
     count_->setTextFormat(Qt::PlainText);
     clear_ = new QToolButton;
-    clear_->setText(QStringLiteral("\u2715"));
+    clear_->setToolButtonStyle(Qt::ToolButtonIconOnly); // a drawn cross: a font may lack the glyph
     clear_->setAutoRaise(true);
     clear_->setAccessibleName("Clear search");
     clear_->setFocusPolicy(Qt::NoFocus);
@@ -89,6 +90,7 @@ void SearchField::focusField() {
 void SearchField::updateParts() {
     clear_->setVisible(!edit_->text().isEmpty());
     const QPalette& pal = palette();
+    clear_->setIcon(symbolIcon("xmark", CustomizeTheme::secondary(pal)));
     QPalette tinted = glass_->palette();
     tinted.setColor(QPalette::WindowText, CustomizeTheme::blend(CustomizeTheme::secondary(pal), pal.color(QPalette::Highlight), focus_->value()));
     glass_->setPalette(tinted);

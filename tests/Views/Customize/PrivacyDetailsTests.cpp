@@ -42,8 +42,10 @@ TEST(PrivacyDetailsTests, SentRowsCarryQuietChecksAndTheOthersOrangeCrosses) {
     const auto crosses = sheet.findChildren<QLabel*>("neverSentMark");
     ASSERT_EQ(checks.size(), 8);
     ASSERT_EQ(crosses.size(), 5);
-    EXPECT_EQ(checks[0]->text(), QString::fromUtf8("\u2713"));
-    EXPECT_EQ(crosses[0]->text(), QString::fromUtf8("\u2715"));
+    // Drawn marks: no character a font might lack.
+    EXPECT_TRUE(checks[0]->text().isEmpty());
+    EXPECT_FALSE(checks[0]->pixmap().isNull());
+    EXPECT_FALSE(crosses[0]->pixmap().isNull());
     EXPECT_EQ(crosses[0]->palette().color(QPalette::WindowText), QColor(255, 149, 0));
     EXPECT_NE(checks[0]->palette().color(QPalette::WindowText), QColor(255, 149, 0));
 }

@@ -118,7 +118,7 @@ TEST_P(ContrastTests, TextStandsOutFromWhatLiesUnderIt) {
              const QLabel* chip = panel->findChild<TagCloud*>()->findChildren<QLabel*>().front();
              return label(chip);
          }},
-        {"★ Favorited", Tone::secondary, [&] { return label(withText<QAbstractButton>(*panel, QStringLiteral("\u2605 Favorited"))); }},
+        {"Favorited", Tone::secondary, [&] { return label(withText<QAbstractButton>(*panel, QStringLiteral("Favorited"))); }},
         {"the search placeholder", Tone::placeholder,
          [&] {
              const SearchField* field = page->searchField();

@@ -4,6 +4,7 @@
 #include "Views/Library/CharmLibraryGrid.h"
 #include "Views/Library/CharmLibraryView.h"
 #include "Views/Library/CollectionHeroCards.h"
+#include "Views/Library/LibraryDetailPanel.h"
 #include "Views/Library/RopeLibraryGrid.h"
 #include "Views/Library/RopeSizeSlider.h"
 #include "Views/Library/SearchField.h"
@@ -94,6 +95,47 @@ TEST(CharmLibraryGridTests, ReadsTheModelOnChangesAndChoosesByPointerAndKeyboard
     grid.setFocus();
     QTest::keyClick(&grid, Qt::Key_Return);
     EXPECT_EQ(rig.manager->stack().charms().back(), grid.cards()[0].item.id);
+}
+
+// Only Latin letters in the buttons' texts: a symbol a font lacks would show as an empty box.
+bool plainLatin(const QString& text) {
+    for (const QChar c : text)
+        if (c.unicode() > 0x7F) return false;
+    return true;
+}
+
+TEST(LibraryDetailPanelTests, FavoriteAndDeleteDrawTheirSymbolsAsIconsNotCharacters) {
+    LibraryRig rig;
+    CharmLibraryViewModel& model = rig.start();
+    LibraryDetailPanel panel(model, 230);
+    panel.resize(230, 600);
+    panel.show();
+    QToolButton* favorite = panel.favoriteButton();
+    const struct {
+        bool favourite;
+        const char* text;
+    } states[] = {{false, "Favorite"}, {true, "Favorited"}};
+    for (const auto& state : states) {
+        if (model.isFavorite(model.selection()) != state.favourite) model.toggleFavorite();
+        QApplication::processEvents();
+        EXPECT_EQ(favorite->text(), state.text);
+        EXPECT_TRUE(plainLatin(favorite->text()));
+        EXPECT_FALSE(favorite->icon().isNull()) << state.text;
+        EXPECT_EQ(favorite->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
+    }
+    // The star is drawn in the button's own tint.
+    const QImage star = favorite->icon().pixmap(QSize(16, 16), 1).toImage();
+    const QColor ink = favorite->palette().color(QPalette::ButtonText);
+    bool tinted = false;
+    for (int y = 0; y < star.height() && !tinted; ++y)
+        for (int x = 0; x < star.width() && !tinted; ++x) {
+            const QColor c = star.pixelColor(x, y);
+            tinted = c.alpha() == 255 && c.rgb() == ink.rgb();
+        }
+    EXPECT_TRUE(tinted) << "the filled star is in " << ink.name().toStdString();
+    QToolButton* remove = panel.deleteButton();
+    EXPECT_TRUE(plainLatin(remove->text()));
+    EXPECT_FALSE(remove->icon().isNull());
 }
 
 TEST(CharmLibraryPageTests, SearchFieldShowsCountAndClearOnlyWithText) {
