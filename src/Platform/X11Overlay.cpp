@@ -97,6 +97,12 @@ std::optional<Pointer> queryPointer() {
                    (reply->mask & kButtons) != 0};
 }
 
+bool isMapNotify(std::string_view eventType, const void* message) {
+    if (eventType != "xcb_generic_event_t" || !message) return false;
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    return (event->response_type & ~0x80) == XCB_MAP_NOTIFY;
+}
+
 void setInputRegion(std::uint32_t window, const std::vector<IntRect>& rectangles) {
     xcb_connection_t* c = connection();
     if (!c || !xfixesReady(c)) return;

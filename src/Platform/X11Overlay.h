@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 namespace tovrel {
@@ -24,6 +25,10 @@ struct Pointer {
 };
 
 bool isAvailable();
+
+// Whether a native event handed to a window is its MapNotify: the window manager has framed
+// the window by then and hears of every later change to its shapes.
+bool isMapNotify(std::string_view eventType, const void* message);
 
 // The pointer and the button state, one round trip.
 std::optional<Pointer> queryPointer();

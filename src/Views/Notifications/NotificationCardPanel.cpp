@@ -333,16 +333,26 @@ bool NotificationCardPanel::event(QEvent* event) {
     if ((event->type() == QEvent::UpdateRequest || event->type() == QEvent::Show) && !statesSentAfterMapping_ &&
         isVisible()) {
         // The window manager reads the states once the window is mapped, and the platform may
-        // reset the shapes then; the first expose comes after the mapping.
+        // reset the shapes then; a busy window manager maps it later still (see nativeEvent).
         statesSentAfterMapping_ = true;
-        QTimer::singleShot(0, this, [this] {
-            setLevel(above_, below_);
-            updateRegion();
-            if (testAttribute(Qt::WA_WState_Created) && !blur_.empty())
-                X11Overlay::setBlurBehindRegion(static_cast<std::uint32_t>(winId()), blur_);
-        });
+        QTimer::singleShot(0, this, [this] { applyAfterMapping(); });
     }
     return QWidget::event(event);
+}
+
+bool NotificationCardPanel::nativeEvent(const QByteArray& eventType, void* message, qintptr* result) {
+    // A window manager learns of input shapes only from their change notices: one set before it
+    // framed the window is lost, and its frame takes every click in the window's rectangle.
+    if (X11Overlay::isMapNotify(std::string_view(eventType.constData(), eventType.size()), message))
+        applyAfterMapping();
+    return QWidget::nativeEvent(eventType, message, result);
+}
+
+void NotificationCardPanel::applyAfterMapping() {
+    setLevel(above_, below_);
+    updateRegion();
+    if (testAttribute(Qt::WA_WState_Created) && !blur_.empty())
+        X11Overlay::setBlurBehindRegion(static_cast<std::uint32_t>(winId()), blur_);
 }
 
 void NotificationCardPanel::stepAnimation() {

@@ -80,8 +80,11 @@ protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     bool event(QEvent* event) override;
+    bool nativeEvent(const QByteArray& eventType, void* message, qintptr* result) override;
 
 private:
+    // Sends the states and shapes again once the window manager has the window.
+    void applyAfterMapping();
     enum class Part { none, card, close, button };
     Part partAt(QPointF panelPoint) const;
     void setHovering(bool hovering);

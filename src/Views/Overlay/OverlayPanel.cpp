@@ -66,4 +66,14 @@ bool OverlayPanel::event(QEvent* event) {
     return QWidget::event(event);
 }
 
+bool OverlayPanel::nativeEvent(const QByteArray& eventType, void* message, qintptr* result) {
+    // A busy window manager maps the window after the first expose, and hears only of shapes
+    // changed once it has framed it.
+    if (X11Overlay::isMapNotify(std::string_view(eventType.constData(), eventType.size()), message)) {
+        applyStates();
+        if (onMapped) onMapped();
+    }
+    return QWidget::nativeEvent(eventType, message, result);
+}
+
 } // namespace tovrel
