@@ -2,12 +2,16 @@
 // frame eases the swing toward the rope's offset (step), moves the card inside its panel and
 // its input region (move), and repaints what changed (repaint). Reports the median and 99th
 // percentile of the main thread's CPU time per frame, the share of frames that repainted, and
-// the memory of the cached card images. Run with QT_SCALE_FACTOR=2 for 2× screens.
+// the memory of the cached card images; and what a running indeterminate bar costs per second.
+// Run with QT_SCALE_FACTOR=2 for 2× screens.
 
 #include "Views/Notifications/NotificationCardPanel.h"
 #include "Views/Notifications/NotificationCardWindowController.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 #include <QImage>
 #include <QPainter>
 
@@ -105,6 +109,34 @@ void BM_CardAtRest(benchmark::State& state) {
     state.counters["moves"] = changes;
 }
 BENCHMARK(BM_CardAtRest)->Iterations(6000);
+
+// An update card whose work has no known length: its bar runs on the event loop while the card
+// shows, each frame drawing only the bar again and repainting its box. Main-thread CPU per
+// second of showing, the card itself still.
+void BM_IndeterminateBar(benchmark::State& state) {
+    NotificationCardPanel panel(CardGlass::tinted);
+    panel.setCard(CardPresentation{CardPresentation::Update{"2.4.0", {}, UpdateProgress::installing()}, UUID::random()},
+                  false);
+    panel.show();
+    QElapsedTimer entrance;
+    entrance.start();
+    while (panel.isAnimating() && entrance.elapsed() < 3000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    std::vector<double> perSecond;
+    for (auto _ : state) {
+        double start = threadCpuMicros();
+        QEventLoop loop;
+        QTimer::singleShot(1000, &loop, &QEventLoop::quit);
+        loop.exec();
+        perSecond.push_back((threadCpuMicros() - start) / 1000);
+    }
+    std::sort(perSecond.begin(), perSecond.end());
+    state.counters["scale"] = panel.devicePixelRatioF();
+    state.counters["cpu_ms_per_s_median"] = perSecond[perSecond.size() / 2];
+    state.counters["running"] = panel.isMoving();
+    panel.hide();
+    state.counters["running_hidden"] = panel.isMoving();
+}
+BENCHMARK(BM_IndeterminateBar)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -22,14 +22,16 @@ void onNextTurn(std::function<void()> f) { QTimer::singleShot(0, std::move(f)); 
 } // namespace
 
 NotificationsAssembly::NotificationsAssembly(Environment environment) : environment_(std::move(environment)) {
+    if (!environment_.now) environment_.now = wallClock;
+    const std::function<NotificationTime()>& now = environment_.now;
     store_ = std::make_unique<NotificationStore>(environment_.dataFolder);
     WelcomeWindowing& welcome = environment_.welcome;
     presenter_ = std::make_unique<NotificationPresenter>(
-        *store_, environment_.updates, AppConstants::shortVersion(), wallClock(), [&welcome] { return welcome.isShowing(); },
+        *store_, environment_.updates, AppConstants::shortVersion(), now(), [&welcome] { return welcome.isShowing(); },
         [this](const NotificationAction& action) { perform(action); },
-        NotificationPresenter::Environment{wallClock, onNextTurn, std::make_unique<BoottimeWakeTimer>()});
+        NotificationPresenter::Environment{now, onNextTurn, std::make_unique<BoottimeWakeTimer>()});
     AnnouncementFeed::Environment feedEnvironment;
-    feedEnvironment.now = wallClock;
+    feedEnvironment.now = now;
     feedEnvironment.http = std::make_unique<HttpClient>();
     feedEnvironment.timer = std::make_unique<BoottimeWakeTimer>();
     feedEnvironment.settle = std::make_unique<BoottimeWakeTimer>();
@@ -46,10 +48,10 @@ void NotificationsAssembly::start() {
     started_ = true;
     OverlayNotificationHooks& hooks = environment_.overlay.notificationHooks();
     hooks.onPresenceChange = [this](bool shown) { presenter_->setCharmPresent(shown); };
-    feed_->onReceive = [this] { presenter_->evaluate(wallClock()); };
+    feed_->onReceive = [this] { presenter_->evaluate(environment_.now()); };
     presenter_->onCharmReturned = [this] { feed_->request(FetchPolicy::Trigger::charmVisible); };
     // Cards held back only by the welcome panel come when it closes.
-    welcomeSubscription_ = environment_.welcome.closed().subscribe([this] { presenter_->evaluate(wallClock()); });
+    welcomeSubscription_ = environment_.welcome.closed().subscribe([this] { presenter_->evaluate(environment_.now()); });
     presenter_->start();
     card_->start();
     feed_->start();

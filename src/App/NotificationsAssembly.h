@@ -9,6 +9,7 @@
 #include "Views/Notifications/NotificationCardWindowController.h"
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -34,6 +35,7 @@ public:
         std::filesystem::path dataFolder;  // holds notifications.json
         std::string registryURL;           // empty: no feed unless overridden
         UpdateSource* updates = nullptr;   // none until self-update exists
+        std::function<NotificationTime()> now = {}; // the wall clock when empty
     };
 
     explicit NotificationsAssembly(Environment environment);

@@ -22,6 +22,13 @@ xcb_connection_t* x11Connection() {
     return x11 ? x11->connection() : nullptr;
 }
 
+// A request of an extension the server lacks closes the whole connection (and with it the
+// program's), so each is asked only after the server has said it has it.
+bool hasExtension(xcb_connection_t* connection, xcb_extension_t* extension) {
+    const xcb_query_extension_reply_t* data = xcb_get_extension_data(connection, extension);
+    return data && data->present;
+}
+
 } // namespace
 
 SessionPresence::SessionPresence(QDBusConnection system, QDBusConnection session)
@@ -29,7 +36,7 @@ SessionPresence::SessionPresence(QDBusConnection system, QDBusConnection session
 
 double SessionPresence::idleSeconds() const {
     xcb_connection_t* connection = x11Connection();
-    if (!connection) return 0;
+    if (!connection || !hasExtension(connection, &xcb_screensaver_id)) return 0;
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
     if (!screen) return 0;
     auto* reply = xcb_screensaver_query_info_reply(connection, xcb_screensaver_query_info(connection, screen->root),
@@ -42,7 +49,7 @@ double SessionPresence::idleSeconds() const {
 
 bool SessionPresence::isDisplayAsleep() const {
     xcb_connection_t* connection = x11Connection();
-    if (!connection) return false;
+    if (!connection || !hasExtension(connection, &xcb_dpms_id)) return false;
     auto* capable = xcb_dpms_capable_reply(connection, xcb_dpms_capable(connection), nullptr);
     const bool hasDpms = capable && capable->capable;
     std::free(capable);

@@ -5,6 +5,7 @@
 #include <xcb/xcb.h>
 #include <xcb/xfixes.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -127,6 +128,51 @@ bool hasCompositor() {
     std::unique_ptr<xcb_get_selection_owner_reply_t, decltype(&std::free)> reply(
         xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, selection), nullptr), &std::free);
     return reply && reply->owner != XCB_WINDOW_NONE;
+}
+
+bool supportsBlurBehind() {
+    xcb_connection_t* c = connection();
+    xcb_screen_t* screen = c ? screenOf(c) : nullptr;
+    if (!screen) return false;
+    // Only look the name up: interning it would make it exist for everyone.
+    const char* name = "_KDE_NET_WM_BLUR_BEHIND_REGION";
+    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> blur(
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr),
+        &std::free);
+    if (!blur || blur->atom == XCB_ATOM_NONE) return false;
+    std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> supported(
+        xcb_get_property_reply(c, xcb_get_property(c, 0, screen->root, atom(c, "_NET_SUPPORTED"), XCB_ATOM_ATOM, 0, 4096),
+                               nullptr),
+        &std::free);
+    if (!supported || supported->format != 32) return false;
+    const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(supported.get()));
+    const int count = xcb_get_property_value_length(supported.get()) / 4;
+    return std::find(atoms, atoms + count, blur->atom) != atoms + count;
+}
+
+std::vector<std::uint32_t> blurRegionValues(const std::vector<IntRect>& rectangles) {
+    std::vector<std::uint32_t> values;
+    values.reserve(rectangles.size() * 4);
+    for (const IntRect& r : rectangles) {
+        if (r.width <= 0 || r.height <= 0) continue;
+        values.insert(values.end(), {static_cast<std::uint32_t>(r.x), static_cast<std::uint32_t>(r.y),
+                                     static_cast<std::uint32_t>(r.width), static_cast<std::uint32_t>(r.height)});
+    }
+    return values;
+}
+
+void setBlurBehindRegion(std::uint32_t window, const std::vector<IntRect>& rectangles) {
+    xcb_connection_t* c = connection();
+    if (!c || !window) return;
+    static const xcb_atom_t property = atom(c, "_KDE_NET_WM_BLUR_BEHIND_REGION");
+    std::vector<std::uint32_t> values = blurRegionValues(rectangles);
+    if (values.empty()) {
+        xcb_delete_property(c, window, property);
+    } else {
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, property, XCB_ATOM_CARDINAL, 32,
+                            static_cast<std::uint32_t>(values.size()), values.data());
+    }
+    xcb_flush(c);
 }
 
 void setPanelStates(std::uint32_t window, bool above, bool below) {

@@ -38,6 +38,17 @@ void setBoundingShape(std::uint32_t window, const std::optional<std::vector<IntR
 // A compositing manager owns _NET_WM_CM_S<screen>, so translucent windows blend.
 bool hasCompositor();
 
+// The window manager blurs what lies behind a window (KWin): it lists the blur region
+// property among the root window's _NET_SUPPORTED. Asked once per caller; no X11, no blur.
+bool supportsBlurBehind();
+
+// The part of the window behind which the compositor blurs (window coordinates); empty removes
+// the property (an empty one would blur behind the whole window).
+void setBlurBehindRegion(std::uint32_t window, const std::vector<IntRect>& rectangles);
+
+// The property's values: x, y, width and height of each non-empty rectangle.
+std::vector<std::uint32_t> blurRegionValues(const std::vector<IntRect>& rectangles);
+
 // The window manager states of the overlay, sent again once the window is mapped: kept above
 // or below the others, on every workspace, out of the task bar and the pager.
 void setPanelStates(std::uint32_t window, bool above, bool below);

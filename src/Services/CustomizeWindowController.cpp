@@ -1,6 +1,7 @@
 #include "Services/CustomizeWindowController.h"
 
 #include "Platform/FreedMemory.h"
+#include "Services/TitledWindows.h"
 #include "Services/WindowCentering.h"
 
 #include <QCloseEvent>
@@ -57,6 +58,7 @@ QWidget* CustomizeWindowController::ensureWindow() {
                                                      Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     window_->setWindowTitle(QString::fromUtf8(kTitle));
     window_->setWindowRole(QStringLiteral("customize"));
+    TitledWindows::mark(window_.get());
     window_->setAttribute(Qt::WA_DeleteOnClose, false);
     auto* layout = new QVBoxLayout(window_.get());
     layout->setContentsMargins(0, 0, 0, 0);

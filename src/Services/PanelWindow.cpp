@@ -1,5 +1,6 @@
 #include "Services/PanelWindow.h"
 
+#include "Services/TitledWindows.h"
 #include "Services/WindowCentering.h"
 
 #include <QVBoxLayout>
@@ -11,6 +12,7 @@ std::unique_ptr<QWidget> make(const QString& title, const QString& role, QWidget
                                                          Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
     window->setWindowTitle(title);
     window->setWindowRole(role);
+    TitledWindows::mark(window.get());
     window->setAttribute(Qt::WA_DeleteOnClose, false);
     auto* layout = new QVBoxLayout(window.get());
     layout->setContentsMargins(0, 0, 0, 0);

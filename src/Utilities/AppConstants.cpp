@@ -1,7 +1,5 @@
 #include "Utilities/AppConstants.h"
 
-#include "BuildInfo.h"
-
 #include <cstdlib>
 #include <optional>
 #include <string_view>
@@ -36,17 +34,6 @@ std::string valueOr(const Json& information, const char* key, const char* fallba
 
 } // namespace
 
-const Json& buildInformation() {
-    static const Json table = {
-        {kBundleIdentifierKey, buildinfo::bundleIdentifier}, {kShortVersionKey, buildinfo::shortVersion},
-        {kBuildNumberKey, buildinfo::buildNumber},           {kCopyrightKey, buildinfo::copyright},
-        {kRegistryURLKey, buildinfo::registryURL},           {kCreatorProfileKey, buildinfo::creatorProfileURL},
-        {kCreatorHandleKey, buildinfo::creatorHandle},       {kCreatorSupportKey, buildinfo::creatorSupportEmail},
-        {kCreatorSignatureKey, buildinfo::creatorSignature}, {kCreatorUPIIDKey, buildinfo::creatorUPIID},
-    };
-    return table;
-}
-
 std::string bundleIdentifier(const Json& information) {
     return valueOr(information, kBundleIdentifierKey, "com.tovrel.Tovrel");
 }
@@ -62,6 +49,8 @@ std::string buildNumber(const Json& information) {
 std::string copyright(const Json& information) {
     return valueOr(information, kCopyrightKey, "Copyright © 2026 The Tovrel developers");
 }
+
+std::string websiteHost(const Json& information) { return valueOr(information, kWebsiteHostKey, ""); }
 
 namespace Registry {
 std::string url(const Json& information) {

@@ -19,16 +19,20 @@ inline constexpr const char* kRegistryURLKey = "TovrelRegistryURL";
 inline constexpr const char* kCreatorProfileKey = "TovrelCreatorProfileURL";
 inline constexpr const char* kCreatorHandleKey = "TovrelCreatorHandle";
 inline constexpr const char* kCreatorSupportKey = "TovrelCreatorSupportEmail";
+inline constexpr const char* kWebsiteHostKey = "TovrelWebsiteHost";
 inline constexpr const char* kCreatorSignatureKey = "TovrelCreatorSignature";
 inline constexpr const char* kCreatorUPIIDKey = "TovrelCreatorUPIID";
 
-// The table the build generated, as a JSON object of the keys above.
+// The table the build generated, as a JSON object of the keys above. Defined in a generated
+// source: the build's own in the core, or another one linked into a test program.
 const Json& buildInformation();
 
 std::string bundleIdentifier(const Json& information = buildInformation());
 std::string shortVersion(const Json& information = buildInformation());
 std::string buildNumber(const Json& information = buildInformation());
 std::string copyright(const Json& information = buildInformation());
+// Host name of the program's web site (no scheme); empty when the build names none.
+std::string websiteHost(const Json& information = buildInformation());
 
 namespace Registry {
 // The registry endpoint; the empty string means the registry is not configured.

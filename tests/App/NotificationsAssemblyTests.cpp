@@ -12,7 +12,14 @@
 #include "Services/SettingsStore.h"
 #include "Utilities/FixedResourceFolder.h"
 #include "Views/Overlay/OverlayWindowController.h"
+#include "Services/Notifications/NotificationTestSupport.h"
 #include "support/TestSupport.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QObject>
+#include <QTest>
+#include <QUrl>
 
 #include <fstream>
 #include <gtest/gtest.h>
@@ -27,7 +34,51 @@ public:
     void setEnabled(bool) override {}
 };
 
-// An environment without a feed, and an assembly of its own over it.
+// A welcome panel the test opens and closes.
+class FakeWelcome final : public WelcomeWindowing {
+public:
+    bool showing = false;
+    bool isShowing() const override { return showing; }
+    bool isAwaitingName() const override { return showing; }
+    void bringForward() override {}
+    void showAgain() override {}
+    void offerIfDue() override {}
+    ChangeSignal& showingChanged() override { return showingChanged_; }
+    void setOnClosed(std::function<void()>) override {}
+    void close() {
+        showing = false;
+        showingChanged_.notify();
+        closed_.notify();
+    }
+
+private:
+    ChangeSignal showingChanged_;
+};
+
+// Records what the desktop was asked to open, in place of the browser.
+class RecordingOpener final : public QObject {
+    Q_OBJECT
+public:
+    RecordingOpener() {
+        QDesktopServices::setUrlHandler(QStringLiteral("https"), this, "open");
+        QDesktopServices::setUrlHandler(QStringLiteral("http"), this, "open");
+    }
+    ~RecordingOpener() override {
+        QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+        QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+    }
+    std::vector<QString> opened;
+
+public Q_SLOTS:
+    void open(const QUrl& url) { opened.push_back(url.toString()); }
+};
+
+// Lets posted work and queued deliveries run.
+void settle() {
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+}
+
+// An environment without a feed, and an assembly of its own over it on a clock of the test's.
 struct Harness {
     Harness() : store(defaults), customStore(folder.path() / "Charms"), library(CharmLibrary::bundled(resources)) {
         AppEnvironment::Parts parts;
@@ -39,7 +90,7 @@ struct Harness {
             AppEnvironment::RootServices{store, loginItem, screens, customStore, library, resources}, std::move(parts));
         assembly = std::make_unique<NotificationsAssembly>(NotificationsAssembly::Environment{
             store, environment->overlayController(), environment->accessibility(), environment->customizeWindow(),
-            environment->welcome(), defaults, folder.path() / "data", ""});
+            welcome, defaults, folder.path() / "data", "", nullptr, [this] { return clock; }});
     }
     ~Harness() {
         assembly.reset();
@@ -47,8 +98,19 @@ struct Harness {
         environment.reset();
     }
     CustomizeNavigation& navigation() { return environment->customizeWindow().navigation(); }
+    // Starts with one live broadcast waiting, the charm present, past the launch's quiet period.
+    void startWithBroadcastDue() {
+        assembly->store().receive({test::announcement("winter")}, false, clock, std::nullopt);
+        assembly->start();
+        clock = test::at(NotificationPresenter::kQuiet + 1);
+        environment->overlayController().notificationHooks().onPresenceChange(true);
+        settle();
+    }
+    bool showsCard() const { return assembly->presenter().card().has_value(); }
 
     test::TemporaryFolder folder;
+    NotificationTime clock = test::at(0);
+    FakeWelcome welcome;
     MemoryUserDefaults defaults;
     SettingsStore store;
     NoLoginItem loginItem;
@@ -108,5 +170,66 @@ TEST(NotificationsAssembly, StoppingWithoutAStartIsHarmless) {
     EXPECT_FALSE(std::filesystem::exists(h.folder.path() / "data" / "notifications.json"));
 }
 
+TEST(NotificationsAssembly, ACardHeldBackByTheWelcomeShowsWhenItCloses) {
+    Harness h;
+    h.welcome.showing = true;
+    h.startWithBroadcastDue();
+    EXPECT_FALSE(h.showsCard()) << "held back while the welcome shows";
+    // Nothing else happens: no feed answer, no wake, no change of the charm.
+    h.welcome.close();
+    settle();
+    ASSERT_TRUE(h.showsCard());
+    EXPECT_EQ(h.assembly->presenter().card()->broadcast()->id, "winter");
+}
+
+TEST(NotificationsAssembly, OnlyAnAdmittedHttpsLinkReachesTheDesktop) {
+    struct Case {
+        const char* url;
+        bool opens;
+    } cases[] = {
+        {"https://instagram.com/tovrel", true},
+        {"http://instagram.com/tovrel", false},       // not https
+        {"https://example.com/tovrel", false},        // off the list
+        {"https://instagram.com:8443/tovrel", false}, // a port
+        {"https://user@instagram.com/tovrel", false}, // a user
+        {"javascript:alert(1)", false},
+        {"file:///etc/passwd", false},
+    };
+    Harness h;
+    RecordingOpener opener;
+    for (const Case& c : cases) {
+        opener.opened.clear();
+        h.assembly->perform(A{A::OpenURL{c.url}});
+        if (c.opens) {
+            EXPECT_EQ(opener.opened, std::vector<QString>{QString::fromLatin1(c.url)}) << c.url;
+        } else {
+            EXPECT_TRUE(opener.opened.empty()) << c.url;
+        }
+    }
+}
+
+TEST(NotificationsAssembly, HidingTheCharmFromItsMenuDropsTheShownCard) {
+    Harness h;
+    h.assembly->store().receive({test::announcement("winter")}, false, h.clock, std::nullopt);
+    h.assembly->start();
+    h.clock = test::at(NotificationPresenter::kQuiet + 1);
+    // The program's start installs the charm menu and shows the charm; a welcomed user sees no
+    // welcome, a login launch no Customize window.
+    h.store.update([](AppSettings& s) {
+        s.displayName = "Ann";
+        s.milestones.hasSeenWelcome = true;
+    });
+    h.environment->bootstrap(true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return h.showsCard(); }, 5000));
+    const std::optional<CharmMenuActions>& menu = h.environment->overlayController().notificationHooks().charmMenu;
+    ASSERT_TRUE(menu && menu->hideCharm);
+    menu->hideCharm();
+    EXPECT_FALSE(h.store.settings().overlay.isEnabled);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !h.showsCard(); }, 5000));
+    EXPECT_FALSE(h.assembly->presenter().isCharmPresent());
+}
+
 } // namespace
 } // namespace tovrel
+
+#include "NotificationsAssemblyTests.moc"

@@ -157,16 +157,22 @@ TEST(CharmStudioPipelineTests, ADisplayP3PictureReachesTheStudioInSRGB) {
     QImage p3(64, 64, QImage::Format_RGB32);
     p3.fill(QColor(40, 200, 60));
     p3.setColorSpace(QColorSpace(QColorSpace::DisplayP3));
-    const auto file = folder.path() / "phone.jpg";
-    ASSERT_TRUE(p3.save(QString::fromStdString(file.string()), "JPEG", 95));
-    const QImage loaded = CharmStudioPipeline::load(file).image;
-    EXPECT_EQ(loaded.colorSpace(), QColorSpace(QColorSpace::SRgb));
-    const QColor seen = loaded.pixelColor(32, 32);
-    // Converted as the colour space says, not the file's raw values taken as sRGB.
-    QImage expected = p3.convertedToColorSpace(QColorSpace(QColorSpace::SRgb));
+    const QImage expected = p3.convertedToColorSpace(QColorSpace(QColorSpace::SRgb));
     const QColor wanted = expected.pixelColor(32, 32);
-    EXPECT_NEAR(seen.red(), wanted.red(), 6);
-    EXPECT_NEAR(seen.green(), wanted.green(), 6);
-    EXPECT_NEAR(seen.blue(), wanted.blue(), 6);
-    EXPECT_GT(std::abs(seen.red() - 40) + std::abs(seen.blue() - 60), 10);
+    // A phone's JPEG and a PNG, each carrying its Display P3 profile.
+    for (const char* format : {"JPEG", "PNG"}) {
+        SCOPED_TRACE(format);
+        const auto file = folder.path() / (std::string("phone.") + format);
+        ASSERT_TRUE(p3.save(QString::fromStdString(file.string()), format, 95));
+        ASSERT_EQ(QImage(QString::fromStdString(file.string())).colorSpace(), QColorSpace(QColorSpace::DisplayP3))
+            << "the file carries no Display P3 profile";
+        const QImage loaded = CharmStudioPipeline::load(file).image;
+        EXPECT_EQ(loaded.colorSpace(), QColorSpace(QColorSpace::SRgb));
+        const QColor seen = loaded.pixelColor(32, 32);
+        // Converted as the profile says, not the file's raw values taken as sRGB.
+        EXPECT_NEAR(seen.red(), wanted.red(), 6);
+        EXPECT_NEAR(seen.green(), wanted.green(), 6);
+        EXPECT_NEAR(seen.blue(), wanted.blue(), 6);
+        EXPECT_GT(std::abs(seen.red() - 40) + std::abs(seen.blue() - 60), 10);
+    }
 }

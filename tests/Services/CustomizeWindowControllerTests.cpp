@@ -1,4 +1,5 @@
 #include "Services/CustomizeWindowController.h"
+#include "Services/TitledWindows.h"
 #include "Services/WindowCentering.h"
 
 #include <QCloseEvent>
@@ -42,6 +43,7 @@ TEST(CustomizeWindowController, PresentOpensCentredAndSwitchesSectionsInPlace) {
     QWidget* window = controller.window();
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Customize Tovrel"));
+    EXPECT_TRUE(TitledWindows::isMarked(window));
     EXPECT_EQ(controller.navigation().section(), CustomizeSection::about);
     EXPECT_EQ(host.swingsSaved, 1);
     EXPECT_EQ(host.contentsMade, 1);

@@ -3,6 +3,7 @@
 #include "Services/ApplicationQuit.h"
 #include "Services/FollowPromptWindowController.h"
 #include "Services/SettingsStore.h"
+#include "Services/TitledWindows.h"
 #include "Services/WelcomeWindowController.h"
 
 #include <gtest/gtest.h>
@@ -41,6 +42,7 @@ TEST(WelcomeWindowController, ClosingWithoutANameQuitsOnce) {
     ASSERT_TRUE(f.controller.isShowing());
     ASSERT_TRUE(f.controller.isAwaitingName());
     EXPECT_EQ(f.controller.window()->windowRole(), "welcome");
+    EXPECT_TRUE(TitledWindows::isMarked(f.controller.window()));
     EXPECT_EQ(f.controller.window()->windowTitle(), "Welcome to Tovrel");
     EXPECT_TRUE(f.controller.window()->windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_FALSE(f.controller.window()->windowFlags() & Qt::WindowMinimizeButtonHint);
@@ -101,6 +103,7 @@ TEST(FollowPromptWindowController, ClosingDeclinesAndTheRoleIsSet) {
     controller.offerIfDue();
     ASSERT_TRUE(presenter.isPresented());
     EXPECT_EQ(controller.window()->windowRole(), "follow-prompt");
+    EXPECT_TRUE(TitledWindows::isMarked(controller.window()));
     EXPECT_EQ(controller.window()->windowTitle(), "Enjoying Tovrel?");
     controller.window()->close();
     EXPECT_FALSE(presenter.isPresented());

@@ -1,16 +1,19 @@
-// Runs the sound, reduced-motion and full-screen video services on their own, for the desktop
-// tests, until the program's composition root wires them:
+// Runs the sound, reduced-motion, full-screen video and session-presence services on their own,
+// for the desktop tests, until the program's composition root wires them:
 //   tovrel_services_driver sound    commands on stdin: "entrance", "play SOUND", "burst SOUND COUNT"
 //                                   (COUNT sounds 0.13 s apart), "quit"; prints
 //                                   "connected" / "disconnected" as the sound server comes and goes
 //   tovrel_services_driver motion   prints "reduced 0|1" for every value of the reduced-motion stream
 //   tovrel_services_driver watch [SCREEN]   prints "active 0|1" for every change of the full-screen
 //                                   video watcher, watching the named screen (else the primary)
+//   tovrel_services_driver presence commands on stdin: "presence" prints the session's idle time,
+//                                   lock and display sleep; "moment" the update's moment; "quit"
 #include "Platform/ExecutableResourceFolder.h"
 #include "Platform/MemoryUserDefaults.h"
 #include "Platform/PortalDesktopSettings.h"
 #include "Platform/PulseAudioOutput.h"
 #include "Platform/Screens.h"
+#include "Platform/SessionPresence.h"
 #include "Platform/SteadyClock.h"
 #include "Platform/TerminationSignals.h"
 #include "Services/AccessibilityPreferences.h"
@@ -19,6 +22,7 @@
 #include "Services/DesktopVideoWatch.h"
 #include "Services/FullscreenVideoWatcher.h"
 #include "Services/SettingsStore.h"
+#include "Services/Updates/SessionMomentReader.h"
 #include "Utilities/RawValue.h"
 #include "Utilities/ResourceFolder.h"
 
@@ -28,6 +32,7 @@
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unistd.h>
@@ -40,6 +45,36 @@ void say(const std::string& line) {
     std::fputs((line + "\n").c_str(), stdout);
     std::fflush(stdout);
 }
+
+// Runs `command` for each line read from stdin; quits at its end.
+class CommandLines {
+public:
+    explicit CommandLines(std::function<void(const std::string&)> command)
+        : command_(std::move(command)), input_(STDIN_FILENO, QSocketNotifier::Read) {
+        QObject::connect(&input_, &QSocketNotifier::activated, [this] { readSome(); });
+    }
+
+private:
+    void readSome() {
+        char bytes[256];
+        const ssize_t count = ::read(STDIN_FILENO, bytes, sizeof bytes);
+        if (count <= 0) {
+            input_.setEnabled(false);
+            QCoreApplication::quit();
+            return;
+        }
+        pending_.append(bytes, static_cast<std::size_t>(count));
+        for (std::size_t end; (end = pending_.find('\n')) != std::string::npos;) {
+            const std::string line = pending_.substr(0, end);
+            pending_.erase(0, end + 1);
+            command_(line);
+        }
+    }
+
+    std::function<void(const std::string&)> command_;
+    QSocketNotifier input_;
+    std::string pending_;
+};
 
 int runSound(QGuiApplication& app) {
     MemoryUserDefaults defaults;
@@ -86,23 +121,7 @@ int runSound(QGuiApplication& app) {
             say("asked " + line.substr(5));
         }
     };
-    std::string pending;
-    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
-    QObject::connect(&input, &QSocketNotifier::activated, [&] {
-        char bytes[256];
-        const ssize_t count = ::read(STDIN_FILENO, bytes, sizeof bytes);
-        if (count <= 0) {
-            input.setEnabled(false);
-            QCoreApplication::quit();
-            return;
-        }
-        pending.append(bytes, static_cast<std::size_t>(count));
-        for (std::size_t end; (end = pending.find('\n')) != std::string::npos;) {
-            const std::string line = pending.substr(0, end);
-            pending.erase(0, end + 1);
-            command(line);
-        }
-    });
+    CommandLines input(command);
     const int status = app.exec();
     service.stop();
     service.shutdown();
@@ -150,6 +169,30 @@ int runWatch(QGuiApplication& app, const std::string& screenName) {
     return status;
 }
 
+// One line per command: "presence" gives what the session reports, "moment" what a waiting
+// update would sample (with the test moment file, when TOVREL_TEST_MOMENT names one).
+int runPresence(QGuiApplication& app) {
+    const SessionPresence presence;
+    const SessionMomentReader moments;
+    const auto bit = [](bool value) { return std::string(value ? "1" : "0"); };
+    const auto number = [](double value) { return QString::number(value, 'f', 3).toStdString(); };
+    CommandLines input([&](const std::string& line) {
+        if (line == "presence") {
+            say("presence idle " + number(presence.idleSeconds()) + " locked " + bit(presence.isLocked()) + " asleep " +
+                bit(presence.isDisplayAsleep()));
+        } else if (line == "moment") {
+            const UpdateMoment moment = moments.read(1);
+            say("moment away " + bit(moment.isAway) + " window " + bit(moment.hasVisibleWindow) + " idle " +
+                number(moment.idleSeconds) + " since " + number(moment.sinceLaunch) + " period " +
+                number(moments.samplingSeconds()) + " quiet " + bit(UpdateTiming::shouldInstall(moment)));
+        } else if (line == "quit") {
+            QCoreApplication::quit();
+        }
+    });
+    say("ready");
+    return app.exec();
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -160,6 +203,7 @@ int main(int argc, char** argv) {
     if (mode == "sound") return runSound(app);
     if (mode == "motion") return runMotion(app);
     if (mode == "watch") return runWatch(app, argc > 2 ? argv[2] : "");
-    std::fprintf(stderr, "usage: tovrel_services_driver sound|motion|watch [SCREEN]\n");
+    if (mode == "presence") return runPresence(app);
+    std::fprintf(stderr, "usage: tovrel_services_driver sound|motion|watch [SCREEN]|presence\n");
     return 2;
 }

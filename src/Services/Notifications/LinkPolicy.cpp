@@ -1,6 +1,6 @@
 #include "Services/Notifications/LinkPolicy.h"
 
-#include "BuildInfo.h"
+#include "Utilities/AppConstants.h"
 
 #include <cctype>
 
@@ -50,7 +50,7 @@ std::size_t utf16Length(std::string_view text) {
 const std::vector<std::string>& allowedHosts() {
     static const std::vector<std::string> hosts = [] {
         std::vector<std::string> list;
-        if (std::string_view site = buildinfo::websiteHost; !site.empty()) list.emplace_back(site);
+        if (std::string site = AppConstants::websiteHost(); !site.empty()) list.push_back(std::move(site));
         for (const char* host : {"instagram.com", "youtube.com", "youtu.be"}) list.emplace_back(host);
         return list;
     }();

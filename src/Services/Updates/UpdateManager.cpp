@@ -7,8 +7,6 @@
 namespace tovrel {
 
 namespace {
-constexpr double quietSamplingSeconds = 60;
-
 void logWrite(const WriteResult& result, const char* what) {
     if (!result.ok()) Logger::app().error(std::string("Could not store the ") + what + ": " + result.error());
 }
@@ -59,7 +57,11 @@ void UpdateManager::waitForQuietMoment() {
     if (quietWaiting_) return;
     quietWaiting_ = true;
     Logger::app().diagnostic([] { return std::string("Waiting for a quiet moment to install the update"); });
-    env_.quietTimer.schedule(quietSamplingSeconds, [this] { quietTick(); });
+    env_.quietTimer.schedule(samplingSeconds(), [this] { quietTick(); });
+}
+
+double UpdateManager::samplingSeconds() const {
+    return env_.samplingSeconds ? env_.samplingSeconds() : UpdateTiming::samplingSeconds;
 }
 
 void UpdateManager::quietTick() {
@@ -74,7 +76,7 @@ void UpdateManager::quietTick() {
         restart();
         return;
     }
-    env_.quietTimer.schedule(quietSamplingSeconds, [this] { quietTick(); });
+    env_.quietTimer.schedule(samplingSeconds(), [this] { quietTick(); });
 }
 
 void UpdateManager::endQuietWait() {

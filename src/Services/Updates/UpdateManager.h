@@ -28,6 +28,8 @@ public:
         WakeTimer& quietTimer;
         // Samples the user's situation, given the seconds since the manager was made.
         std::function<UpdateMoment(double sinceLaunch)> readMoment;
+        // Seconds between two samples while an update waits; none: UpdateTiming::samplingSeconds.
+        std::function<double()> samplingSeconds = nullptr;
         // Continuous seconds (counting sleep), for the time since launch.
         std::function<double()> uptime;
         std::function<UserDefaults::Date()> now = [] { return std::chrono::system_clock::now(); };
@@ -76,6 +78,7 @@ private:
     void restart();
     void waitForQuietMoment();
     void quietTick();
+    double samplingSeconds() const;
     void endQuietWait();
     // Writes the relaunch marker (and the silent one when asked) and flushes them.
     void markRelaunch();

@@ -11,6 +11,8 @@ struct UpdateMoment {
 };
 
 namespace UpdateTiming {
+// How often a waiting update looks at the moment, in seconds.
+inline constexpr double samplingSeconds = 60;
 // A quiet moment: running a while, no titled window, user away and idle for two minutes.
 bool shouldInstall(const UpdateMoment& moment);
 } // namespace UpdateTiming

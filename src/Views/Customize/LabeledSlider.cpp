@@ -2,6 +2,7 @@
 
 #include "Views/Customize/CustomizeTheme.h"
 #include "Views/Customize/DraftSlider.h"
+#include "Views/Customize/TabularDigits.h"
 #include "Views/Customize/ToneLabel.h"
 
 #include <QEvent>
@@ -58,7 +59,7 @@ SliderRow::SliderRow(const QString& title, std::function<QString(double)> descri
                      std::function<double()> read, std::function<void(double)> write,
                      std::function<void(bool)> onEditingChanged, QWidget* parent)
     : QWidget(parent), describe_(std::move(describe)),
-      slider_(new DraftSlider(minimum, maximum, std::move(read), std::move(write))), readout_(new ToneLabel(QString(), TextStyle::callout, ToneLabel::Tone::secondary)) {
+      slider_(new DraftSlider(minimum, maximum, std::move(read), std::move(write))), readout_(new TabularDigitsLabel(QString(), TextStyle::callout, ToneLabel::Tone::secondary)) {
     slider_->onEditingChanged = std::move(onEditingChanged);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);

@@ -2,6 +2,7 @@
 
 #include <QVariantAnimation>
 #include <cmath>
+#include <numbers>
 
 namespace tovrel {
 
@@ -25,6 +26,10 @@ int StyleMotion::durationMilliseconds(Kind kind) {
     case Kind::hover: return hoverMilliseconds;
     }
     return hoverMilliseconds;
+}
+
+double StyleMotion::bounceScale(double progress, double height) {
+    return progress <= 0 || progress >= 1 ? 1 : 1 + height * std::sin(std::numbers::pi * progress);
 }
 
 bool StyleMotion::systemReducesMotion() { return reducesMotion; }

@@ -23,6 +23,9 @@ inline constexpr int hoverMilliseconds = 140;
 QEasingCurve curve(Kind kind);
 int durationMilliseconds(Kind kind);
 
+// A symbol's bounce: it grows to 1 + `height` and back once as `progress` runs from 0 to 1.
+double bounceScale(double progress, double height);
+
 // The system's flag as the windows see it; set by whoever follows the desktop's settings.
 bool systemReducesMotion();
 void setSystemReducesMotion(bool reduces);

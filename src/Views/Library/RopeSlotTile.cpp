@@ -19,7 +19,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <cmath>
-#include <numbers>
 
 namespace tovrel {
 
@@ -259,8 +258,7 @@ AddCharmTile::AddCharmTile(std::function<void()> onTap, QWidget* parent)
 }
 
 double AddCharmTile::symbolScale(double progress) {
-    // Up and back once.
-    return progress <= 0 || progress >= 1 ? 1 : 1 + bounceHeight * std::sin(std::numbers::pi * progress);
+    return StyleMotion::bounceScale(progress, bounceHeight);
 }
 
 bool AddCharmTile::isBouncing() const { return bounce_->isAnimating(); }

@@ -20,10 +20,15 @@ constexpr double kHideDelay = 0.32;  // seconds: lets the exit transition play
 constexpr double kRetryDelay = 0.5;  // seconds between tries to find the charm
 constexpr double kFollowTime = 0.045; // seconds: the swing's smoothing
 constexpr double kHoldAfterPointer = 2;
+constexpr double kRestAfter = 0.3;    // seconds without following the rope before the card rests
+constexpr double kRestTolerance = 0.05; // points
 
 Rect toRect(const QRectF& r) { return {r.x(), r.y(), r.width(), r.height()}; }
 
-CardGlass glassOfThisDesktop() { return X11Overlay::hasCompositor() ? CardGlass::tinted : CardGlass::opaque; }
+CardGlass glassOfThisDesktop() {
+    if (!X11Overlay::hasCompositor()) return CardGlass::opaque;
+    return X11Overlay::supportsBlurBehind() ? CardGlass::blurred : CardGlass::tinted;
+}
 
 } // namespace
 
@@ -145,6 +150,8 @@ void NotificationCardWindowController::update() {
         swing_ = clamped(QPointF(overlay_.charmSwing(rest_ ? rest_->hangLength : 0).x,
                                  overlay_.charmSwing(rest_ ? rest_->hangLength : 0).y));
         lastFollow_.reset();
+        swingMovedAt_ = mediaTime();
+        panel.setResting(false);
         moveCard();
     }
     overlay_.notificationHooks().onFrame = [this, alive = std::weak_ptr<bool>(alive_)] {
@@ -207,8 +214,12 @@ void NotificationCardWindowController::followSwing() {
     }
     double dt = lastFollow_ ? std::min(0.1, now - *lastFollow_) : 1.0 / 60;
     lastFollow_ = now;
+    QPointF before = swing_;
     swing_ += (1 - std::exp(-dt / kFollowTime)) * (target - swing_);
     if (std::abs(swing_.x() - target.x()) < 0.05 && std::abs(swing_.y() - target.y()) < 0.05) swing_ = target;
+    if (std::abs(swing_.x() - before.x()) > kRestTolerance || std::abs(swing_.y() - before.y()) > kRestTolerance)
+        swingMovedAt_ = now;
+    panel_->setResting(now - swingMovedAt_ >= kRestAfter);
     moveCard();
 }
 

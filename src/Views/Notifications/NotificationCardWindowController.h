@@ -78,6 +78,7 @@ private:
     std::optional<UUID> lastAnnounced_;
     QElapsedTimer clock_;
     double floatStartedAt_ = 0;
+    double swingMovedAt_ = 0; // when the swing last moved the card
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

@@ -1,5 +1,6 @@
 #include "Views/Studio/CharmStudioWindowController.h"
 
+#include "Services/TitledWindows.h"
 #include "Services/WindowCentering.h"
 #include "Views/Studio/CharmStudioView.h"
 #include "Views/Studio/CharmStudioViewModel.h"
@@ -26,6 +27,7 @@ public:
         setWindowTitle("AI Charm Studio");
         setWindowRole("studio");
         setObjectName("studioWindow");
+        TitledWindows::mark(this);
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
         // One paste shortcut for the window; a focused text field's own paste comes first.

@@ -3,6 +3,7 @@
 #include "Services/CharmManager.h"
 #include "Views/Customize/ButtonStyles.h"
 #include "Views/Customize/Hairline.h"
+#include "Views/Customize/StyleMotion.h"
 #include "Views/Studio/StudioSymbols.h"
 #include "Views/Overlay/CharmView.h"
 #include "Views/Studio/CharmStudioView.h"
@@ -21,35 +22,120 @@
 #include <QShortcut>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
+#include <functional>
 
 namespace tovrel {
 
 namespace {
 
 constexpr std::size_t kRecentCount = 8;
+constexpr double kTargetedScale = 1.012;
+constexpr double kSymbolBounce = 0.15;
+constexpr int kBounceMilliseconds = 360;
+constexpr double kTileHoverScale = 1.05;
+constexpr int kTileRoom = 3; // around a tile, for its hover growth
+constexpr int kTileSpacing = 12;
 
-// The landing's drop target: a soft rounded plate with a dashed outline.
+// The landing's symbol, in the tint while a drag is over the target and the tertiary colour
+// otherwise, bouncing once at every change.
+class TargetSymbol : public QWidget {
+public:
+    TargetSymbol(const AnimatedValue& targeting, const AnimatedValue& bounce, std::function<double()> targetScale,
+                 QWidget* parent)
+        : QWidget(parent), targeting_(targeting), bounce_(bounce), targetScale_(std::move(targetScale)) {
+        // Room for the bounce, so it is not cut at the widget's edge.
+        const int side = static_cast<int>(std::ceil(kSide * (1 + kSymbolBounce) * kTargetedScale)) + 2;
+        setFixedSize(side, side);
+        refreshColours();
+    }
+
+    void refreshColours() {
+        rest_ = studioSymbol("photo.badge.plus", CustomizeTheme::tertiary(palette())).pixmap(kSide, kSide);
+        tinted_ = studioSymbol("photo.badge.plus", palette().color(QPalette::Highlight)).pixmap(kSide, kSide);
+        update();
+    }
+
+protected:
+    void changeEvent(QEvent* event) override {
+        if (event->type() == QEvent::PaletteChange) refreshColours();
+        QWidget::changeEvent(event);
+    }
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        const double scale = StyleMotion::bounceScale(bounce_.value(), kSymbolBounce) * targetScale_();
+        // On whole pixels, so the symbol at rest is as sharp as its picture.
+        const QRectF target(QPointF((width() - kSide) / 2, (height() - kSide) / 2), QSizeF(kSide, kSide));
+        painter.translate(target.center());
+        painter.scale(scale, scale);
+        painter.translate(-target.center());
+        const double tint = std::clamp(targeting_.value(), 0.0, 1.0);
+        painter.setOpacity(1 - tint);
+        painter.drawPixmap(target, rest_, QRectF(rest_.rect()));
+        painter.setOpacity(tint);
+        painter.drawPixmap(target, tinted_, QRectF(tinted_.rect()));
+    }
+
+private:
+    static constexpr int kSide = 50; // 42 points of a light symbol font, with its margins
+    const AnimatedValue& targeting_;
+    const AnimatedValue& bounce_;
+    std::function<double()> targetScale_;
+    QPixmap rest_, tinted_;
+};
+
+// The landing's drop target: a soft rounded plate with a dashed outline, padded 26 points
+// within the widget, which springs to a slightly larger, brighter look while a drag is over it.
+// The plate and the symbol grow; the texts and the button keep their size, so they stay sharp.
 class DropTarget : public QWidget {
 public:
-    explicit DropTarget(const bool& targeted, QWidget* parent = nullptr) : QWidget(parent), targeted_(targeted) {}
+    static constexpr int padding = 26;
+
+    explicit DropTarget(QWidget* parent = nullptr)
+        : QWidget(parent), targeting_(new AnimatedValue(0, [this] { update(); }, this)),
+          bounce_(new AnimatedValue(1, [this] { symbol_->update(); }, this)) {
+        targeting_->setFollowsReducedMotion(false);
+        bounce_->setFollowsReducedMotion(false);
+        symbol_ = new TargetSymbol(*targeting_, *bounce_, [this] { return scale(); }, this);
+    }
+
+    QWidget* symbol() const { return symbol_; }
+    const AnimatedValue& targeting() const { return *targeting_; }
+    const AnimatedValue& bounce() const { return *bounce_; }
+    double scale() const { return 1 + (kTargetedScale - 1) * targeting_->value(); }
+
+    void setTargeted(bool targeted, bool reducesMotion) {
+        if (reducesMotion) {
+            targeting_->jumpTo(targeted ? 1 : 0);
+            bounce_->jumpTo(1);
+            return;
+        }
+        targeting_->animateTo(targeted ? 1 : 0, StyleMotion::Kind::settle);
+        bounce_->jumpTo(0);
+        bounce_->animateTo(1, StyleMotion::Kind::hover, kBounceMilliseconds);
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        QRectF area(rect());
-        if (targeted_) {
-            const double grow = 0.012;
-            area.adjust(-area.width() * grow / 2, -area.height() * grow / 2, area.width() * grow / 2,
-                        area.height() * grow / 2);
-            area &= QRectF(rect());
-        }
-        const double lineWidth = targeted_ ? 2 : 1;
-        const QRectF outline = area.adjusted(lineWidth / 2, lineWidth / 2, -lineWidth / 2, -lineWidth / 2);
+        const QRectF plateArea = QRectF(rect()).adjusted(padding, padding, -padding, -padding);
+        const double s = scale();
+        painter.translate(plateArea.center());
+        painter.scale(s, s);
+        painter.translate(-plateArea.center());
+        const double t = std::clamp(targeting_->value(), 0.0, 1.0);
+        const double lineWidth = 1 + t;
+        const QRectF outline = plateArea.adjusted(lineWidth / 2, lineWidth / 2, -lineWidth / 2, -lineWidth / 2); // inside its edge
         QPainterPath plate;
         plate.addRoundedRect(outline, 18, 18);
-        painter.fillPath(plate, CustomizeTheme::withOpacity(CustomizeTheme::quaternary(palette()), targeted_ ? 0.5 : 0.22));
-        QPen pen(targeted_ ? palette().color(QPalette::Highlight) : CustomizeTheme::quaternary(palette()), lineWidth);
+        const QColor quaternary = CustomizeTheme::quaternary(palette());
+        painter.fillPath(plate, CustomizeTheme::withOpacity(quaternary, 0.22 + (0.5 - 0.22) * t));
+        QColor tint = palette().color(QPalette::Highlight);
+        tint.setAlphaF(1);
+        QPen pen(CustomizeTheme::blend(quaternary, tint, t), lineWidth);
         pen.setDashPattern({7 / lineWidth, 5 / lineWidth}); // 7 on, 5 off, in points
         pen.setCapStyle(Qt::FlatCap);
         pen.setJoinStyle(Qt::MiterJoin);
@@ -58,49 +144,84 @@ protected:
     }
 
 private:
-    const bool& targeted_;
+    AnimatedValue* targeting_;
+    AnimatedValue* bounce_;
+    TargetSymbol* symbol_;
 };
 
-// One recent charm: its picture and name; a click hangs it.
+// One recent charm: its picture and name on a plate that shows and grows under the pointer;
+// a click hangs it.
 class RecentTile : public QWidget {
 public:
-    RecentTile(CharmManager& charms, const CustomCharmEntry& entry, QWidget* parent)
-        : QWidget(parent), charms_(charms), id_(CharmID::custom(entry.id)) {
+    RecentTile(CharmManager& charms, const CharmStudioViewModel& model, const CustomCharmEntry& entry, QWidget* parent)
+        : QWidget(parent), charms_(charms), model_(model), id_(CharmID::custom(entry.id)), charm_(charms_.charm(id_)),
+          hover_(new AnimatedValue(0, [this] { update(); }, this)) {
+        hover_->setFollowsReducedMotion(false);
         setCursor(Qt::PointingHandCursor);
         const QString name = QString::fromStdString(entry.name);
         setToolTip(("Hang " + name + " on the rope").toHtmlEscaped());
         setAccessibleName(name);
-        auto* column = new QVBoxLayout(this);
-        column->setContentsMargins(8, 8, 8, 8);
-        column->setSpacing(6);
-        auto* view = new CharmView(charms_.charm(id_), 0.84, this);
-        view->setFixedSize(64, 64);
-        column->addWidget(view, 0, Qt::AlignHCenter);
-        QLabel* label = StudioLabels::make({}, CustomizeTheme::TextStyle::caption);
-        label->setText(label->fontMetrics().elidedText(name, Qt::ElideRight, 76));
-        label->setMaximumWidth(76);
-        column->addWidget(label, 0, Qt::AlignHCenter);
+        nameFont_ = CustomizeTheme::font(CustomizeTheme::TextStyle::caption, font());
+        name_ = QFontMetrics(nameFont_).elidedText(name, Qt::ElideRight, kNameWidth);
         setAttribute(Qt::WA_Hover);
+        const QFontMetrics metrics(nameFont_);
+        const int labelWidth = std::max(kCharmSide, std::min(kNameWidth, metrics.horizontalAdvance(name_)));
+        setFixedSize(labelWidth + 2 * (kPadding + kTileRoom),
+                     kCharmSide + kGap + metrics.height() + 2 * (kPadding + kTileRoom));
     }
+
+    double scale() const { return 1 + (kTileHoverScale - 1) * hover_->value(); }
+    const AnimatedValue& hover() const { return *hover_; }
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override {
         if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) charms_.setSelection(id_);
     }
     void paintEvent(QPaintEvent*) override {
-        if (!underMouse()) return;
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath plate;
-        plate.addRoundedRect(QRectF(rect()), 12, 12);
-        painter.fillPath(plate, CustomizeTheme::withOpacity(CustomizeTheme::quaternary(palette()), 0.45));
+        const QRectF label = QRectF(rect()).adjusted(kTileRoom, kTileRoom, -kTileRoom, -kTileRoom);
+        const double s = scale();
+        painter.translate(label.center());
+        painter.scale(s, s);
+        painter.translate(-label.center());
+        const double h = std::clamp(hover_->value(), 0.0, 1.0);
+        if (h > 0) {
+            QPainterPath plate;
+            plate.addRoundedRect(label, 12, 12);
+            painter.fillPath(plate, CustomizeTheme::withOpacity(CustomizeTheme::quaternary(palette()), 0.45 * h));
+        }
+        const QRectF charm(label.center().x() - kCharmSide / 2.0, label.top() + kPadding, kCharmSide, kCharmSide);
+        if (charm_) {
+            painter.save();
+            painter.translate(charm.topLeft());
+            CharmView::paint(painter, *charm_, charm.size(), 0.84, false);
+            painter.restore();
+        }
+        painter.setFont(nameFont_);
+        painter.setPen(CustomizeTheme::primary(palette()));
+        const QRectF text(label.left() + kPadding, charm.bottom() + kGap, label.width() - 2 * kPadding,
+                          QFontMetrics(nameFont_).height());
+        painter.drawText(text, Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine, name_);
     }
-    void enterEvent(QEnterEvent*) override { update(); }
-    void leaveEvent(QEvent*) override { update(); }
+    void enterEvent(QEnterEvent*) override { moveHover(1); }
+    void leaveEvent(QEvent*) override { moveHover(0); }
 
 private:
+    static constexpr int kCharmSide = 64, kNameWidth = 76, kPadding = 8, kGap = 6;
+
+    void moveHover(double target) {
+        if (model_.reducesMotion() || StyleMotion::systemReducesMotion()) hover_->jumpTo(target);
+        else hover_->animateTo(target, StyleMotion::Kind::hover); // ease-out, 0.14 s
+    }
+
     CharmManager& charms_;
+    const CharmStudioViewModel& model_;
     CharmID id_;
+    CharmRef charm_;
+    AnimatedValue* hover_;
+    QFont nameFont_;
+    QString name_;
 };
 
 } // namespace
@@ -117,17 +238,14 @@ CreatePage::CreatePage(StudioContext context, CharmManager& charms, QWidget* par
     auto* landingLayout = new QVBoxLayout(landing_);
     landingLayout->setContentsMargins(0, 0, 0, 0);
     landingLayout->setSpacing(0);
-    auto* targetFrame = new QWidget(landing_);
-    auto* targetFrameLayout = new QVBoxLayout(targetFrame);
-    targetFrameLayout->setContentsMargins(26, 26, 26, 26);
-    dropTarget_ = new DropTarget(targeted_, targetFrame);
+    auto* dropTarget = new DropTarget(landing_);
+    dropTarget_ = dropTarget;
     auto* target = new QVBoxLayout(dropTarget_);
-    target->setContentsMargins(40, 40, 40, 40);
+    const int inside = DropTarget::padding + 40;
+    target->setContentsMargins(inside, inside, inside, inside);
     target->setSpacing(16);
     target->addStretch(1);
-    auto* symbol = new QLabel(dropTarget_);
-    symbol->setPixmap(studioSymbol("photo.badge.plus", CustomizeTheme::tertiary(palette())).pixmap(50, 50));
-    target->addWidget(symbol, 0, Qt::AlignHCenter);
+    target->addWidget(dropTarget->symbol(), 0, Qt::AlignHCenter);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(4);
     texts->addWidget(StudioLabels::make("Drop an image to make a charm", CustomizeTheme::TextStyle::title,
@@ -142,8 +260,7 @@ CreatePage::CreatePage(StudioContext context, CharmManager& charms, QWidget* par
     connect(choose, &QAbstractButton::clicked, this, [this] { context_.chooseAndOpen(); });
     target->addWidget(choose, 0, Qt::AlignHCenter);
     target->addStretch(1);
-    targetFrameLayout->addWidget(dropTarget_);
-    landingLayout->addWidget(targetFrame, 1);
+    landingLayout->addWidget(dropTarget_, 1);
 
     divider_ = new Hairline(Qt::Horizontal, landing_);
     landingLayout->addWidget(divider_);
@@ -162,7 +279,7 @@ CreatePage::CreatePage(StudioContext context, CharmManager& charms, QWidget* par
     auto* tiles = new QWidget;
     tileRow_ = new QHBoxLayout(tiles);
     tileRow_->setContentsMargins(0, 0, 0, 4);
-    tileRow_->setSpacing(12);
+    tileRow_->setSpacing(kTileSpacing - 2 * kTileRoom); // the tiles keep room to grow
     tileRow_->addStretch(1);
     scroller->setWidget(tiles);
     stripLayout->addWidget(scroller);
@@ -194,7 +311,7 @@ void CreatePage::refreshRecent() {
     const std::vector<CustomCharmEntry>& entries = charms_.customEntries();
     const std::size_t first = entries.size() > kRecentCount ? entries.size() - kRecentCount : 0;
     for (std::size_t i = first; i < entries.size(); ++i) {
-        auto* tile = new RecentTile(charms_, entries[i], tileRow_->parentWidget());
+        auto* tile = new RecentTile(charms_, context_.model, entries[i], tileRow_->parentWidget());
         tileRow_->insertWidget(tileRow_->count() - 1, tile);
         tiles_.push_back(tile);
     }
@@ -205,7 +322,23 @@ void CreatePage::refreshRecent() {
 void CreatePage::setTargeted(bool targeted) {
     if (targeted == targeted_) return;
     targeted_ = targeted;
-    dropTarget_->update();
+    static_cast<DropTarget*>(dropTarget_)->setTargeted(targeted, context_.model.reducesMotion() ||
+                                                                     StyleMotion::systemReducesMotion());
+}
+
+double CreatePage::dropTargetScale() const { return static_cast<const DropTarget*>(dropTarget_)->scale(); }
+
+bool CreatePage::isDropTargetMoving() const {
+    const auto* target = static_cast<const DropTarget*>(dropTarget_);
+    return target->targeting().isAnimating() || target->bounce().isAnimating();
+}
+
+bool CreatePage::isSymbolBouncing() const { return static_cast<const DropTarget*>(dropTarget_)->bounce().isAnimating(); }
+
+double CreatePage::tileScale(std::size_t index) const { return static_cast<const RecentTile*>(tiles_.at(index))->scale(); }
+
+bool CreatePage::isTileMoving(std::size_t index) const {
+    return static_cast<const RecentTile*>(tiles_.at(index))->hover().isAnimating();
 }
 
 void CreatePage::dragEnterEvent(QDragEnterEvent* event) {

@@ -28,6 +28,12 @@ public:
     // The tiles of the strip, oldest first.
     const std::vector<QWidget*>& recentTiles() const { return tiles_; }
     bool isTargeted() const { return targeted_; }
+    // Where the motions stand: the drop target's scale, and a tile's.
+    double dropTargetScale() const;
+    bool isDropTargetMoving() const;
+    bool isSymbolBouncing() const;
+    double tileScale(std::size_t index) const;
+    bool isTileMoving(std::size_t index) const;
 
 protected:
     void dragEnterEvent(QDragEnterEvent* event) override;

@@ -23,6 +23,7 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
+        clipToPreviewStage(painter, this);
         painter.fillRect(rect(), QColor(kStageGrey, kStageGrey, kStageGrey));
     }
 };
@@ -75,6 +76,7 @@ StudioPreviewPanel::StudioPreviewPanel(CharmStudioViewModel& model, QWidget* par
     layout->addWidget(picker_, 0, Qt::AlignHCenter);
 
     stage_ = new QWidget(this);
+    markPreviewStage(stage_, 12);
     stages_ = new QStackedLayout(stage_);
     stages_->setContentsMargins(1, 1, 1, 1);
     cutout_ = new CheckerboardView(8);

@@ -21,7 +21,25 @@ qint64 pictureKey(const CharmRef& charm) {
     return custom ? custom->bitmap().cacheKey() : 0;
 }
 
+constexpr const char* kStageRadius = "tovrelPreviewStageRadius";
+
 } // namespace
+
+void markPreviewStage(QWidget* stage, double radius) { stage->setProperty(kStageRadius, radius); }
+
+void clipToPreviewStage(QPainter& painter, const QWidget* widget) {
+    for (const QWidget* stage = widget; stage; stage = stage->parentWidget()) {
+        const QVariant radius = stage->property(kStageRadius);
+        if (!radius.isValid()) continue;
+        const QRectF inside = QRectF(stage->rect()).adjusted(1, 1, -1, -1);
+        QPainterPath shape;
+        shape.addRoundedRect(inside.translated(widget->mapFrom(stage, QPoint(0, 0))), radius.toDouble() - 1,
+                             radius.toDouble() - 1);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setClipPath(shape);
+        return;
+    }
+}
 
 CheckerboardView::CheckerboardView(double cell, QWidget* parent) : QWidget(parent), cell_(cell) {
     setAttribute(Qt::WA_OpaquePaintEvent, false);
@@ -44,6 +62,7 @@ void CheckerboardView::paintBoard(QPainter& painter, QSizeF size, double cell) {
 
 void CheckerboardView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
+    clipToPreviewStage(painter, this);
     paintBoard(painter, size(), cell_);
     if (!image_ || image_->isNull()) return;
     const QRectF area = QRectF(rect()).adjusted(12, 12, -12, -12);
@@ -124,6 +143,7 @@ void StudioRopePreview::followPause() {
 
 void StudioRopePreview::paintEvent(QPaintEvent*) {
     QPainter painter(this);
+    clipToPreviewStage(painter, this);
     painter.fillRect(rect(), QColor(kStageGrey, kStageGrey, kStageGrey));
     const QRectF canvas = canvasRect();
     painter.translate(canvas.topLeft());

@@ -17,6 +17,12 @@ namespace tovrel {
 // The preview stages' dark backdrop, sRGB white 0.13.
 inline constexpr int kStageGrey = 33;
 
+// Makes `stage` the previews' rounded stage: what its descendants draw through
+// `clipToPreviewStage` stays inside its corners of `radius`, within its 1-point border.
+void markPreviewStage(QWidget* stage, double radius);
+// Clips `painter`, painting `widget`, to the shape of the stage it lies on (if any).
+void clipToPreviewStage(QPainter& painter, const QWidget* widget);
+
 // Light and darker grey squares of `cell` points, the first at the top left, behind a cut-out.
 class CheckerboardView : public QWidget {
 public:

@@ -3,6 +3,7 @@
 #include "Views/Customize/Hairline.h"
 #include "Views/Customize/LabeledSlider.h"
 #include "Views/Customize/SegmentedPicker.h"
+#include "Views/Customize/TabularDigits.h"
 #include "Views/Studio/CharmStudioViewModel.h"
 #include "Views/Studio/StudioLabels.h"
 
@@ -196,8 +197,8 @@ StudioPropertiesPanel::StudioPropertiesPanel(CharmStudioViewModel& model, QWidge
     physicsLayout->addWidget(StudioLabels::make("Physics", TextStyle::headline, Tone::primary, QFont::DemiBold));
     auto* form = new QFormLayout;
     form->setContentsMargins(0, 0, 0, 0);
-    mass_ = StudioLabels::make({}, TextStyle::body, Tone::primary);
-    analysed_ = StudioLabels::make({}, TextStyle::body, Tone::secondary);
+    mass_ = new TabularDigitsLabel({}, TextStyle::body, ToneLabel::Tone::primary);
+    analysed_ = new TabularDigitsLabel({}, TextStyle::body, ToneLabel::Tone::secondary);
     form->addRow(StudioLabels::make("Mass", TextStyle::body), mass_);
     form->addRow(StudioLabels::make("Analysed", TextStyle::body), analysed_);
     physicsLayout->addLayout(form);

@@ -1,5 +1,6 @@
 #include "Views/Studio/StudioSourcePanel.h"
 
+#include "Views/Customize/TabularDigits.h"
 #include "Views/Studio/CharmStudioViewModel.h"
 #include "Views/Studio/StudioLabels.h"
 
@@ -55,7 +56,7 @@ StudioSourcePanel::StudioSourcePanel(CharmStudioViewModel& model, QWidget* paren
     layout->addWidget(picture_);
     fileName_ = StudioLabels::make({}, CustomizeTheme::TextStyle::caption, StudioLabels::Tone::secondary);
     layout->addWidget(fileName_);
-    size_ = StudioLabels::make({}, CustomizeTheme::TextStyle::caption2, StudioLabels::Tone::tertiary);
+    size_ = new TabularDigitsLabel({}, CustomizeTheme::TextStyle::caption2, ToneLabel::Tone::tertiary);
     layout->addWidget(size_);
     layout->addStretch(1);
     setMinimumWidth(148);

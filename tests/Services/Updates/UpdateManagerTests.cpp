@@ -55,6 +55,7 @@ protected:
                     m.sinceLaunch = sinceLaunch;
                     return m;
                 },
+                .samplingSeconds = [this] { return sampling; },
                 .uptime = [this] { return timer.now(); },
                 .now = [] { return std::chrono::system_clock::now(); },
                 .post = [this](std::function<void()> step) { posted.push_back(std::move(step)); },
@@ -100,6 +101,7 @@ protected:
     test::RecordingAnalytics analytics;
     ManualWakeTimer timer;
     UpdateMoment moment{.isAway = true, .hasVisibleWindow = false, .idleSeconds = 600};
+    double sampling = UpdateTiming::samplingSeconds;
     std::deque<std::function<void()>> posted;
     int flushes = 0;
     std::unique_ptr<UpdateManager> manager;
@@ -133,6 +135,21 @@ TEST_F(UpdateManagerTest, ReadyUpdateInstallsAtAQuietMomentWithTheMarkerOnDisk) 
     EXPECT_FALSE(engine->silentAtInstall);
     EXPECT_EQ(engine->flushesAtInstall, 1);
     EXPECT_FALSE(manager->isWaitingForQuietMoment());
+}
+
+TEST_F(UpdateManagerTest, TheWaitAsksHowLongToSleepBeforeEverySample) {
+    timer.advance(600); // running long enough
+    find("2.3");
+    moment.isAway = false;
+    sampling = 0.25;
+    readyForQuit("2.3");
+    EXPECT_EQ(timer.delay(), 0.25);
+    sampling = 2;
+    timer.advance(0.25);
+    EXPECT_EQ(timer.delay(), 2);
+    moment.isAway = true;
+    timer.advance(2);
+    EXPECT_EQ(engine->installs, 1);
 }
 
 TEST_F(UpdateManagerTest, AnUpdaterErrorDuringTheWaitLetsALaterReadyInstallQuietly) {
@@ -308,6 +325,7 @@ TEST_F(UpdateManagerTest, TheSubstituteHasAnsweredFromTheStart) {
                                                         .analytics = analytics,
                                                         .quietTimer = timer,
                                                         .readMoment = nullptr,
+                                                        .samplingSeconds = nullptr,
                                                         .uptime = [] { return 0.0; },
                                                         .now = [] { return std::chrono::system_clock::now(); },
                                                         .post = nullptr});

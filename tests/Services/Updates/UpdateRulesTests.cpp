@@ -172,3 +172,29 @@ TEST(UpdateMomentReader, AwayIsLockedOrAsleep) {
         EXPECT_EQ(moment.sinceLaunch, 700);
     }
 }
+
+TEST(UpdateMomentReader, ParsesATestMomentOfThreeNumbers) {
+    using M = std::optional<TestMoment>;
+    const struct Case {
+        const char* text;
+        M moment;
+    } cases[] = {
+        {"130 700 0.2", TestMoment{130, 700, 0.2}},
+        {"  0\n0\t60\n", TestMoment{0, 0, 60}},
+        {"120.5 600 0.05", TestMoment{120.5, 600, 0.05}},
+        {"1e3 7e2 1", TestMoment{1000, 700, 1}},
+        {"", std::nullopt},
+        {"130 700", std::nullopt},
+        {"130 700 0.2 5", std::nullopt},
+        {"130,700,0.2", std::nullopt},
+        {"130 700 0.2s", std::nullopt},
+        {"1.5.2 700 0.2", std::nullopt},
+        {"-1 700 0.2", std::nullopt},
+        {"130 -700 0.2", std::nullopt},
+        {"nan 700 0.2", std::nullopt},
+        {"130 inf 0.2", std::nullopt},
+        {"130 700 0", std::nullopt},
+        {"130 700 0.01", std::nullopt}, // would sample in a busy loop
+    };
+    for (const Case& c : cases) EXPECT_EQ(UpdateMomentReader::parseTestMoment(c.text), c.moment) << c.text;
+}

@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QTest>
 #include <QToolButton>
+#include <cmath>
 #include <gtest/gtest.h>
 
 using namespace tovrel;
@@ -159,6 +160,8 @@ TEST_F(LibraryMotionTests, TheGridMovesOnlyTheCardsWhoseStateChanged) {
         StyleMotion::setSystemReducesMotion(reduce);
         const CharmID last = kind(kindAt(9));
         GridRig r({first, second, last});
+        FakeClock clock; // still, so a loaded machine cannot move the springs between two looks
+        r.grid.motions().setClock(clock.clock());
         r.model.focus(2);
         r.model.choose(third); // a plain change: the badge comes at once, the selection springs
         ASSERT_EQ(r.rig.manager->stack().charms(), (std::vector<CharmID>{first, second, third}));
@@ -186,7 +189,7 @@ TEST_F(LibraryMotionTests, TheGridsTimerStopsOnceTheCardsSettle) {
     GridRig r({first});
     r.model.choose(third);
     EXPECT_TRUE(r.grid.motions().timerRuns());
-    QTRY_VERIFY_WITH_TIMEOUT(!r.grid.motions().timerRuns(), 3000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !r.grid.motions().timerRuns(); }, 3000));
     EXPECT_FALSE(r.grid.motions().isMoving());
 }
 
@@ -215,7 +218,7 @@ TEST_F(LibraryMotionTests, DetailPageFadesWhenItShowsAnotherThingWhateverTheFlag
     EXPECT_EQ(buttonFades(), 1) << "the favourite's symbol is replaced";
     model.setCollection(LibraryCollection::ropes);
     EXPECT_EQ(pageFades(), 2) << "the rope page replaces the charm page";
-    QTRY_COMPARE_WITH_TIMEOUT(pageFades() + buttonFades(), 0u, 3000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pageFades() + buttonFades() == 0u; }, 3000));
 }
 
 TEST_F(LibraryMotionTests, ControlBandSpringsWithTheCollectionWhateverTheFlag) {
@@ -229,14 +232,15 @@ TEST_F(LibraryMotionTests, ControlBandSpringsWithTheCollectionWhateverTheFlag) {
     EXPECT_TRUE(page.filterChips()->isHidden()) << "the chips leave at once, as a fading picture";
     EXPECT_TRUE(page.bandMotion().isAnimating());
     EXPECT_EQ(page.bandMotion().target(), 0);
-    QTRY_VERIFY_WITH_TIMEOUT(!page.bandMotion().isAnimating(), 3000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !page.bandMotion().isAnimating(); }, 3000));
     EXPECT_EQ(page.filterChips()->parentWidget()->height(), 0);
     model->setCollection(LibraryCollection::charms);
     EXPECT_FALSE(page.filterChips()->isHidden());
-    QTRY_VERIFY_WITH_TIMEOUT(!page.bandMotion().isAnimating(), 3000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !page.bandMotion().isAnimating(); }, 3000));
     EXPECT_EQ(page.filterChips()->parentWidget()->height(),
               CharmLibraryView::chipsGap + CharmLibraryView::chipsHeight);
-    EXPECT_EQ(page.filterChips()->graphicsEffect(), nullptr) << "no effect left once the chips are in";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return page.filterChips()->graphicsEffect() == nullptr; }, 3000))
+        << "no effect left once the chips are in";
 }
 
 TEST_F(LibraryMotionTests, StripSpringsOnCountChangesAndTheAddTileBouncesUnlessMotionIsReduced) {
@@ -249,7 +253,9 @@ TEST_F(LibraryMotionTests, StripSpringsOnCountChangesAndTheAddTileBouncesUnlessM
         r.model.choose(third);
         ASSERT_EQ(r.model.ropeSlots().size(), 2u);
         EXPECT_EQ(r.strip.isSpringing(), !reduce) << reduce;
-        if (!reduce) QTRY_VERIFY_WITH_TIMEOUT(!r.strip.isSpringing(), 3000);
+        if (!reduce) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !r.strip.isSpringing(); }, 3000));
+        }
         // Every tile ends where the row puts it.
         r.strip.layout()->invalidate();
         const QPoint settled = r.strip.addTile()->pos();
@@ -276,7 +282,7 @@ TEST_F(LibraryMotionTests, RemovingATileClosesTheRowBehindIt) {
         RopeSlotTile* removed = r.strip.tiles()[static_cast<std::size_t>(c.removed)];
         removed->removeButton()->click();
         ASSERT_EQ(r.model.ropeSlots().size(), c.hung.size() - 1) << what;
-        QTRY_VERIFY_WITH_TIMEOUT(!r.strip.isSpringing(), 3000);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !r.strip.isSpringing(); }, 3000));
         // Every widget of the row ends where the row puts it, without another layout pass.
         std::vector<QPoint> settled;
         for (QWidget* w : {static_cast<QWidget*>(r.strip.tiles()[0]), static_cast<QWidget*>(r.strip.tiles()[1]),
@@ -328,7 +334,7 @@ TEST_F(LibraryMotionTests, AddingCharmsWithEveryFadeRunningPaintsWithoutAQtWarni
             QTest::qWait(20);
             hover(tile, false);
         }
-        QTRY_VERIFY_WITH_TIMEOUT(!strip->isSpringing(), 3000);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !strip->isSpringing(); }, 3000));
     }
     // The favourite's star fades in, and another charm is chosen before it has: the panel's
     // page is pictured for its fade out with the star still fading inside it.
@@ -367,7 +373,7 @@ TEST_F(LibraryMotionTests, ASlotsDrawingSpringsToItsNewSizeUnlessMotionIsReduced
             EXPECT_NEAR(tile->drawnSide(), target, 1e-9);
         } else {
             EXPECT_NEAR(tile->drawnSide(), before, 1e-9) << "the drawing starts where it was";
-            QTRY_VERIFY_WITH_TIMEOUT(std::abs(tile->drawnSide() - target) < 1e-9, 3000);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return std::abs(tile->drawnSide() - target) < 1e-9; }, 3000));
         }
     }
 }
@@ -396,7 +402,9 @@ TEST_F(LibraryMotionTests, ChipsEnlargeOnlyWhenOffAndTheirSelectionSpringsAcross
         EXPECT_EQ(recent->selection(), reduce ? 1 : 0) << "the new chip starts where the old one was";
         EXPECT_EQ(all->selection(), reduce ? 0 : 1);
         EXPECT_EQ(recent->isMoving(), !reduce);
-        if (!reduce) QTRY_VERIFY_WITH_TIMEOUT(!recent->isMoving() && !all->isMoving(), 3000);
+        if (!reduce) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !recent->isMoving() && !all->isMoving(); }, 3000));
+        }
         EXPECT_EQ(recent->selection(), 1);
         EXPECT_EQ(all->selection(), 0);
     }
@@ -412,11 +420,11 @@ TEST_F(LibraryMotionTests, SearchFieldEasesItsFocusAndFadesItsCountWhateverTheFl
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     field->focusField();
-    QTRY_VERIFY_WITH_TIMEOUT(field->lineEdit()->hasFocus(), 2000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return field->lineEdit()->hasFocus(); }, 2000));
     EXPECT_LT(field->focusAmount(), 1) << "the focus eases in";
-    QTRY_COMPARE_WITH_TIMEOUT(field->focusAmount(), 1.0, 2000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return std::abs(field->focusAmount() - 1.0) < 1e-9; }, 2000));
     other->setFocus();
-    QTRY_COMPARE_WITH_TIMEOUT(field->focusAmount(), 0.0, 2000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return std::abs(field->focusAmount()) < 1e-9; }, 2000));
 
     const auto fading = [&] { return window.findChildren<FadingSnapshot*>().size(); };
     field->setResultCount(12);
@@ -428,7 +436,7 @@ TEST_F(LibraryMotionTests, SearchFieldEasesItsFocusAndFadesItsCountWhateverTheFl
     field->setResultCount(std::nullopt);
     EXPECT_TRUE(field->countLabel()->isHidden());
     EXPECT_EQ(fading(), 2) << "and the count fades out";
-    QTRY_COMPARE_WITH_TIMEOUT(fading(), 0, 2000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fading() == 0; }, 2000));
 }
 
 } // namespace

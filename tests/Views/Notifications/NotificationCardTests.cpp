@@ -3,8 +3,11 @@
 #include "Views/Notifications/NotificationCardPanel.h"
 #include "Views/Notifications/NotificationCardWindowController.h"
 
+#include <QCoreApplication>
 #include <QImage>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -148,6 +151,146 @@ TEST(NotificationCardPanel, TheInputRegionIsTheRoundedCardAtEachScale) {
     }
 }
 
+namespace {
+
+void sendMouse(QWidget& widget, QEvent::Type type, QPointF at) {
+    Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    Qt::MouseButtons buttons = type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
+    QMouseEvent event(type, at, widget.mapToGlobal(at), button, buttons, Qt::NoModifier);
+    QCoreApplication::sendEvent(&widget, &event);
+}
+
+bool settles(const NotificationCardPanel& panel, int milliseconds = 3000) {
+    return QTest::qWaitFor([&] { return !panel.isMoving() && !panel.isAnimating(); }, milliseconds);
+}
+
+} // namespace
+
+TEST(NotificationCardPanel, AtRestTheBlurIsAskedBehindTheRoundedCardOnly) {
+    NotificationCardPanel panel(CardGlass::blurred);
+    panel.setCard(card(broadcast()), true);
+    panel.setResting(true);
+    EXPECT_TRUE(panel.blurRegion().empty()) << "not while it enters";
+    EXPECT_EQ(panel.surface(), CardGlass::tinted);
+    ASSERT_TRUE(settles(panel));
+    QRectF cardRect = *panel.cardRect();
+    EXPECT_EQ(panel.blurRegion(), NotificationCardPanel::regionFor(cardRect, 22, panel.devicePixelRatioF()));
+    EXPECT_EQ(panel.blurRegion(), panel.inputRegion());
+    EXPECT_EQ(panel.surface(), CardGlass::blurred);
+    // It floats at rest: the region goes with it.
+    panel.setHostingOrigin(panel.hostingOrigin() + QPointF(0, 1));
+    EXPECT_EQ(panel.blurRegion(), NotificationCardPanel::regionFor(cardRect.translated(0, 1), 22, panel.devicePixelRatioF()));
+    // Following the rope again: no blur, the denser tint.
+    panel.setResting(false);
+    EXPECT_TRUE(panel.blurRegion().empty());
+    EXPECT_EQ(panel.surface(), CardGlass::tinted);
+    panel.setResting(true);
+    panel.setCard(std::nullopt, true);
+    EXPECT_TRUE(panel.blurRegion().empty()) << "no card, no blur";
+}
+
+TEST(NotificationCardPanel, WithoutABlurringCompositorNoBlurIsAsked) {
+    for (CardGlass glass : {CardGlass::tinted, CardGlass::opaque}) {
+        NotificationCardPanel panel(glass);
+        panel.setCard(card(broadcast()), true);
+        panel.setResting(true);
+        ASSERT_TRUE(settles(panel));
+        EXPECT_TRUE(panel.blurRegion().empty());
+        EXPECT_EQ(panel.surface(), glass);
+    }
+}
+
+TEST(NotificationCardPainter, TheBlurredSurfaceIsTheLighterTint) {
+    NotificationCardLayout l = NotificationCardLayout::make(card(broadcast()));
+    QPalette palette;
+    double m = NotificationCardPainter::kShadowMargin;
+    auto alphaInside = [&](CardGlass glass) {
+        QImage image = NotificationCardPainter::renderBase(l, glass, 1, palette);
+        return qAlpha(image.pixel(static_cast<int>(m + 150), static_cast<int>(m + l.card.height() - 4)));
+    };
+    EXPECT_LT(alphaInside(CardGlass::blurred), alphaInside(CardGlass::tinted));
+    EXPECT_LT(alphaInside(CardGlass::tinted), alphaInside(CardGlass::opaque));
+}
+
+TEST(NotificationCardPanel, HoverEasesInAndIsReportedAtOnce) {
+    NotificationCardPanel panel(CardGlass::tinted);
+    std::vector<bool> reported;
+    panel.onHover = [&](bool hovering) { reported.push_back(hovering); };
+    panel.setCard(card(broadcast()), true);
+    panel.show();
+    ASSERT_TRUE(settles(panel));
+    QPointF middle = panel.cardRect()->center();
+    sendMouse(panel, QEvent::MouseMove, middle);
+    EXPECT_EQ(reported, std::vector<bool>{true}) << "the presenter hears of it before the ease";
+    EXPECT_LT(panel.look().hover, 1);
+    EXPECT_TRUE(panel.isMoving());
+    ASSERT_TRUE(settles(panel, 1000));
+    EXPECT_EQ(panel.look().hover, 1);
+    sendMouse(panel, QEvent::MouseMove, panel.cardRect()->topLeft() - QPointF(30, 30));
+    EXPECT_EQ(reported, (std::vector<bool>{true, false}));
+    ASSERT_TRUE(settles(panel, 1000));
+    EXPECT_EQ(panel.look().hover, 0);
+}
+
+TEST(NotificationCardPanel, ThePressSpringsInAndOutAndStops) {
+    NotificationCardPanel panel(CardGlass::tinted);
+    int clicks = 0;
+    panel.onButton = [&] { ++clicks; };
+    CardPresentation shown = card(broadcast(Type::openUrl, "https://youtu.be/x"));
+    panel.setCard(shown, true);
+    panel.show();
+    ASSERT_TRUE(settles(panel));
+    QPointF button = panel.cardRect()->topLeft() + NotificationCardLayout::make(shown).buttonRect.center();
+    sendMouse(panel, QEvent::MouseMove, button);
+    sendMouse(panel, QEvent::MouseButtonPress, button);
+    EXPECT_TRUE(panel.look().buttonPressed);
+    EXPECT_LT(panel.look().press, 0.5) << "the scale springs, it does not jump";
+    ASSERT_TRUE(settles(panel, 2000));
+    EXPECT_NEAR(panel.look().press, 1, 1e-6);
+    sendMouse(panel, QEvent::MouseButtonRelease, button);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_FALSE(panel.look().buttonPressed);
+    ASSERT_TRUE(settles(panel, 2000));
+    EXPECT_NEAR(panel.look().press, 0, 1e-6);
+}
+
+TEST(NotificationCardPanel, ANewFigureCountsUpInPlace) {
+    NotificationCardPanel panel(CardGlass::tinted);
+    CardPresentation shown = updateCard({}, UpdateProgress::downloading(0.12));
+    panel.setCard(shown, true);
+    panel.show();
+    ASSERT_TRUE(settles(panel));
+    shown.content = CardPresentation::Update{"2.4.0", {}, UpdateProgress::downloading(0.13)};
+    panel.setCard(shown, true);
+    EXPECT_FALSE(panel.isAnimating()) << "the same card: no entrance again";
+    EXPECT_EQ(panel.look().captionFrom.toStdString(), "Downloading 12%");
+    EXPECT_TRUE(panel.isMoving());
+    ASSERT_TRUE(settles(panel, 2000));
+    EXPECT_TRUE(panel.look().captionFrom.isEmpty());
+    // A new card shows its caption at once.
+    panel.setCard(updateCard({}, UpdateProgress::downloading(0.5)), true);
+    EXPECT_TRUE(panel.look().captionFrom.isEmpty());
+}
+
+TEST(NotificationCardPanel, AnIndeterminateBarRunsOnlyWhileItShows) {
+    NotificationCardPanel panel(CardGlass::tinted);
+    panel.setCard(updateCard({}, UpdateProgress::installing()), true);
+    ASSERT_TRUE(settles(panel)) << "hidden: nothing runs";
+    panel.show();
+    EXPECT_TRUE(panel.isMoving());
+    double phase = panel.look().barPhase;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return panel.look().barPhase != phase; }, 2000));
+    panel.hide();
+    EXPECT_FALSE(panel.isMoving());
+    panel.show();
+    EXPECT_TRUE(panel.isMoving());
+    // A known fraction, or no bar at all: still.
+    panel.setCard(updateCard({}, UpdateProgress::downloading(0.4)), true);
+    EXPECT_TRUE(settles(panel));
+    panel.setCard(std::nullopt, true);
+    EXPECT_TRUE(settles(panel));
+}
+
 TEST(NotificationCardWindow, RestsEightPointsUnderTheColumnCentred) {
     QRectF screen(0, 0, 1920, 1080);
     QRectF available(0, 30, 1920, 1050);
@@ -198,13 +341,35 @@ TEST(NotificationCardPainter, WritesSamplesWhenAsked) {
     Announcement a = broadcast(Type::openUrl, "https://youtu.be/x");
     a.actionLabel = "Watch";
     a.message = "Nine new charms hang in the winter collection, with a frosted rope to match. Open the Library to see them all.";
-    const std::pair<const char*, CardPresentation> samples[] = {
-        {"broadcast", card(a)},
-        {"update", updateCard({"Nine new charms", "Faster start", "A frosted rope"})},
-        {"downloading", updateCard({}, UpdateProgress::downloading(0.4))},
+    auto lookWith = [](auto change) {
+        NotificationCardLook look;
+        change(look);
+        return look;
     };
-    for (const auto& [name, presentation] : samples) {
-        QImage image = NotificationCardPainter::render(NotificationCardLayout::make(presentation), {true}, CardGlass::tinted, 2, palette);
+    NotificationCardLook hovered = lookWith([](NotificationCardLook& l) { l.hover = 1; });
+    NotificationCardLook halfHovered = lookWith([](NotificationCardLook& l) { l.hover = 0.5; });
+    NotificationCardLook pressed = lookWith([](NotificationCardLook& l) {
+        l.hover = 1;
+        l.buttonHovered = l.buttonPressed = true;
+        l.press = 0.6;
+    });
+    NotificationCardLook counting = lookWith([](NotificationCardLook& l) {
+        l.captionFrom = QStringLiteral("Downloading 39%");
+        l.captionProgress = 0.4;
+    });
+    NotificationCardLook running = lookWith([](NotificationCardLook& l) { l.barPhase = 0.45; });
+    const std::tuple<const char*, CardPresentation, NotificationCardLook, CardGlass> samples[] = {
+        {"broadcast", card(a), hovered, CardGlass::tinted},
+        {"broadcast-half-hover", card(a), halfHovered, CardGlass::tinted},
+        {"broadcast-pressed", card(a), pressed, CardGlass::tinted},
+        {"broadcast-blurred", card(a), {}, CardGlass::blurred},
+        {"update", updateCard({"Nine new charms", "Faster start", "A frosted rope"}), {}, CardGlass::tinted},
+        {"downloading", updateCard({}, UpdateProgress::downloading(0.4)), {}, CardGlass::tinted},
+        {"downloading-counting", updateCard({}, UpdateProgress::downloading(0.4)), counting, CardGlass::tinted},
+        {"installing", updateCard({}, UpdateProgress::installing()), running, CardGlass::tinted},
+    };
+    for (const auto& [name, presentation, look, glass] : samples) {
+        QImage image = NotificationCardPainter::render(NotificationCardLayout::make(presentation), look, glass, 2, palette);
         QImage shown(image.size(), QImage::Format_ARGB32);
         shown.fill(QColor(90, 90, 90));
         QPainter p(&shown);

@@ -1,7 +1,9 @@
+#include "Services/TitledWindows.h"
 #include "StudioRig.h"
 #include "Views/Customize/ButtonStyles.h"
 #include "Views/Customize/LabeledSlider.h"
 #include "Views/Customize/SegmentedPicker.h"
+#include "Views/Customize/StyleMotion.h"
 #include "Views/Studio/CharmStudioView.h"
 #include "Views/Studio/CharmStudioViewModel.h"
 #include "Views/Studio/CharmStudioWindowController.h"
@@ -23,6 +25,9 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QDragEnterEvent>
+#include <QElapsedTimer>
+#include <QMimeData>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -99,18 +104,25 @@ TEST(CharmStudioViewTests, AnOpenPictureShowsThePanelsAndPreviews) {
     EXPECT_GE(view.propertiesPanel()->width(), 236);
     keepShot(view, "charm");
 
-    // The charm stage's dark backdrop, in its corner away from the charm's shadow.
+    // The charm stage's dark backdrop, in its corner away from the charm's shadow; the corner
+    // itself is cut round.
     QWidget* charmStage = view.previewPanel()->charmStage();
-    EXPECT_EQ(pixel(*charmStage, QPoint(3, 3)), QColor(33, 33, 33));
+    EXPECT_EQ(pixel(*charmStage, QPoint(6, 6)), QColor(33, 33, 33));
+    const auto inPanel = [&](QPoint at) { return pixel(*view.previewPanel(), charmStage->mapTo(view.previewPanel(), at)); };
+    EXPECT_EQ(inPanel(QPoint(charmStage->width() / 2, 1)), QColor(33, 33, 33)); // inside the 1-point border
+    EXPECT_NE(inPanel(QPoint(0, 0)), QColor(33, 33, 33));
+    EXPECT_NE(inPanel(QPoint(charmStage->width() - 1, charmStage->height() - 1)), QColor(33, 33, 33));
 
     view.previewPanel()->setMode(StudioPreviewMode::cutout);
     QApplication::processEvents();
     keepShot(view, "cutout");
-    // The checkerboard's two greys, the darker square first in its top-left corner.
+    // The checkerboard's two greys, the darker square first in its top-left corner, which is
+    // cut round.
     auto* board = view.previewPanel()->cutoutStage();
-    EXPECT_EQ(pixel(*board, QPoint(3, 3)), QColor(204, 204, 204));
-    EXPECT_EQ(pixel(*board, QPoint(11, 3)), QColor(235, 235, 235));
-    EXPECT_EQ(pixel(*board, QPoint(11, 11)), QColor(204, 204, 204));
+    EXPECT_EQ(pixel(*board, QPoint(6, 6)), QColor(204, 204, 204));
+    EXPECT_EQ(pixel(*board, QPoint(13, 5)), QColor(235, 235, 235));
+    EXPECT_EQ(pixel(*board, QPoint(13, 13)), QColor(204, 204, 204));
+    EXPECT_NE(pixel(*board, QPoint(0, 0)), QColor(204, 204, 204));
 
     view.previewPanel()->setMode(StudioPreviewMode::onRope);
     QApplication::processEvents();
@@ -178,6 +190,7 @@ TEST(CharmStudioViewTests, TheWindowIsMadeOnceAndDropsItsViewWhenClosed) {
     ASSERT_TRUE(window);
     EXPECT_EQ(window->windowTitle(), "AI Charm Studio");
     EXPECT_EQ(window->windowRole(), "studio");
+    EXPECT_TRUE(TitledWindows::isMarked(window));
     rig.settle();
     EXPECT_EQ(received, 1);
     ASSERT_TRUE(controller.content());
@@ -225,4 +238,100 @@ TEST(CharmStudioViewTests, TheCreatePageIsEmptyOfTheStripWithoutCharms) {
     page.show();
     EXPECT_TRUE(page.recentTiles().empty());
     EXPECT_FALSE(page.recentStrip()->isVisible());
+}
+
+namespace {
+
+// A drag of one picture over the page, and its leaving.
+void dragOver(CreatePage& page, const std::filesystem::path& file) {
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile(QString::fromStdString(file.string()))});
+    QDragEnterEvent enter(QPoint(page.width() / 2, page.height() / 2), Qt::CopyAction, &files, Qt::LeftButton,
+                          Qt::NoModifier);
+    QApplication::sendEvent(&page, &enter);
+}
+void dragAway(CreatePage& page) {
+    QDragLeaveEvent leave;
+    QApplication::sendEvent(&page, &leave);
+}
+
+// Runs with the system's reduced-motion flag on, and puts it back.
+struct ReducedMotion {
+    ReducedMotion() { StyleMotion::setSystemReducesMotion(true); }
+    ~ReducedMotion() { StyleMotion::setSystemReducesMotion(false); }
+};
+
+} // namespace
+
+TEST(CharmStudioViewTests, TheDropTargetSpringsLargerUnderADragAndBackWhenItLeaves) {
+    Rig rig;
+    CreatePage page(rig.context, rig.manager);
+    page.resize(900, 600);
+    page.show();
+    QWidget* target = page.dropTarget();
+    // Just outside the plate's left edge (26 points in), where only the grown plate reaches.
+    const QPoint beside(26 - 2, target->height() / 2);
+    const QColor atRest = pixel(*target, beside);
+    EXPECT_EQ(page.dropTargetScale(), 1);
+
+    dragOver(page, rig.picture("box.png"));
+    EXPECT_TRUE(page.isTargeted());
+    EXPECT_TRUE(page.isSymbolBouncing());
+    EXPECT_TRUE(page.isDropTargetMoving());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !page.isDropTargetMoving(); }, 5000)); // both motions end
+    EXPECT_DOUBLE_EQ(page.dropTargetScale(), 1.012);
+    EXPECT_NE(pixel(*target, beside), atRest);
+    keepShot(page, "create-targeted");
+
+    dragAway(page);
+    EXPECT_FALSE(page.isTargeted());
+    EXPECT_TRUE(page.isSymbolBouncing()); // the symbol bounces at each change
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !page.isDropTargetMoving(); }, 5000));
+    EXPECT_EQ(page.dropTargetScale(), 1);
+    EXPECT_EQ(pixel(*target, beside), atRest);
+}
+
+TEST(CharmStudioViewTests, UnderReducedMotionTheDropTargetChangesAtOnce) {
+    ReducedMotion reduced;
+    Rig rig;
+    CreatePage page(rig.context, rig.manager);
+    page.resize(900, 600);
+    page.show();
+    dragOver(page, rig.picture("box.png"));
+    EXPECT_DOUBLE_EQ(page.dropTargetScale(), 1.012);
+    EXPECT_FALSE(page.isDropTargetMoving());
+    EXPECT_FALSE(page.isSymbolBouncing());
+    dragAway(page);
+    EXPECT_EQ(page.dropTargetScale(), 1);
+}
+
+TEST(CharmStudioViewTests, ARecentTileGrowsEasingOutUnderThePointer) {
+    Rig rig;
+    rig.manager.saveImport(processed(), "Pebble", false);
+    CreatePage page(rig.context, rig.manager);
+    page.resize(900, 600);
+    page.show();
+    ASSERT_EQ(page.recentTiles().size(), 1u);
+    QWidget* tile = page.recentTiles().front();
+    const QColor plateBefore = pixel(*tile, QPoint(tile->width() / 2, 6));
+
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QApplication::sendEvent(tile, &enter);
+    EXPECT_TRUE(page.isTileMoving(0));
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !page.isTileMoving(0); }, 5000));
+    EXPECT_GE(clock.elapsed(), 100); // an ease-out of 0.14 s, not a jump
+    EXPECT_DOUBLE_EQ(page.tileScale(0), 1.05);
+    EXPECT_NE(pixel(*tile, QPoint(tile->width() / 2, 6)), plateBefore); // the plate shows
+
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(tile, &leave);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !page.isTileMoving(0); }, 5000));
+    EXPECT_EQ(page.tileScale(0), 1);
+
+    ReducedMotion reduced;
+    QApplication::sendEvent(tile, &enter);
+    EXPECT_FALSE(page.isTileMoving(0));
+    EXPECT_DOUBLE_EQ(page.tileScale(0), 1.05);
 }
