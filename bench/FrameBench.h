@@ -3,7 +3,8 @@
 // One frame of the rope canvas with warm caches, painted the way the overlay paints it: serially
 // on a pool thread, into a canvas of the shipped panel's size. Each benchmark reports the median
 // and 99th percentile of the frame's wall time and of the CPU time of the thread that painted it
-// (the calling thread only waits).
+// (the calling thread works out the frame's damage, as the overlay's main thread does, then
+// waits).
 //
 // `whole` frames clear and draw the whole panel; `damaged` frames clear only the region the rope
 // covered in the last frame and covers in this one, as the overlay repaints. Either is painted
@@ -77,8 +78,8 @@ inline double percentile(std::vector<double> values, int percent) {
 // them: serially on the pool thread, with the frame's region cleared and set as the clip.
 class FramePainter {
 public:
-    FramePainter(double scale, Repaint repaint, FramePart part = wholeFrame)
-        : panel_(shippedPanelSize()), repaint_(repaint), part_(part),
+    FramePainter(double scale, Repaint repaint, FramePart part = wholeFrame, QSizeF panel = shippedPanelSize())
+        : panel_(panel), repaint_(repaint), part_(part),
           target_(static_cast<int>(std::ceil(panel_.width() * scale)),
                   static_cast<int>(std::ceil(panel_.height() * scale)), QImage::Format_ARGB32_Premultiplied) {
         target_.setDevicePixelRatio(scale);
@@ -89,19 +90,23 @@ public:
     // time in microseconds.
     double render(const RopeScene& scene, bool timed) {
         double cpu = 0;
+        // As the overlay's main thread does before it hands the frame over: the cord routed once,
+        // for the damage and the drawing, and the region to repaint.
+        RopeScene frame = scene;
+        frame.canvas.route = std::make_shared<const RopeCanvasPath>(frame.canvas.ropePathAndStarts());
+        const QRegion region = repaint_ == Repaint::whole
+                                   ? QRegion(QRectF(QPointF(0, 0), panel_).toAlignedRect())
+                                   : damage_.advance(RopeDamage::bounds(frame.canvas, panel_), panel_);
         const std::function<void()> paint = [&] {
             const double start = threadCpuMicros();
             QPainter painter(&target_);
-            const QRegion region = repaint_ == Repaint::whole
-                                       ? QRegion(QRectF(QPointF(0, 0), panel_).toAlignedRect())
-                                       : damage_.advance(RopeDamage::bounds(scene.canvas, panel_), panel_);
             painter.setCompositionMode(QPainter::CompositionMode_Source);
             for (const QRect& r : region) painter.fillRect(r, Qt::transparent);
             painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
             // The overlay paints under its update region as the clip.
             painter.setClipRegion(region);
             painter.setRenderHint(QPainter::Antialiasing);
-            part_(scene, painter, panel_);
+            part_(frame, painter, panel_);
             painter.end();
             cpu = threadCpuMicros() - start;
         };
@@ -120,10 +125,12 @@ private:
 };
 
 // Paints `frames` in turn, over and over, on a panel-sized canvas at the benchmark's scale
-// (its first argument). Every frame is painted once before timing, so caches are warm.
+// (its first argument). Every frame is painted once before timing, so caches are warm;
+// `beforePass` runs untimed before each timed pass through the frames.
 inline void paintFrames(benchmark::State& state, const std::vector<RopeScene>& frames, Repaint repaint,
-                        FramePart part = wholeFrame) {
-    FramePainter painter(static_cast<double>(state.range(0)), repaint, part);
+                        FramePart part = wholeFrame, QSizeF panel = shippedPanelSize(),
+                        const std::function<void()>& beforePass = {}) {
+    FramePainter painter(static_cast<double>(state.range(0)), repaint, part, panel);
     const auto render = [&](const RopeScene& scene, bool timed) { return painter.render(scene, timed); };
     for (const RopeScene& scene : frames) render(scene, false);
     std::vector<double> wall, paint;
@@ -131,6 +138,11 @@ inline void paintFrames(benchmark::State& state, const std::vector<RopeScene>& f
     const DeviceImageCache& images = DeviceImageCache::shared();
     const std::uint64_t hits = images.hits(), misses = images.misses();
     for (auto _ : state) {
+        if (next == 0 && beforePass) {
+            state.PauseTiming();
+            beforePass();
+            state.ResumeTiming();
+        }
         const auto start = std::chrono::steady_clock::now();
         const double cpu = render(frames[next], true);
         wall.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());

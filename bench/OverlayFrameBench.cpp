@@ -3,10 +3,21 @@
 // still scene is the rope at rest; the swinging one cycles through two seconds of a swing at 120
 // frames a second, so every frame turns and moves the charms. Painting-thread CPU and wall time,
 // median and 99th percentile, whole-panel and damaged repaints.
+//
+// The program scene is what the running program paints on the desktop harness of
+// bench/overlay/overlay-cpu: its settings and charms, stepped by the overlay's own view model at
+// 60 frames a second through the first 20 s of the start swing, on the panel it places on that
+// screen, repainting the region the overlay damages, from an empty turned-image cache as after
+// a start. programMain is the main thread's own part of those frames.
 // Before any Qt header: the layout's `slots` member would meet Qt's keyword macro.
 #include "Physics/RopeSimulation.h"
+#include "Models/Charms/PictureParts.h"
 #include "Platform/ExecutableResourceFolder.h"
+#include "Platform/MemoryUserDefaults.h"
+#include "Services/OverlayPlacement.h"
+#include "Services/SettingsStore.h"
 #include "Utilities/ResourceFolder.h"
+#include "Views/Overlay/OverlayViewModel.h"
 
 #include "../tests/Views/Overlay/CharmScenes.h"
 #include "FrameBench.h"
@@ -88,6 +99,90 @@ std::vector<RopeScene> swingingFrames() {
     return frames;
 }
 
+// The harness's settings (bench/overlay/overlay-cpu) and its screen, 2560 x 1600 pixels at 2x.
+constexpr const char* kProgramSettings = R"({"anchor": "topCenter", "horizontalOffset": 0, "verticalOffset": 0,
+    "charmSize": 1, "ropeLength": 1, "startupAnimation": false, "glow": "strong",
+    "charms": ["star", "heart", "diamond"], "motion": "full"})";
+constexpr Rect kProgramScreen{0, 0, 1280, 800};
+constexpr int kProgramSeconds = 20;
+
+struct ProgramFrames {
+    QSizeF panel;
+    std::vector<RopeScene> frames;
+};
+
+// The program's rope as its overlay makes it, with the harness's settings, just started.
+struct ProgramRope {
+    MemoryUserDefaults defaults;
+    SettingsStore store{defaults};
+    OverlaySettings settings = OverlaySettings::decode(Json::parse(kProgramSettings));
+    OverlayServices services = OverlayServices::standalone(store);
+    RopeSimulation simulation{RopeConfiguration::standard(), {}, CharmMetrics::standard(), std::nullopt,
+                              RopeStyle::thread, RopeTimeProfile::afternoon};
+    std::unique_ptr<OverlayViewModel> model;
+    QSizeF panel;
+
+    ProgramRope() {
+        store.update([&](AppSettings& s) { s.overlay = settings; });
+        model = std::make_unique<OverlayViewModel>(store, services, simulation, [] { return 9; });
+        const OverlayPlacement::Frame frame = OverlayPlacement::frame(
+            settings, kProgramScreen, PictureParts::ropeLength(settings), RopeConfiguration::standard().maximumReachRatio);
+        panel = QSizeF(std::ceil(frame.panel.width), std::ceil(frame.panel.height)); // as the panel's geometry
+        model->decideIntro(settings, true);
+        model->resize({panel.width(), panel.height() - (frame.panel.height - frame.canvas.height)});
+        model->start();
+        // The hour the harness runs at changes the swing's damping: always the morning's here.
+        simulation.setTimeProfile(RopeTimeProfile::morning);
+    }
+};
+
+// `rate` frames a second of the program's start swing, each the canvas its panel paints.
+ProgramFrames programFrames(double rate = 60) {
+    ProgramRope rope;
+    ProgramFrames out{rope.panel, {}};
+    for (int i = 0; i < kProgramSeconds * rate; ++i) {
+        rope.model->advance(1 / rate);
+        out.frames.push_back({rope.model->canvas(), rope.panel});
+    }
+    return out;
+}
+
+// The overlay's main thread's own part of each frame of the program scene: the view model steps
+// the rope, and the root view takes the canvas, routes its cord and works out the damage.
+void programMain(benchmark::State& state) {
+    std::unique_ptr<ProgramRope> rope;
+    RopeDamage damage;
+    std::vector<double> cpu;
+    int frame = 0;
+    for (auto _ : state) {
+        if (frame++ % (kProgramSeconds * 60) == 0) {
+            state.PauseTiming();
+            rope = std::make_unique<ProgramRope>();
+            damage.reset();
+            state.ResumeTiming();
+        }
+        const double start = threadCpuMicros();
+        rope->model->advance(1.0 / 60);
+        RopeCanvasView canvas = rope->model->canvas();
+        canvas.route = std::make_shared<const RopeCanvasPath>(canvas.ropePathAndStarts());
+        benchmark::DoNotOptimize(damage.advance(RopeDamage::bounds(canvas, rope->panel), rope->panel));
+        cpu.push_back(threadCpuMicros() - start);
+    }
+    state.counters["cpu_median_us"] = percentile(cpu, 50);
+    state.counters["cpu_p99_us"] = percentile(cpu, 99);
+}
+
+const ProgramFrames& programSwing() {
+    static const ProgramFrames frames = programFrames();
+    return frames;
+}
+
+// Each timed pass starts as the program does, with no turned image kept.
+void program(benchmark::State& state) {
+    const ProgramFrames& frames = programSwing();
+    paintFrames(state, frames.frames, Repaint::damaged, wholeFrame, frames.panel, [] { DeviceImageCache::shared().clear(); });
+}
+
 void still(benchmark::State& state) {
     static const std::vector<RopeScene> frames = stillFrames();
     paintFrames(state, frames, static_cast<Repaint>(state.range(1)));
@@ -108,6 +203,14 @@ void clearOnly(benchmark::State& state) {
 
 BENCHMARK(still)->Apply(scalesAndRepaints);
 BENCHMARK(swinging)->Apply(scalesAndRepaints);
+BENCHMARK(program)
+    ->ArgNames({"scale"})
+    ->Arg(1)
+    ->Arg(2)
+    ->Iterations(kProgramSeconds * 60)
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(programMain)->Iterations(kProgramSeconds * 60)->Unit(benchmark::kMicrosecond);
 BENCHMARK(clearOnly)->ArgNames({"scale"})->Arg(1)->Arg(2)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 // Two ways to run besides timing, both over the swinging scene's 240 frames at 2x with damaged
@@ -116,15 +219,28 @@ BENCHMARK(clearOnly)->ArgNames({"scale"})->Arg(1)->Arg(2)->UseRealTime()->Unit(b
 //   looking at the motion slowed down;
 // --count-frames paints each frame once inside `measuredFrame`, so that an instruction count
 //   covers exactly these frames, the same in every build; --count-still does the same with the
-//   still scene painted 240 times.
-int paintCycle(int argc, char** argv, const QString& folder, bool still = false) {
+//   still scene painted 240 times, and --count-program[=RATE] with the program scene (at RATE
+//   frames a second, 60 unless given) from an empty turned-image cache.
+int paintCycle(int argc, char** argv, const QString& folder, const QString& scene) {
     QGuiApplication app(argc, argv);
-    const std::vector<RopeScene> frames =
-        still ? std::vector<RopeScene>(240, stillFrames().front()) : swingingFrames();
-    FramePainter painter(2, Repaint::damaged);
+    ProgramFrames cycle;
+    if (scene == QStringLiteral("still")) {
+        cycle = {shippedPanelSize(), std::vector<RopeScene>(240, stillFrames().front())};
+    } else if (scene.startsWith(QStringLiteral("program"))) {
+        const double rate = scene.size() > 8 ? scene.mid(8).toDouble() : 60;
+        if (!(rate > 0)) return 2;
+        cycle = programFrames(rate);
+        std::fprintf(stderr, "panel %.0f x %.0f points, %zu frames\n", cycle.panel.width(), cycle.panel.height(),
+                     cycle.frames.size());
+    } else {
+        cycle = {shippedPanelSize(), swingingFrames()};
+    }
+    const std::vector<RopeScene>& frames = cycle.frames;
+    FramePainter painter(2, Repaint::damaged, wholeFrame, cycle.panel);
     for (const RopeScene& scene : frames) painter.render(scene, false);
+    DeviceImageCache& images = DeviceImageCache::shared();
+    if (scene.startsWith(QStringLiteral("program"))) images.clear();
     int index = 0;
-    const DeviceImageCache& images = DeviceImageCache::shared();
     std::vector<std::uint64_t> misses;
     for (const RopeScene& scene : frames) {
         const std::uint64_t before = images.misses();
@@ -137,23 +253,26 @@ int paintCycle(int argc, char** argv, const QString& folder, bool still = false)
     // How the image cache fared, for reading the count: misses per frame and how they bunch.
     std::ranges::sort(misses);
     const double mean = std::accumulate(misses.begin(), misses.end(), 0.0) / static_cast<double>(misses.size());
-    std::fprintf(stderr, "image misses per frame: mean %.2f, median %llu, p99 %llu, most %llu\n", mean,
+    std::fprintf(stderr, "image misses per frame: mean %.2f, median %llu, p99 %llu, most %llu; kept %.1f MB\n", mean,
                  static_cast<unsigned long long>(misses[misses.size() / 2]),
                  static_cast<unsigned long long>(misses[misses.size() * 99 / 100]),
-                 static_cast<unsigned long long>(misses.back()));
+                 static_cast<unsigned long long>(misses.back()), static_cast<double>(images.bytes()) / (1 << 20));
     return 0;
 }
 
 int main(int argc, char** argv) {
     tovrel::ResourceFolder::setShared(std::make_shared<tovrel::ExecutableResourceFolder>());
-    const QString write = QStringLiteral("--write-frames=");
+    const QString write = QStringLiteral("--write-frames="), count = QStringLiteral("--count-");
     for (int i = 1; i < argc; ++i) {
         const QString arg = QString::fromLocal8Bit(argv[i]);
-        const bool still = arg == QStringLiteral("--count-still");
-        if (arg.startsWith(write) || arg == QStringLiteral("--count-frames") || still) {
+        if (arg.startsWith(write) || arg.startsWith(count)) {
             if (qEnvironmentVariableIsEmpty("TOVREL_RESOURCES"))
                 qputenv("TOVREL_RESOURCES", TOVREL_BUILD_RESOURCES_DIR);
-            return paintCycle(argc, argv, arg.startsWith(write) ? arg.mid(write.size()) : QString(), still);
+            const QString scene = arg.startsWith(count) ? arg.mid(count.size()) : QString();
+            if (!scene.isEmpty() && scene != QStringLiteral("frames") && scene != QStringLiteral("still") &&
+                !scene.startsWith(QStringLiteral("program")))
+                return 2;
+            return paintCycle(argc, argv, arg.startsWith(write) ? arg.mid(write.size()) : QString(), scene);
         }
     }
     return runFrameBenchmarks(argc, argv);

@@ -124,6 +124,7 @@ void RopeSimulation::step(double deltaTime) {
         ++count;
         noteStillness();
     }
+    if (cordStale_) refreshCord();
     lastStepCount_ = count;
     // Sleep follows simulated time: a frame that ran no step changes nothing, and however the
     // frames slice the steps, every step's motion counts.
@@ -140,7 +141,13 @@ void RopeSimulation::advance(double h) {
     solveConstraints();
     contacts_.close(static_cast<int>(charmLayout_.slots.size()), h);
     enforceMaximumStretch();
-    refreshCord();
+    // Only beads follow the cord from step to step; without them the cord is refreshed once,
+    // after the frame's last step, for the snapshot.
+    if (beads_.empty()) {
+        cordStale_ = true;
+    } else {
+        refreshCord();
+    }
     advanceBeads(h);
 }
 

@@ -281,6 +281,7 @@ private:
     std::array<std::vector<Point>, kInterleavedPasses> passScratch_; // nodes after each interleaved pass
     double layoutAngle_ = 0; // angle of the last chain built
     bool stepped_ = false;   // a step has moved the nodes since the chain was built
+    bool cordStale_ = false; // steps moved the nodes since the cord was last refreshed
     int clampPasses_ = 0;           // passes the last stretch clamp took; all of them when it ran out
 };
 

@@ -30,6 +30,7 @@ double RopeSimulation::knotArc(int charm) const {
 }
 
 void RopeSimulation::refreshCord() {
+    cordStale_ = false;
     if (points_.size() < 2) return;
     curve_.rebuild(
         static_cast<int>(points_.size()), [this](int i) { return points_[static_cast<std::size_t>(i)].position; },

@@ -413,7 +413,9 @@ TEST(RopeSimulationTests, OneStepRunsItsSubStepsInOrder) {
     Access::advance(sim);
     EXPECT_EQ(sim.points()[0].position, sim.anchor());
     EXPECT_EQ(sim.points()[0].previousPosition, sim.anchor());
-    // The cord is refreshed every step, ending at the last node.
+    // A frame's steps leave the cord refreshed after the last of them, ending at the last node
+    // (without beads it is not followed from step to step).
+    sim.step(4 * sim.configuration().fixedTimeStep);
     EXPECT_EQ(sim.curve().samples.back(), sim.points().back().position);
     EXPECT_EQ(sim.charmSpans().size(), 1u);
 }

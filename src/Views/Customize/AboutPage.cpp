@@ -9,6 +9,7 @@
 #include "Views/Customize/CreatorCard.h"
 #include "Views/Customize/CustomizeTheme.h"
 #include "Views/Customize/ToneLabel.h"
+#include "Views/Library/FadeTransition.h"
 #include "Views/Settings/SettingsViewModel.h"
 
 #include <QDateTime>
@@ -27,6 +28,10 @@ using CustomizeTheme::TextStyle;
 using Tone = ToneLabel::Tone;
 
 QString text(const std::string& s) { return QString::fromStdString(s); }
+
+// A new trivia line comes in without a bounce, the old one sinking away as it rises.
+constexpr DampedSpring kFactSpring{0.28, 1};
+constexpr double kFactDrift = 4;
 
 QPushButton* linkButton(const QString& title, TextStyle style, Tone tone, bool underlined) {
     auto* button = new QPushButton(title);
@@ -69,11 +74,13 @@ AboutPage::AboutPage(SettingsViewModel& viewModel, const MonotonicClock& clock, 
     column->addWidget(makeHeader());
 
     statistics_ = new AboutStatistics(counts(viewModel_));
+    statistics_->setReducesMotion([this] { return reducesMotion(); });
     column->addWidget(statistics_);
 
     auto* cards = new QHBoxLayout;
     cards->setSpacing(16);
     secrets_ = new AboutSecrets(viewModel_.secretsFound(), [this] { return askForSecret(); });
+    secrets_->setReducesMotion([this] { return reducesMotion(); });
     cards->addWidget(secrets_, 1, Qt::AlignTop);
     cards->addWidget(new CreatorCard(text(viewModel_.versionDescription())), 1, Qt::AlignTop);
     column->addLayout(cards);
@@ -181,9 +188,16 @@ bool AboutPage::reducesMotion() const { return desktop_ && desktop_->reducesMoti
 void AboutPage::push() {
     if (!reducesMotion()) hero_->setNudge(++nudge_);
     const auto fact = viewModel_.currentCharmFact();
+    const QString line = fact ? text(*fact) : QString();
+    const bool shown = !fact_->isHidden();
+    // The line is known by its text: the same text stays in place.
+    if (shown && fact && line == fact_->text()) return;
+    const bool animated = !reducesMotion() && isVisible();
+    if (shown && animated) FadingSnapshot::fadeOut(fact_, kFactSpring, kFactDrift);
     fact_->setVisible(fact.has_value());
-    fact_->setText(fact ? text(*fact) : QString());
-    fact_->setAccessibleName(fact_->text());
+    fact_->setText(line);
+    fact_->setAccessibleName(line);
+    if (fact && animated) riseIn(fact_, kFactSpring, kFactDrift);
 }
 
 std::int64_t AboutPage::askForSecret() {

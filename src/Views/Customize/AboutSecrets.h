@@ -27,6 +27,8 @@ public:
     static QString description(const Secret& secret);
 
     void setSecretsFound(std::int64_t count);
+    // The system's reduced-motion flag as the page reads it: secrets then change at once.
+    void setReducesMotion(std::function<bool()> reduces) { reducesMotion_ = std::move(reduces); }
     void press();
     const std::optional<Secret>& revealed() const { return revealed_; }
     const SecretVault& vault() const { return vault_; }
@@ -37,15 +39,18 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void showSecret();
+    void showSecret(bool animated);
+    bool animates() const;
 
     std::function<std::int64_t()> ask_;
+    std::function<bool()> reducesMotion_;
     SecretVault vault_;
     std::optional<Secret> revealed_;
     SoftButton* button_ = nullptr;
     QLabel* progress_ = nullptr;
     QWidget* stage_ = nullptr;
     QVBoxLayout* stageLayout_ = nullptr;
+    QWidget* shown_ = nullptr; // the revealed secret's lines
 };
 
 } // namespace tovrel

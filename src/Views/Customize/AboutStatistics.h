@@ -4,6 +4,7 @@
 #include <QWidget>
 #include <array>
 #include <cstdint>
+#include <functional>
 
 class QLabel;
 
@@ -22,16 +23,24 @@ public:
     static QString summary(const Counts& counts);
 
     explicit AboutStatistics(Counts counts, QWidget* parent = nullptr);
+    // A changed figure rolls its changed digits upwards while the row is on screen and motion is
+    // not reduced.
     void setCounts(Counts counts);
+    void setReducesMotion(std::function<bool()> reduces) { reducesMotion_ = std::move(reduces); }
     QString figureText(int index) const;
+    bool isRolling() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
+    class Figure;
+    void display(Counts counts, bool animated);
+
     Counts counts_;
-    std::array<QLabel*, 4> values_{};
+    std::array<Figure*, 4> values_{};
+    std::function<bool()> reducesMotion_;
 };
 
 } // namespace tovrel

@@ -1,5 +1,6 @@
 #include "Views/Customize/StyleMotion.h"
 
+#include <QSignalBlocker>
 #include <QVariantAnimation>
 #include <cmath>
 #include <numbers>
@@ -38,29 +39,44 @@ void StyleMotion::setSystemReducesMotion(bool reduces) { reducesMotion = reduces
 AnimatedValue::AnimatedValue(double initial, std::function<void()> onChange, QObject* parent)
     : QObject(parent), value_(initial), target_(initial), onChange_(std::move(onChange)),
       animation_(new QVariantAnimation(this)) {
+    // The animation runs its progress linearly; the easing maps it onto the way to the target.
+    animation_->setStartValue(0.0);
+    animation_->setEndValue(1.0);
     connect(animation_, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
-        value_ = v.toDouble();
+        const double progress = v.toDouble();
+        value_ = progress >= 1 ? target_ : from_ + (target_ - from_) * easing_(progress);
         if (onChange_) onChange_();
     });
 }
 
 void AnimatedValue::animateTo(double target, StyleMotion::Kind kind, int easeOutMilliseconds) {
+    if (easeOutMilliseconds > 0) {
+        const QEasingCurve out(QEasingCurve::OutQuad);
+        run(target, easeOutMilliseconds, [out](double p) { return out.valueForProgress(p); });
+        return;
+    }
+    const QEasingCurve curve = StyleMotion::curve(kind);
+    run(target, StyleMotion::durationMilliseconds(kind), [curve](double p) { return curve.valueForProgress(p); });
+}
+
+void AnimatedValue::animateTo(double target, const DampedSpring& spring) {
+    run(target, static_cast<int>(std::lround(spring.settlingTime() * 1000)), [spring](double p) { return spring.eased(p); });
+}
+
+void AnimatedValue::run(double target, int milliseconds, std::function<double(double)> easing) {
     if (target == target_ && (isAnimating() || value_ == target)) return;
     target_ = target;
     animation_->stop();
-    if (followsReducedMotion_ && StyleMotion::systemReducesMotion()) {
+    if ((followsReducedMotion_ && StyleMotion::systemReducesMotion()) || milliseconds <= 0) {
         jumpTo(target);
         return;
     }
-    animation_->setStartValue(value_);
-    animation_->setEndValue(target);
-    if (easeOutMilliseconds > 0) {
-        animation_->setEasingCurve(QEasingCurve::OutQuad);
-        animation_->setDuration(easeOutMilliseconds);
-    } else {
-        animation_->setEasingCurve(StyleMotion::curve(kind));
-        animation_->setDuration(StyleMotion::durationMilliseconds(kind));
-    }
+    from_ = value_;
+    easing_ = std::move(easing);
+    // A new duration re-reads the old progress and starting rewinds it to 0, where the value
+    // already is: no change to tell, and none inside the caller's own call.
+    const QSignalBlocker quiet(animation_);
+    animation_->setDuration(milliseconds);
     animation_->start();
 }
 

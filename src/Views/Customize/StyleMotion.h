@@ -43,14 +43,20 @@ public:
     double target() const { return target_; }
     // Moves to `target` with `kind`; an ease-out of `easeOutMilliseconds` instead when given.
     void animateTo(double target, StyleMotion::Kind kind, int easeOutMilliseconds = 0);
+    // Moves to `target` along a spring of the caller's own, over its settling time.
+    void animateTo(double target, const DampedSpring& spring);
     void jumpTo(double target);
     bool isAnimating() const;
     // Some motions run whatever the system's flag says (their pages say so).
     void setFollowsReducedMotion(bool follows) { followsReducedMotion_ = follows; }
 
 private:
+    void run(double target, int milliseconds, std::function<double(double)> easing);
+
     double value_;
+    double from_ = 0;
     double target_;
+    std::function<double(double)> easing_;
     std::function<void()> onChange_;
     QVariantAnimation* animation_;
     bool followsReducedMotion_ = true;

@@ -4,7 +4,9 @@
 #include "Utilities/Logger.h"
 #include "Views/Customize/ButtonStyles.h"
 #include "Views/Customize/CustomizeTheme.h"
+#include "Views/Customize/StyleMotion.h"
 #include "Views/Customize/ToneLabel.h"
+#include "Views/Library/FadeTransition.h"
 
 #include <QAbstractButton>
 #include <QClipboard>
@@ -245,8 +247,13 @@ void SupportSheet::copyUPI() {
 }
 
 void SupportSheet::showCopied(bool copied) {
+    const bool changes = hasCopied_ != copied;
     hasCopied_ = copied;
+    // The two looks cross over with the shared ease-out, unless the system reduces motion.
+    const bool animated = changes && copy_->isVisible() && !StyleMotion::systemReducesMotion();
+    if (animated) FadingSnapshot::fadeOut(copy_, StyleMotion::Kind::hover);
     copy_->setText(copied ? QStringLiteral("\u2713  Copied") : QStringLiteral("Copy UPI ID"));
+    if (animated) fadeIn(copy_, StyleMotion::Kind::hover);
 }
 
 void SupportSheet::showEvent(QShowEvent* event) {

@@ -7,6 +7,7 @@
 #include "Views/Customize/ButtonStyles.h"
 #include "Views/Customize/CustomizeTheme.h"
 #include "Views/Customize/ToneLabel.h"
+#include "Views/Library/FadeTransition.h"
 
 #include <QKeyEvent>
 #include <QLinearGradient>
@@ -29,6 +30,9 @@ QFont rounded(const QFont& base, double points, QFont::Weight weight, double tra
     if (tracking != 0) f.setLetterSpacing(QFont::AbsoluteSpacing, tracking);
     return f;
 }
+
+// The prompt gives way to the greeting with a light bounce.
+constexpr DampedSpring kGreetingSpring{0.5, 0.85};
 
 ToneLabel* centred(const QString& text, TextStyle style, ToneLabel::Tone tone = ToneLabel::Tone::primary) {
     auto* label = new ToneLabel(text, style, tone);
@@ -210,7 +214,10 @@ void WelcomeCard::submitName() {
 
 void WelcomeCard::showGreeting() {
     askingName_ = false;
+    const bool animated = isVisible() && !(desktop_ && desktop_->reducesMotion());
+    if (animated) FadingSnapshot::fadeOut(stack_->currentWidget(), kGreetingSpring, 0);
     stack_->setCurrentIndex(1);
+    if (animated) riseIn(stack_->currentWidget(), kGreetingSpring, 0);
     setFocus();
 }
 

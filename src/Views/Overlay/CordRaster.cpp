@@ -256,8 +256,6 @@ public:
         for (const Piece& p : pieces_) last = std::max(last, p.row1);
         return last;
     }
-    // The pieces that reach the row last asked for.
-    const std::vector<const Piece*>& current() const { return active_; }
     // In no order: whatever uses them takes a minimum, a maximum or a union over them.
     const std::vector<const Piece*>& at(int y) {
         while (next_ < pieces_.size() && pieces_[next_].row0 <= y) {
@@ -378,10 +376,10 @@ public:
                     const Line& l = lines_[static_cast<std::size_t>(s.line)];
                     if (l.pieces.empty() || l.left > l.right) continue;
                     if (runs[i] > i + 1) {
-                        drawRun(i, runs[i], l, row, cy, width);
+                        drawRun(i, runs[i], l, row);
                         continue;
                     }
-                    const Span within = reach(l, cy, s.extent, width);
+                    const Span within = reach(l, s.extent);
                     for (int x = within.x0; x <= within.x1; ++x) {
                         const double c = s.profile(l.distance[static_cast<std::size_t>(x)]);
                         if (c > 0) blend(row[x], s.source.at(x + 0.5, cy), c);
@@ -452,21 +450,18 @@ private:
     }
 
     // The pixels of the row a stroke of `extent` along `l` can reach: narrower than the line's
-    // reach for all but its widest stroke.
-    static Span reach(const Line& l, double cy, double extent, int width) {
+    // reach for all but its widest stroke. A stroke covers exactly the pixels nearer the line
+    // than its extent, so the span is read off the row's distances from both ends inwards.
+    static Span reach(const Line& l, double extent) {
         if (extent >= l.extent) return {l.left, l.right};
-        Span out{width, -1};
-        for (const Piece* p : l.pieces.current()) {
-            if (const auto span = spanOf(*p, cy, extent, width)) {
-                out.x0 = std::min(out.x0, span->x0);
-                out.x1 = std::max(out.x1, span->x1);
-            }
-        }
-        return {std::max(out.x0, l.left), std::min(out.x1, l.right)};
+        int x0 = l.left, x1 = l.right;
+        while (x0 <= x1 && !(l.distance[static_cast<std::size_t>(x0)] < extent)) ++x0;
+        while (x1 > x0 && !(l.distance[static_cast<std::size_t>(x1)] < extent)) --x1;
+        return {x0, x1};
     }
 
     // Strokes [first, end) of one colour along line `l`, blended once per pixel.
-    void drawRun(std::size_t first, std::size_t end, const Line& l, std::uint32_t* row, double cy, int width) const {
+    void drawRun(std::size_t first, std::size_t end, const Line& l, std::uint32_t* row) const {
         const std::uint32_t colour = strokes_[first].source.opaque();
         double extent = 0;
         for (std::size_t k = first; k < end; ++k) extent = std::max(extent, strokes_[k].extent);
@@ -486,7 +481,7 @@ private:
             innerEdge = std::min(innerEdge, edge[k] - 1);
             outerEdge = std::max(outerEdge, edge[k]);
         }
-        const Span within = reach(l, cy, extent, width);
+        const Span within = reach(l, extent);
         for (int x = within.x0; x <= within.x1; ++x) {
             const double d = l.distance[static_cast<std::size_t>(x)];
             if (d >= outerEdge) continue;

@@ -197,7 +197,6 @@ void DeviceImageCache::draw(QPainter& painter, const QRectF& into, const QImage&
             // Qt's slower, differently rounded path.
             p.drawImage(QPointF(0, 0), image);
         }
-        made.setDevicePixelRatio(base.m11());
         std::lock_guard guard(lock_);
         ++misses_;
         entries_.push_front({key, angle, image, made, left, top});
@@ -205,10 +204,12 @@ void DeviceImageCache::draw(QPainter& painter, const QRectF& into, const QImage&
         trimLocked(kByteLimit, 1);
     }
     // Pixel for pixel onto the device: a blit at the painter's opacity and composition mode.
-    const QPointF at = base.inverted().map(QPointF(x + left, y + top));
+    // The image keeps a ratio of 1 and the painter's transform undoes the device's own scale:
+    // with any scale left, Qt takes its scaling path for the draw, many times slower, and under
+    // a clip of several rectangles its general transformed one.
     painter.save();
-    painter.setWorldTransform(QTransform());
-    painter.drawImage(at, made);
+    painter.setWorldTransform(base.inverted());
+    painter.drawImage(QPointF(x + left, y + top), made);
     painter.restore();
 }
 

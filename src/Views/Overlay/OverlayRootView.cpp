@@ -44,24 +44,12 @@ void OverlayRootView::setTracksDrawnShape(bool tracks) {
     tracksShape_ = tracks;
     shape_.clear();
     damage_.reset();
+    changed_.reset();
     update();
 }
 
 RopeCanvasView OverlayRootView::canvas() const {
-    RopeCanvasView canvas;
-    canvas.snapshot = viewModel_.snapshot();
-    canvas.charmSlots = viewModel_.charmSlots();
-    canvas.ropeAppearance = viewModel_.styleTransition().appearance();
-    canvas.ropeStyleLayers = viewModel_.styleTransition().layers();
-    canvas.glow = viewModel_.glow();
-    canvas.isDropTargeted = viewModel_.isDropTargeted();
-    canvas.isAirDropTargeted = viewModel_.isAirDropTargeted();
-    canvas.airDropTargetSlot = viewModel_.airDropTargetSlot();
-    canvas.airDropLabel = viewModel_.airDropLabel();
-    canvas.importSpinnerAngle = viewModel_.importSpinnerAngle();
-    canvas.artworkUsage = ArtworkUsage::overlay;
-    canvas.startsClear = true; // the repaint region is cleared before each frame
-    return canvas;
+    return viewModel_.canvas();
 }
 
 void OverlayRootView::repaintChanges() {
@@ -72,7 +60,10 @@ void OverlayRootView::repaintChanges() {
         return;
     }
     const QSizeF size(width(), height());
-    update(damage_.advance(RopeDamage::bounds(canvas(), size), size));
+    RopeCanvasView frame = canvas();
+    frame.route = std::make_shared<const RopeCanvasPath>(frame.ropePathAndStarts());
+    update(damage_.advance(RopeDamage::bounds(frame, size), size));
+    changed_ = std::move(frame);
 }
 
 void OverlayRootView::resizeEvent(QResizeEvent* event) {
@@ -82,7 +73,9 @@ void OverlayRootView::resizeEvent(QResizeEvent* event) {
 
 void OverlayRootView::paintEvent(QPaintEvent* event) {
     ++paintCount_;
-    const RopeCanvasView canvas = this->canvas();
+    // Every change since is in the kept canvas: each one replaces it.
+    const RopeCanvasView canvas = changed_ ? std::move(*changed_) : this->canvas();
+    changed_.reset();
     const QSizeF size(width(), height());
     const double opacity = viewModel_.opacity();
     const auto draw = [&](QPainter& painter) {

@@ -66,6 +66,9 @@ private:
     OverlayPointer::VelocityTracker tracker_;
     bool dragging_ = false;
     RopeDamage damage_;
+    // The canvas of the last change with its routed cord, for the repaint it asked for: the cord
+    // is routed once a frame, for the damage and the drawing.
+    std::optional<RopeCanvasView> changed_;
     QImage frame_;
     bool tracksShape_ = false;
     std::vector<X11Overlay::IntRect> shape_;

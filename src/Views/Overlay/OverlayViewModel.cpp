@@ -29,6 +29,23 @@ RopeMotion OverlayViewModel::resolvedMotion() const {
     return resolve(services_.motionPreference(), services_.systemReducesMotion());
 }
 
+RopeCanvasView OverlayViewModel::canvas() const {
+    RopeCanvasView canvas;
+    canvas.snapshot = snapshot_;
+    canvas.charmSlots = charmSlots_;
+    canvas.ropeAppearance = styleTransition_.appearance();
+    canvas.ropeStyleLayers = styleTransition_.layers();
+    canvas.glow = glow();
+    canvas.isDropTargeted = isDropTargeted_;
+    canvas.isAirDropTargeted = isAirDropTargeted_;
+    canvas.airDropTargetSlot = airDropTargetSlot_;
+    canvas.airDropLabel = airDropLabel_;
+    canvas.importSpinnerAngle = importSpinnerAngle_;
+    canvas.artworkUsage = ArtworkUsage::overlay;
+    canvas.startsClear = true;
+    return canvas;
+}
+
 void OverlayViewModel::setSnapshot(RopeSnapshot snapshot) {
     if (snapshot == snapshot_) return;
     snapshot_ = std::move(snapshot);

@@ -43,6 +43,8 @@ public:
     const std::optional<std::string>& airDropLabel() const { return airDropLabel_; }
     std::optional<double> importSpinnerAngle() const { return importSpinnerAngle_; }
     ChangeSignal& changed() { return changed_; }
+    // The frame of all the above as the overlay paints it: onto its cleared repaint region.
+    RopeCanvasView canvas() const;
 
     double opacity() const { return settingsStore_.settings().overlay.opacity; }
     GlowLevel glow() const { return settingsStore_.settings().overlay.glow; }

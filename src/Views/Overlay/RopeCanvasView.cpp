@@ -46,7 +46,7 @@ void RopeCanvasView::draw(QPainter& painter, QSizeF size) const {
     // never the web beneath it or the desktop. It covers the cord's reach, not the whole canvas.
     // On a clear target at full strength there is nothing beneath to keep, and the cord is drawn
     // and erased in place, as the buffer would have given it.
-    const PathAndStarts route = ropePathAndStarts();
+    const PathAndStarts route = routed();
     if (startsClear && !snapshot.webBloom && painter.opacity() >= 1 &&
         painter.compositionMode() == QPainter::CompositionMode_SourceOver) {
         painter.save();
@@ -81,7 +81,7 @@ double RopeCanvasView::cordReach() const {
 }
 
 void RopeCanvasView::drawRope(QPainter& painter, double canvasHeight) const {
-    drawRope(painter, canvasHeight, ropePathAndStarts());
+    drawRope(painter, canvasHeight, routed());
 }
 
 void RopeCanvasView::drawRope(QPainter& painter, double canvasHeight, const PathAndStarts& route) const {
@@ -143,6 +143,10 @@ std::vector<CordRouting::SlotRoute> RopeCanvasView::slotRoutes() const {
 std::vector<RopeCanvasView::CordStretch> RopeCanvasView::cordStretches() const {
     if (snapshot.points.size() < 2) return {};
     return CordRouting::cordStretches(cordCurve(), snapshot.charms, slotRoutes(), cordWidth());
+}
+
+RopeCanvasView::PathAndStarts RopeCanvasView::routed() const {
+    return route ? *route : ropePathAndStarts();
 }
 
 RopeCanvasView::PathAndStarts RopeCanvasView::ropePathAndStarts() const {

@@ -34,6 +34,12 @@ struct CharmLayer {
     CharmLayer(CharmRef charm, std::optional<CharmArtwork> artwork, double opacity, double scale);
 };
 
+// The routed cord: one subpath per stretch, and the arc length at which each starts.
+struct RopeCanvasPath {
+    QPainterPath path;
+    std::vector<double> starts;
+};
+
 // Draws one frame of the ornament from a snapshot and its inputs; holds no state of its own.
 struct RopeCanvasView {
     using Hang = CordRouting::Hang;
@@ -57,6 +63,9 @@ struct RopeCanvasView {
     // The painter's target is clear wherever the frame draws (the overlay clears what it
     // repaints): the cord is then drawn and erased in place rather than in a buffer of its own.
     bool startsClear = false;
+    // The routed cord of this very frame when it was worked out already (the overlay routes it
+    // once, for the frame's damage, and draws with the same); else it is routed when needed.
+    std::shared_ptr<const RopeCanvasPath> route;
 
     // The frame, into a painter over a canvas of `size` points. Main thread only.
     void draw(QPainter& painter, QSizeF size) const;
@@ -71,11 +80,9 @@ struct RopeCanvasView {
     RopeCurve cordCurve() const;
     const CharmPalette& cordPalette() const { return ropeAppearance.palette; }
 
-    // The routed cord: one subpath per stretch, and the arc length at which each starts.
-    struct PathAndStarts {
-        QPainterPath path;
-        std::vector<double> starts;
-    };
+    using PathAndStarts = RopeCanvasPath;
+    // `route` when set, else the cord routed now.
+    PathAndStarts routed() const;
     // The cord layer: cord, picture ropes, then the erase behind charms.
     void drawRope(QPainter& painter, double canvasHeight) const;
     void drawRope(QPainter& painter, double canvasHeight, const PathAndStarts& route) const;

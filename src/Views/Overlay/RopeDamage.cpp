@@ -53,7 +53,7 @@ QRectF RopeDamage::bounds(const RopeCanvasView& canvas, QSizeF size) {
 
     const double height = size.height();
     const double r = canvas.cordReach() + kSpill;
-    QRectF out = canvas.ropePathAndStarts().path.boundingRect().adjusted(-r, -r, r, r);
+    QRectF out = canvas.routed().path.boundingRect().adjusted(-r, -r, r, r);
 
     const auto strength = tovrel::strength(canvas.glow);
     const double spread = strength ? strength->spread() : 0.0;

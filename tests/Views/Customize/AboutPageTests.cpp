@@ -7,10 +7,12 @@
 #include "Views/Customize/AboutSecrets.h"
 #include "Views/Customize/AboutStatistics.h"
 #include "Views/Customize/SharedStyles.h"
+#include "Views/Library/FadeTransition.h"
 
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QGraphicsEffect>
 #include <QLabel>
 #include <QTest>
 
@@ -52,15 +54,30 @@ TEST(AboutPage, ASecretPressCountsOneAndShowsIt) {
     EXPECT_EQ(page.secrets()->progressLabel()->text(), "10 more until something else");
 }
 
+namespace {
+
+// The About page on screen, the camera charm hung.
+struct CameraPage {
+    explicit CameraPage(bool reducesMotion) : desktop(reducesMotion) {
+        fixture.store.update([](AppSettings& s) { s.overlay.setCharm(CharmID::builtIn(CharmKind::camera)); });
+        model = fixture.makeViewModel();
+        page = std::make_unique<AboutPage>(*model, clock, &desktop);
+        page->show();
+    }
+    test::SettingsFixture fixture;
+    ManualClock clock;
+    MemoryDesktopSettings desktop;
+    std::unique_ptr<SettingsViewModel> model;
+    std::unique_ptr<AboutPage> page;
+};
+
+} // namespace
+
 TEST(AboutPage, PushShowsTheFactAndReducedMotionKeepsTheHeroStill) {
     for (bool reduces : {false, true}) {
-        test::SettingsFixture fixture;
-        fixture.store.update([](AppSettings& s) { s.overlay.setCharm(CharmID::builtIn(CharmKind::camera)); });
-        auto model = fixture.makeViewModel();
-        ManualClock clock;
-        MemoryDesktopSettings desktop(reduces);
-        AboutPage page(*model, clock, &desktop);
-        page.show();
+        CameraPage shown(reduces);
+        test::SettingsFixture& fixture = shown.fixture;
+        AboutPage& page = *shown.page;
         EXPECT_FALSE(page.factLabel()->isVisible());
         page.push();
         EXPECT_TRUE(page.factLabel()->isVisible());
@@ -84,4 +101,30 @@ TEST(AboutPage, WithoutAPaymentIdOrReleaseNotesTheirEntriesAreLeftOut) {
     EXPECT_NE(given.findChild<QWidget*>("releaseNotes"), nullptr);
     given.findChild<QAbstractButton*>("aboutSupport")->click();
     EXPECT_EQ(supports, 1);
+}
+
+TEST(AboutPage, ChangesMoveUnlessMotionIsReduced) {
+    for (bool reduces : {false, true}) {
+        SCOPED_TRACE(reduces ? "reduced motion" : "motion");
+        CameraPage shown(reduces);
+        AboutPage& page = *shown.page;
+        const auto leaving = [&] { return page.findChildren<FadingSnapshot*>().size(); };
+
+        page.push();
+        page.secrets()->button()->click();
+        page.secrets()->button()->click(); // common secrets never repeat back to back: the old one leaves
+        EXPECT_EQ(page.statistics()->figureText(3), "2"); // the figure holds its new value at once
+        EXPECT_EQ(page.statistics()->isRolling(), !reduces);
+        EXPECT_EQ(leaving() > 0, !reduces);
+        const QWidget* lines = page.secrets()->findChild<QWidget*>("secretLines");
+        ASSERT_NE(lines, nullptr);
+        EXPECT_EQ(lines->graphicsEffect() != nullptr, !reduces);
+
+        // The same trivia line again stays where it is.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return leaving() == 0 && !page.statistics()->isRolling(); }, 3000));
+        page.push();
+        EXPECT_EQ(leaving(), 0u);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return page.factLabel()->graphicsEffect() == nullptr; }, 3000));
+        EXPECT_EQ(page.factLabel()->text(), QString::fromUtf8("Camera · Everywhere — A box that keeps a moment."));
+    }
 }

@@ -12,6 +12,8 @@
 #include <cmath>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace tovrel;
 
 TEST(ButtonStyleTests, PrimaryLookFollowsItsStates) {
@@ -101,6 +103,31 @@ TEST(SharedStyleTests, ReducedMotionJumpsAndOtherwiseAnimates) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return !value.isAnimating(); }, 2000));
     EXPECT_EQ(value.value(), 0);
     EXPECT_GT(changes, 2);
+}
+
+TEST(SharedStyleTests, AMotionTellsOfNoChangeInsideTheCallThatStartsIt) {
+    // Its owner may start a motion from inside its own redraw or layout.
+    int changes = 0;
+    AnimatedValue value(0, [&] { ++changes; }, nullptr);
+    struct Start {
+        const char* name;
+        std::function<void(double)> to;
+    };
+    const Start starts[] = {
+        {"shared", [&](double t) { value.animateTo(t, StyleMotion::Kind::hover); }},
+        {"spring", [&](double t) { value.animateTo(t, DampedSpring{0.3, 1}); }},
+    };
+    for (const Start& start : starts) {
+        SCOPED_TRACE(start.name);
+        for (double target : {1.0, 0.0}) {
+            changes = 0;
+            start.to(target);
+            EXPECT_EQ(changes, 0);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !value.isAnimating(); }, 2000));
+            EXPECT_EQ(value.value(), target);
+            EXPECT_GT(changes, 0);
+        }
+    }
 }
 
 TEST(CreatorTests, MessagesCarryOneEncodedSubject) {

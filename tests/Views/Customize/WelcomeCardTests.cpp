@@ -1,6 +1,7 @@
 #include "Views/Customize/WelcomeCard.h"
 
 #include "Views/Customize/AboutHero.h"
+#include "Views/Library/FadeTransition.h"
 
 #include "Models/Charms/CircleCharm.h"
 #include "Platform/ManualClock.h"
@@ -116,4 +117,17 @@ TEST(WelcomeCard, TheNamesReturnDoesNotAlsoExplore) {
     QTest::keyClick(c.card->nameField(), Qt::Key_Return);
     EXPECT_FALSE(c.card->isAskingName());
     EXPECT_EQ(c.explored, 0);
+}
+
+TEST(WelcomeCard, ThePromptFadesIntoTheGreetingUnlessMotionIsReduced) {
+    for (bool reduces : {false, true}) {
+        Card c(true);
+        c.desktop.setReducesMotion(reduces);
+        c.card->nameField()->setText("Ann");
+        c.card->submitName();
+        EXPECT_FALSE(c.card->isAskingName());
+        EXPECT_TRUE(c.card->greetingTitle()->isVisible()); // there at once, fading in or not
+        EXPECT_EQ(c.card->findChildren<FadingSnapshot*>().size(), reduces ? 0u : 1u);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return c.card->findChildren<FadingSnapshot*>().empty(); }, 3000));
+    }
 }

@@ -108,6 +108,45 @@ TEST(DeviceImageCacheTest, AntialiasedDrawsKeepTheirEdges) {
     }
 }
 
+// As the overlay paints: the painter moved to the view's place in its window, under the frame's
+// damage region of several rectangles. Inside the region the kept image lands exactly where it
+// lands with no region, which is where Qt draws the picture; nothing reaches beyond the region.
+TEST(DeviceImageCacheTest, UnderAMovedPainterAndARegionTheImageLandsWhereQtDrawsIt) {
+    const QImage image = picture();
+    const QRegion region = QRegion(10, 8, 70, 40) | QRegion(40, 30, 60, 50);
+    const auto drawn = [&](double scale, bool cached, bool clipped) {
+        QImage canvas = blankCanvas(120, 100, scale);
+        QPainter p(&canvas);
+        p.translate(7, 5);
+        if (clipped) p.setClipRegion(region);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.translate(48, 40);
+        p.rotate(23);
+        const QRectF into(-30, -22.5, 60, 45);
+        if (cached)
+            DeviceImageCache::shared().draw(p, into, image);
+        else
+            p.drawImage(into, image);
+        p.end();
+        return canvas;
+    };
+    const QRegion reach = region.translated(7, 5);
+    for (const double scale : {1.0, 2.0}) {
+        DeviceImageCache::shared().clear();
+        const QImage whole = drawn(scale, true, false), cut = drawn(scale, true, true);
+        EXPECT_EQ(DeviceImageCache::shared().count(), 1u) << "both draws were served by one kept image";
+        EXPECT_LE(largestChannelDifference(whole, drawn(scale, false, false)), 4) << scale << "x";
+        int wrong = 0;
+        for (int y = 0; y < cut.height(); ++y) {
+            for (int x = 0; x < cut.width(); ++x) {
+                const bool inside = reach.contains(QPoint(static_cast<int>(x / scale), static_cast<int>(y / scale)));
+                if (cut.pixel(x, y) != (inside ? whole.pixel(x, y) : 0u)) ++wrong;
+            }
+        }
+        EXPECT_EQ(wrong, 0) << scale << "x";
+    }
+}
+
 // A kept turn serves every draw within a degree of it; beyond, a new image is made at the asked
 // turn (to a quarter degree). Positions are rounded to half a point.
 TEST(DeviceImageCacheTest, KeptTurnsServeNearbyTurnsAndPositionsAreRounded) {
