@@ -1,5 +1,7 @@
 #include "Platform/FreedMemory.h"
 
+#include <cstdlib> // defines __GLIBC__, which nothing above does
+
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
