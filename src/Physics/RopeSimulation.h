@@ -211,8 +211,10 @@ private:
     struct RigidPass;
     static constexpr int kInterleavedPasses = 4;
     void solveConstraints();
-    std::array<double, kInterleavedPasses> solveInterleavedPasses(int count);
-    template <int Count> void interleave(std::array<double, kInterleavedPasses>& errors);
+    // Each with what the step's passes read, made once per step.
+    double solveDistanceConstraints(const RigidPass& pass);
+    std::array<double, kInterleavedPasses> solveInterleavedPasses(int count, const RigidPass& pass);
+    template <int Count> void interleave(std::array<double, kInterleavedPasses>& errors, const RigidPass& pass);
     bool canSolveInPasses() const;
     bool charmsApartAt(const std::vector<Point>& positions) const;
     void restorePositions(const std::vector<Point>& positions);

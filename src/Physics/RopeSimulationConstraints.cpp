@@ -20,11 +20,12 @@ constexpr int kHeldStretchPasses = 16;
 
 // What a rigid pass reads of the simulation, fixed for the whole step.
 struct RopeSimulation::RigidPass {
-    explicit RigidPass(RopeSimulation& sim)
+    // Without `rigid` (an elastic rope) no rest lengths are filled in.
+    explicit RigidPass(RopeSimulation& sim, bool rigid = true)
         : nodes(sim.points_.data()),
           dragged(sim.dragIndex_.value_or(-1)),
           baseRest(sim.configuration_.segmentLength * sim.reelFraction_),
-          rests(liftedRests(sim, baseRest)) {}
+          rests(rigid ? liftedRests(sim, baseRest) : nullptr) {}
 
     double weight(int node) const { return node == dragged ? 0 : nodes[node].inverseMass; }
 
@@ -174,6 +175,10 @@ double RopeSimulation::solveHeldSpans(double rest) {
 }
 
 double RopeSimulation::solveDistanceConstraints() {
+    return solveDistanceConstraints(RigidPass(*this, ropePhysics_ != RopePhysics::elastic));
+}
+
+double RopeSimulation::solveDistanceConstraints(const RigidPass& pass) {
     const int links = static_cast<int>(points_.size()) - 1;
     double largest = 0;
     if (ropePhysics_ == RopePhysics::elastic) {
@@ -189,7 +194,6 @@ double RopeSimulation::solveDistanceConstraints() {
         // The hot path: the same rigid link as solveLink, walking down the rope with the
         // current node kept in registers (links are solved in order, so node i is final once
         // link i is done), and nothing but arithmetic in the loop.
-        const RigidPass pass(*this);
         RopePoint* nodes = points_.data();
         Point a = nodes[0].position;
         double wa = pass.weight(0);
@@ -408,13 +412,13 @@ void RopeSimulation::restorePositions(const std::vector<Point>& positions) {
 // `Count` passes, each two links behind the one before; the arrays stay in registers once the
 // pass loop is unrolled.
 template <int Count>
-void RopeSimulation::interleave(std::array<double, kInterleavedPasses>& errors) {
+void RopeSimulation::interleave(std::array<double, kInterleavedPasses>& errors, const RigidPass& pass) {
     const int links = static_cast<int>(points_.size()) - 1;
-    const RigidPass pass(*this);
     RopePoint* nodes = points_.data();
     std::array<Point, Count> carried{}; // each pass's current node
     std::array<double, Count> weights{};
-    auto link = [&](int p, int j) {
+    // Inlined, so each pass's index is a constant and its arrays stay in registers.
+    auto link = [&](int p, int j) __attribute__((always_inline)) {
         const auto q = static_cast<std::size_t>(p);
         if (j == 0) {
             carried[q] = nodes[0].position;
@@ -446,13 +450,14 @@ void RopeSimulation::interleave(std::array<double, kInterleavedPasses>& errors) 
     }
 }
 
-std::array<double, RopeSimulation::kInterleavedPasses> RopeSimulation::solveInterleavedPasses(int count) {
+std::array<double, RopeSimulation::kInterleavedPasses> RopeSimulation::solveInterleavedPasses(int count,
+                                                                                            const RigidPass& pass) {
     for (int p = 0; p + 1 < count; ++p) passScratch_[static_cast<std::size_t>(p)].resize(points_.size());
     std::array<double, kInterleavedPasses> errors{};
     switch (count) {
-    case 2: interleave<2>(errors); break;
-    case 3: interleave<3>(errors); break;
-    default: interleave<kInterleavedPasses>(errors); break;
+    case 2: interleave<2>(errors, pass); break;
+    case 3: interleave<3>(errors, pass); break;
+    default: interleave<kInterleavedPasses>(errors, pass); break;
     }
     return errors;
 }
@@ -461,18 +466,20 @@ void RopeSimulation::solveConstraints() {
     const int limit = configuration_.constraintIterations;
     const double tolerance = configuration_.convergenceTolerance;
     const bool interleaved = canSolveInPasses();
+    // Nothing it reads changes within the step: made once, not once a pass.
+    const RigidPass pass(*this, ropePhysics_ != RopePhysics::elastic);
     double error = std::numeric_limits<double>::infinity();
     int iteration = 0;
     while (iteration < limit && error >= tolerance) {
         const int count = interleaved ? std::min(kInterleavedPasses, limit - iteration) : 1;
         if (count < 2) {
-            const double links = solveDistanceConstraints();
+            const double links = solveDistanceConstraints(pass);
             const double charms = separateCharms();
             error = std::max(links, charms);
             ++iteration;
             continue;
         }
-        const auto errors = solveInterleavedPasses(count);
+        const auto errors = solveInterleavedPasses(count, pass);
         bool undone = false;
         for (int p = 0; p + 1 < count; ++p) {
             const auto& after = passScratch_[static_cast<std::size_t>(p)];
