@@ -66,6 +66,10 @@ std::string endpoint() {
 }
 } // namespace Registry
 
+namespace Updates {
+std::string feedURL(const Json& information) { return valueOr(information, kUpdateFeedURLKey, ""); }
+} // namespace Updates
+
 namespace Creator {
 std::string profileURL(const Json& information) { return valueOr(information, kCreatorProfileKey, ""); }
 std::string handle(const Json& information) { return valueOr(information, kCreatorHandleKey, ""); }

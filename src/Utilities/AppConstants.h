@@ -16,6 +16,7 @@ inline constexpr const char* kShortVersionKey = "CFBundleShortVersionString";
 inline constexpr const char* kBuildNumberKey = "CFBundleVersion";
 inline constexpr const char* kCopyrightKey = "NSHumanReadableCopyright";
 inline constexpr const char* kRegistryURLKey = "TovrelRegistryURL";
+inline constexpr const char* kUpdateFeedURLKey = "TovrelUpdateFeedURL";
 inline constexpr const char* kCreatorProfileKey = "TovrelCreatorProfileURL";
 inline constexpr const char* kCreatorHandleKey = "TovrelCreatorHandle";
 inline constexpr const char* kCreatorSupportKey = "TovrelCreatorSupportEmail";
@@ -41,6 +42,11 @@ std::string url(const Json& information = buildInformation());
 // TOVREL_TEST_REGISTRY_URL when set (tests point the registry and the feed at their own peer).
 std::string endpoint();
 } // namespace Registry
+
+namespace Updates {
+// The update feed; the empty string means the program never updates itself.
+std::string feedURL(const Json& information = buildInformation());
+} // namespace Updates
 
 // The creator card's contacts; the empty string means the build names none.
 namespace Creator {

@@ -1,17 +1,11 @@
 #include "Services/Updates/UpdateFeedAddress.h"
 
+#include "Utilities/AppConstants.h"
+
 namespace tovrel::UpdateFeedAddress {
 
-namespace {
-#ifdef TOVREL_UPDATE_FEED_URL
-constexpr const char* compiledFeed = TOVREL_UPDATE_FEED_URL;
-#else
-constexpr const char* compiledFeed = "";
-#endif
-} // namespace
-
 std::string compiled() {
-    return compiledFeed;
+    return AppConstants::Updates::feedURL();
 }
 
 std::string effective([[maybe_unused]] const EnvironmentLookup& environment) {
