@@ -92,16 +92,26 @@ std::optional<std::vector<std::vector<DevicePoint>>> polylines(const QPainterPat
 // One straight piece of a stroke. A capsule has round ends; a dash piece is a box whose ends
 // are butt where the dash ends and run on by half the width where it joins the next piece.
 struct Piece {
-    DevicePoint a;
-    DevicePoint b;
+    DevicePoint a{};
+    DevicePoint b{};
     bool capsule = true;
     bool buttA = false;
     bool buttB = false;
+    // A capsule of a line: whether it starts where the line's previous piece ends.
+    bool joined = false;
     // Derived.
     double ux = 0, uy = 0; // unit direction
     double length = 0;
     double inverseRise = 0; // 1 / (b.y − a.y), or 0 for a level piece
     int row0 = 0, row1 = 0;
+    // A line's capsule: whether the next piece starts where this one ends, and the piece this
+    // one starts from, if any (kept whole, as the rows sort the pieces apart).
+    bool followed = false;
+    struct Before {
+        DevicePoint a;
+        double ux, uy, length;
+    };
+    std::optional<Before> before;
 };
 
 // Coverage of a pixel whose centre lies `d` device pixels from the stroke's centre line. Lines
@@ -112,13 +122,23 @@ struct Profile {
     double operator()(double d) const { return std::clamp(reach + 0.5 - d, 0.0, 1.0) * weight; }
 };
 
-// A premultiplied ARGB32 colour scaled by `factor` (0–255), two channels at a time, rounded.
-[[gnu::always_inline]] inline std::uint32_t scaled(std::uint32_t colour, std::uint32_t factor) {
-    const auto pair = [factor](std::uint32_t channels) {
-        std::uint32_t t = channels * factor + 0x00800080u;
-        return ((t + ((t >> 8) & 0x00ff00ffu)) >> 8) & 0x00ff00ffu;
-    };
-    return pair(colour & 0x00ff00ffu) | (pair((colour >> 8) & 0x00ff00ffu) << 8);
+// A premultiplied ARGB32 colour with its channels apart, one to each 16 bits of a word (blue,
+// red, green, alpha from the lowest), so that one multiplication scales all four.
+using Spread = std::uint64_t;
+
+[[gnu::always_inline]] inline Spread spread(std::uint32_t colour) {
+    return (colour & 0x00ff00ffu) | static_cast<Spread>((colour >> 8) & 0x00ff00ffu) << 32;
+}
+
+[[gnu::always_inline]] inline std::uint32_t packed(Spread channels) {
+    return static_cast<std::uint32_t>(channels) | static_cast<std::uint32_t>(channels >> 32) << 8;
+}
+
+// Each channel scaled by `factor` (0–255), rounded as Qt rounds it.
+[[gnu::always_inline]] inline Spread scaled(Spread channels, std::uint32_t factor) {
+    constexpr Spread low = 0x00ff00ff00ff00ffu;
+    const Spread t = channels * factor + 0x0080008000800080u;
+    return ((t + ((t >> 8) & low)) >> 8) & low;
 }
 
 std::uint32_t premultiplied(const QColor& c, double opacity) {
@@ -135,15 +155,15 @@ class Source {
 public:
     Source(const Fill& fill, const Target& target, double opacity) {
         if (!fill.gradient) {
-            solid_ = premultiplied(fill.colour, opacity);
+            solid_ = spread(premultiplied(fill.colour, opacity));
             opaque_ = premultiplied(QColor::fromRgbF(fill.colour.redF(), fill.colour.greenF(), fill.colour.blueF()), 1);
             alpha_ = std::clamp(fill.colour.alphaF() * opacity, 0.0, 1.0);
             return;
         }
         const Gradient& g = *fill.gradient;
-        const std::uint32_t s = premultiplied(g.start, opacity), e = premultiplied(g.end, opacity);
+        const Spread s = spread(premultiplied(g.start, opacity)), e = spread(premultiplied(g.end, opacity));
         for (std::uint32_t i = 0; i < table_.size(); ++i)
-            table_[i] = scaled(s, 255 - i) + scaled(e, i);
+            table_[i] = spread(packed(scaled(s, 255 - i)) + packed(scaled(e, i)));
         ox_ = g.from.x() * target.scale + target.dx;
         oy_ = g.from.y() * target.scale + target.dy;
         const double vx = (g.to.x() - g.from.x()) * target.scale, vy = (g.to.y() - g.from.y()) * target.scale;
@@ -155,7 +175,7 @@ public:
         gradient_ = true;
     }
 
-    [[gnu::always_inline]] std::uint32_t at(double x, double y) const {
+    [[gnu::always_inline]] Spread at(double x, double y) const {
         if (!gradient_) return solid_;
         const double t = std::clamp((x - ox_) * gx_ + (y - oy_) * gy_, 0.0, 1.0);
         return table_[static_cast<std::size_t>(t * 255 + 0.5)];
@@ -168,18 +188,23 @@ public:
 
 private:
     bool gradient_ = false;
-    std::uint32_t solid_ = 0;
+    Spread solid_ = 0;
     std::uint32_t opaque_ = 0;
     double alpha_ = 0;
-    std::array<std::uint32_t, 256> table_{};
+    std::array<Spread, 256> table_{};
     double ox_ = 0, oy_ = 0, gx_ = 0, gy_ = 0;
 };
 
-// Source-over of a premultiplied colour at a coverage of 0–1.
-[[gnu::always_inline]] inline void blend(std::uint32_t& pixel, std::uint32_t colour, double coverage) {
-    const std::uint32_t source = scaled(colour, static_cast<std::uint32_t>(coverage * 255 + 0.5));
+// Source-over of a colour already scaled by its coverage.
+[[gnu::always_inline]] inline void over(std::uint32_t& pixel, Spread source) {
     // A clear pixel (all of them under the first stroke drawn) scales to clear.
-    pixel = pixel == 0 ? source : source + scaled(pixel, 255 - (source >> 24));
+    pixel = pixel == 0 ? packed(source)
+                       : packed(source + scaled(spread(pixel), 255 - static_cast<std::uint32_t>(source >> 48)));
+}
+
+// Source-over of a colour at a coverage of 0–1.
+[[gnu::always_inline]] inline void blend(std::uint32_t& pixel, Spread colour, double coverage) {
+    over(pixel, scaled(colour, static_cast<std::uint32_t>(coverage * 255 + 0.5)));
 }
 
 // Prepares a piece for the rows within `extent` of it; false when it lies off the image.
@@ -214,8 +239,81 @@ struct Span {
     int x1;
 };
 
-// The pixels of a row whose centres lie within `extent` of the piece.
-std::optional<Span> spanOf(const Piece& p, double cy, double extent, int width) {
+// Pixel centres x of a row, as an open interval, narrowed to where a quantity linear in x,
+// `at0 + slope·x`, lies strictly between `below` and `above`.
+struct Interval {
+    static constexpr double kSlack = 1e-6; // device pixels
+    double lo = -std::numeric_limits<double>::infinity();
+    double hi = std::numeric_limits<double>::infinity();
+
+    void narrow(double at0, double slope, double below, double above) {
+        // A little generous: a pixel on a bound, as where one piece ends on a pixel centre and
+        // the next begins, must stay with one of them.
+        below -= kSlack;
+        above += kSlack;
+        if (slope == 0) {
+            if (!(at0 > below && at0 < above)) hi = -std::numeric_limits<double>::infinity();
+            return;
+        }
+        double u = (below - at0) / slope, v = (above - at0) / slope;
+        if (slope < 0) std::swap(u, v);
+        lo = std::max(lo, u);
+        hi = std::min(hi, v);
+    }
+    // The row's pixels, within `width`, whose centres may lie inside: half a pixel more each
+    // way than the interval, so rounding in working it out can leave none out.
+    std::optional<Span> pixels(int width) const {
+        if (!(lo <= hi)) return std::nullopt;
+        // Clamped first, the truncations below are floors.
+        const double l = std::clamp(lo, -2.0, width + 2.0), h = std::clamp(hi, -2.0, width + 2.0);
+        const int x0 = std::max(static_cast<int>(l + 1.5) - 2, 0), x1 = std::min(static_cast<int>(h + 2.5) - 2, width - 1);
+        if (x0 > x1) return std::nullopt;
+        return Span{x0, x1};
+    }
+};
+
+// Where a piece's distances along it and across it, at pixel centre x of row `cy`, are
+// `along0 + ux·x` and `across0 + uy·x`.
+struct Frame {
+    double along0;
+    double across0;
+};
+
+Frame frameOf(const Piece& p, double cy) {
+    const double px = -p.a.x, py = cy - p.a.y;
+    return {px * p.ux + py * p.uy, px * p.uy - py * p.ux};
+}
+
+// The pixels of row `cy` where a line's capsule can be the one nearest a pixel centre within
+// `extent` of the line. Beyond the end of a piece the next one starts from, that one is at least
+// as near; before the start of a piece, the one it starts from is, except in the wedge where
+// the pixel lies beyond that one's end as well. So each piece owns the band along its length,
+// that wedge, and the round caps where the line ends.
+std::optional<Span> ownedSpan(const Piece& p, double cy, double extent, int width) {
+    const Frame f = frameOf(p, cy);
+    Interval across;
+    across.narrow(f.across0, p.uy, -extent, extent);
+    const double end = p.followed ? p.length : p.length + extent;
+    Interval along = across;
+    if (p.before) {
+        // The band from the start on, and the wedge before it; both within the band across.
+        Interval band = across, wedge = across;
+        band.narrow(f.along0, p.ux, 0, end);
+        wedge.narrow(f.along0, p.ux, -extent, end);
+        const Piece::Before& q = *p.before;
+        const double qx = -q.a.x, qy = cy - q.a.y;
+        wedge.narrow(qx * q.ux + qy * q.uy, q.ux, q.length, std::numeric_limits<double>::infinity());
+        const auto b = band.pixels(width), w = wedge.pixels(width);
+        if (!b) return w;
+        if (!w) return b;
+        return Span{std::min(b->x0, w->x0), std::max(b->x1, w->x1)};
+    }
+    along.narrow(f.along0, p.ux, -extent, end);
+    return along.pixels(width);
+}
+
+// The pixels of a row whose centres lie within `extent` of a dash piece.
+std::optional<Span> dashSpan(const Piece& p, double cy, double extent, int width) {
     double t0 = 0, t1 = 1;
     if (p.inverseRise != 0) {
         const double ta = (cy - extent - p.a.y) * p.inverseRise, tb = (cy + extent - p.a.y) * p.inverseRise;
@@ -256,25 +354,30 @@ public:
         for (const Piece& p : pieces_) last = std::max(last, p.row1);
         return last;
     }
-    // In no order: whatever uses them takes a minimum, a maximum or a union over them.
-    const std::vector<const Piece*>& at(int y) {
+    // Takes in the pieces that start by row `y`; whether any active piece reaches it. Pieces
+    // that ended before it are left for `reaching` to drop, which goes over them anyway.
+    bool at(int y) {
         while (next_ < pieces_.size() && pieces_[next_].row0 <= y) {
             active_.push_back(&pieces_[next_]);
-            ending_ = std::min(ending_, pieces_[next_++].row1);
+            last_ = std::max(last_, pieces_[next_++].row1);
         }
-        // Most rows end no piece; a dash's row ends one or two.
-        if (y > ending_) {
-            ending_ = std::numeric_limits<int>::max();
-            for (std::size_t i = 0; i < active_.size();) {
-                if (active_[i]->row1 < y) {
-                    active_[i] = active_.back();
-                    active_.pop_back();
-                } else {
-                    ending_ = std::min(ending_, active_[i++]->row1);
-                }
+        if (y > last_) active_.clear();
+        return !active_.empty();
+    }
+    // Calls `visit` with each piece reaching row `y`, in no order: whatever uses them takes a
+    // minimum, a maximum or a union over them.
+    template <typename Visit>
+    void reaching(int y, const Visit& visit) {
+        for (std::size_t i = 0; i < active_.size();) {
+            const Piece* p = active_[i];
+            if (p->row1 < y) {
+                active_[i] = active_.back();
+                active_.pop_back();
+                continue;
             }
+            visit(*p);
+            ++i;
         }
-        return active_;
     }
     // The first row of the pieces not yet reached, or none.
     int nextRow() const { return next_ < pieces_.size() ? pieces_[next_].row0 : std::numeric_limits<int>::max(); }
@@ -283,7 +386,7 @@ private:
     std::vector<Piece> pieces_;
     std::size_t next_ = 0;
     std::vector<const Piece*> active_;
-    int ending_ = std::numeric_limits<int>::max(); // the last row of the active piece that ends first
+    int last_ = -1; // the last row any active piece reaches
 };
 
 // Strokes along one or more copies of a centre line, drawn in one sweep over the rows. The round
@@ -327,8 +430,7 @@ public:
         const int height = image.height(), width = image.width();
         int first = height, last = -1;
         for (Line& l : lines_) {
-            for (Piece piece : l.raw)
-                if (prepare(piece, 0, l.extent, height)) l.pieces.add(piece);
+            prepareLine(l, height);
             if (l.pieces.empty()) continue;
             l.pieces.start();
             first = std::min(first, l.pieces.firstRow());
@@ -351,11 +453,12 @@ public:
             std::size_t j = i + 1;
             const Stroke& s = strokes_[i];
             if (s.line >= 0 && s.source.solid()) {
-                while (j < strokes_.size() && j - i < 8 && strokes_[j].line == s.line && strokes_[j].source.solid() &&
-                       strokes_[j].source.opaque() == s.source.opaque())
+                while (j < strokes_.size() && j - i < Run::kMost && strokes_[j].line == s.line &&
+                       strokes_[j].source.solid() && strokes_[j].source.opaque() == s.source.opaque())
                     ++j;
             }
             runs[i] = j;
+            if (j > i + 1) runs_.emplace_back(strokes_, i, j);
         }
         uchar* bits = image.bits();
         const qsizetype stride = image.bytesPerLine();
@@ -370,15 +473,17 @@ public:
                 if (!l.pieces.empty()) measure(l, y, cy, width);
             }
             auto* row = reinterpret_cast<std::uint32_t*>(bits + stride * y);
+            const Run* run = runs_.data();
             for (std::size_t i = 0; i < strokes_.size(); i = runs[i]) {
                 Stroke& s = strokes_[i];
                 if (s.line >= 0) {
                     const Line& l = lines_[static_cast<std::size_t>(s.line)];
-                    if (l.pieces.empty() || l.left > l.right) continue;
                     if (runs[i] > i + 1) {
-                        drawRun(i, runs[i], l, row);
+                        if (!l.pieces.empty() && l.left <= l.right) drawRun(*run, l, row);
+                        ++run;
                         continue;
                     }
+                    if (l.pieces.empty() || l.left > l.right) continue;
                     const Span within = reach(l, s.extent);
                     for (int x = within.x0; x <= within.x1; ++x) {
                         const double c = s.profile(l.distance[static_cast<std::size_t>(x)]);
@@ -400,6 +505,7 @@ private:
         double extent = 0.5;
         std::vector<double> distance; // this row's, over [left, right]
         int left = 0, right = -1;
+        std::vector<std::pair<const Piece*, Span>> owned; // this row's pieces and their spans
     };
     struct Stroke {
         Stroke(double halfWidth, Source s)
@@ -411,41 +517,115 @@ private:
         int line = -1; // a round stroke's line, else dashed with its own pieces
         Pieces pieces;
     };
+    // Strokes of one colour along one line, blended once per pixel.
+    struct Run {
+        static constexpr std::size_t kMost = 8;
+        Run(const std::vector<Stroke>& strokes, std::size_t first, std::size_t end) {
+            colour = spread(strokes[first].source.opaque());
+            count = end - first;
+            prefix[0] = 1;
+            for (std::size_t k = 0; k < count; ++k) {
+                const Stroke& s = strokes[first + k];
+                edge[k] = s.profile.reach + 0.5;
+                solid[k] = edge[k] - 1; // exact, as an edge is at least 1
+                weight[k] = s.profile.weight * s.source.alpha();
+                prefix[k + 1] = prefix[k] * (1 - weight[k]);
+                outerEdge = std::max(outerEdge, edge[k]);
+                extent = std::max(extent, s.extent);
+                if (k > 0 && edge[k] > edge[k - 1]) narrowing = false;
+            }
+            for (std::size_t k = 0; k <= count; ++k) {
+                covers[k] = prefix[k] < 1;
+                flat[k] = covers[k] ? scaled(colour, static_cast<std::uint32_t>((1 - prefix[k]) * 255 + 0.5)) : 0;
+            }
+        }
+        Spread colour = 0;
+        std::size_t count = 0;
+        // Each stroke's profile and alpha side by side: the strokes themselves are far apart.
+        std::array<double, kMost> edge{}, solid{}, weight{};
+        // What the first k strokes leave clear where they cover a pixel whole, and the colour
+        // that gives.
+        std::array<double, kMost + 1> prefix{};
+        std::array<Spread, kMost + 1> flat{};
+        std::array<bool, kMost + 1> covers{};
+        double outerEdge = 0, extent = 0;
+        bool narrowing = true; // each stroke no wider than the one before, as a glow's are
+    };
 
-    // The first row from `y` on that any piece reaches: `y` itself unless no piece reaches it.
+    // Each line's pieces, kept where they reach the image, with what each needs of the pieces
+    // it joins.
+    static void prepareLine(Line& l, int height) {
+        bool kept = false; // the previous raw piece, prepared and on the image
+        Piece::Before previous{};
+        Piece* last = nullptr;
+        std::vector<Piece> ready;
+        ready.reserve(l.raw.size());
+        for (Piece piece : l.raw) {
+            const bool joined = piece.joined && kept;
+            kept = prepare(piece, 0, l.extent, height);
+            if (!kept) continue;
+            if (joined) {
+                piece.before = previous;
+                last->followed = true;
+            }
+            previous = {piece.a, piece.ux, piece.uy, piece.length};
+            ready.push_back(piece);
+            last = &ready.back();
+        }
+        for (const Piece& piece : ready) l.pieces.add(piece);
+    }
+
+    // Takes each set of pieces to row `y`, and returns the first row from `y` on that any piece
+    // reaches: `y` itself unless no piece reaches it.
     int idleUntil(int y) {
         int resume = std::numeric_limits<int>::max();
-        const auto reaches = [&](Pieces& pieces) {
-            if (pieces.empty()) return false;
-            if (!pieces.at(y).empty()) return true;
-            resume = std::min(resume, pieces.nextRow());
-            return false;
-        };
+        bool reached = false;
         for (Line& l : lines_) {
-            if (reaches(l.pieces)) return y;
+            if (l.pieces.at(y)) {
+                reached = true;
+            } else {
+                resume = std::min(resume, l.pieces.nextRow());
+            }
         }
         for (Stroke& s : strokes_) {
-            if (s.line < 0 && reaches(s.pieces)) return y;
+            if (s.line >= 0) continue;
+            if (s.pieces.at(y)) {
+                reached = true;
+            } else {
+                resume = std::min(resume, s.pieces.nextRow());
+            }
         }
-        return resume;
+        return reached ? y : resume;
     }
 
     // The row's distance to the line, wherever a stroke of the line can reach.
     void measure(Line& l, int y, double cy, int width) {
-        for (int x = l.left; x <= l.right; ++x) l.distance[static_cast<std::size_t>(x)] = kFar;
-        l.left = width;
-        l.right = -1;
-        for (const Piece* p : l.pieces.at(y)) {
-            const auto span = spanOf(*p, cy, l.extent, width);
-            if (!span) continue;
-            alongSpan(*p, *span, cy, [&](int x, double along, double across) {
-                const double beyond = along < 0 ? along : along > p->length ? along - p->length : 0.0;
-                const double d = beyond == 0 ? std::abs(across) : std::sqrt(beyond * beyond + across * across);
-                double& slot = l.distance[static_cast<std::size_t>(x)];
-                slot = std::min(slot, d);
-            });
-            l.left = std::min(l.left, span->x0);
-            l.right = std::max(l.right, span->x1);
+        int left = width, right = -1;
+        l.owned.clear();
+        l.pieces.reaching(y, [&](const Piece& p) {
+            const auto span = ownedSpan(p, cy, l.extent, width);
+            if (!span) return;
+            l.owned.emplace_back(&p, *span);
+            left = std::min(left, span->x0);
+            right = std::max(right, span->x1);
+        });
+        l.left = left;
+        l.right = right;
+        if (left > right) return;
+        double* distance = l.distance.data();
+        std::fill(distance + left, distance + right + 1, kFar);
+        for (const auto& [p, span] : l.owned) {
+            const double ux = p->ux, uy = p->uy, length = p->length;
+            const double px = span.x0 + 0.5 - p->a.x, py = cy - p->a.y;
+            double along = px * ux + py * uy, across = px * uy - py * ux;
+            for (int x = span.x0; x <= span.x1; ++x, along += ux, across += uy) {
+                // How far the pixel lies beyond either end, or 0 beside the piece.
+                const double held = along > 0 ? along : 0;
+                const double beyond = along - (held < length ? held : length);
+                // Beside the piece the root of across² is |across| exactly.
+                const double d = std::sqrt(beyond * beyond + across * across);
+                distance[x] = d < distance[x] ? d : distance[x];
+            }
         }
     }
 
@@ -460,56 +640,58 @@ private:
         return {x0, x1};
     }
 
-    // Strokes [first, end) of one colour along line `l`, blended once per pixel.
-    void drawRun(std::size_t first, std::size_t end, const Line& l, std::uint32_t* row) const {
-        const std::uint32_t colour = strokes_[first].source.opaque();
-        double extent = 0;
-        for (std::size_t k = first; k < end; ++k) extent = std::max(extent, strokes_[k].extent);
-        // Each stroke's profile and alpha side by side: the strokes themselves are far apart.
-        constexpr std::size_t kMost = 8;
-        std::array<double, kMost> edge{}, weight{};
-        const std::size_t count = std::min(end - first, kMost);
-        // Within a pixel of every stroke's edge each covers the pixel whole, so the product is
-        // the same for all such pixels, and the same as the loop gives (edge − 1 is exact, as an
-        // edge is at least 1); beyond the widest edge no stroke covers it.
-        double inside = 1, innerEdge = kFar, outerEdge = 0;
-        for (std::size_t k = 0; k < count; ++k) {
-            const Stroke& s = strokes_[first + k];
-            edge[k] = s.profile.reach + 0.5;
-            weight[k] = s.profile.weight * s.source.alpha();
-            inside *= 1 - weight[k];
-            innerEdge = std::min(innerEdge, edge[k] - 1);
-            outerEdge = std::max(outerEdge, edge[k]);
-        }
-        const Span within = reach(l, extent);
+    // A pixel's clear part is the product, in stroke order, of 1 − coverage × alpha. Each
+    // stroke covers a pixel whole within a pixel of its edge, and not at all beyond its edge.
+    // When every stroke is no wider than the one before, those covering a pixel whole come
+    // first, so the product starts with their kept prefix and only the strokes whose soft edge
+    // the pixel lies on are worked out; between edges the colour is the same for every pixel.
+    static void drawRun(const Run& r, const Line& l, std::uint32_t* row) {
+        const Span within = reach(l, r.extent);
+        const double* distance = l.distance.data();
+        const std::size_t count = r.count;
+        const double outer = r.outerEdge, inner = r.solid[count - 1];
         for (int x = within.x0; x <= within.x1; ++x) {
-            const double d = l.distance[static_cast<std::size_t>(x)];
-            if (d >= outerEdge) continue;
-            double clear = inside;
-            if (d > innerEdge) {
-                clear = 1;
-                for (std::size_t k = 0; k < count; ++k)
-                    clear *= 1 - std::clamp(edge[k] - d, 0.0, 1.0) * weight[k];
+            const double d = distance[x];
+            if (d >= outer) continue;
+            double clear = 1;
+            if (!r.narrowing) {
+                for (std::size_t k = 0; k < count; ++k) clear *= 1 - std::clamp(r.edge[k] - d, 0.0, 1.0) * r.weight[k];
+            } else {
+                if (d <= inner) {
+                    if (r.covers[count]) over(row[x], r.flat[count]);
+                    continue;
+                }
+                // The strokes reaching the pixel, and of those the ones covering it whole.
+                std::size_t touched = 1;
+                while (touched < count && d < r.edge[touched]) ++touched;
+                std::size_t whole = touched;
+                while (whole > 0 && !(d <= r.solid[whole - 1])) --whole;
+                if (whole == touched) {
+                    if (r.covers[whole]) over(row[x], r.flat[whole]);
+                    continue;
+                }
+                clear = r.prefix[whole];
+                for (std::size_t k = whole; k < touched; ++k) clear *= 1 - (r.edge[k] - d) * r.weight[k];
             }
-            if (clear < 1) blend(row[x], colour, 1 - clear);
+            if (clear < 1) blend(row[x], r.colour, 1 - clear);
         }
     }
 
     // Raises the row's coverage to each dash's, then blends it.
     void drawDashes(Stroke& s, std::uint32_t* row, int y, double cy, int width) {
         int left = width, right = -1;
-        for (const Piece* p : s.pieces.at(y)) {
-            const auto span = spanOf(*p, cy, s.extent, width);
-            if (!span) continue;
-            alongSpan(*p, *span, cy, [&](int x, double along, double across) {
+        s.pieces.reaching(y, [&](const Piece& p) {
+            const auto span = dashSpan(p, cy, s.extent, width);
+            if (!span) return;
+            alongSpan(p, *span, cy, [&](int x, double along, double across) {
                 const double c =
-                    s.profile(std::abs(across)) * std::clamp(std::min(along, p->length - along) + 0.5, 0.0, 1.0);
+                    s.profile(std::abs(across)) * std::clamp(std::min(along, p.length - along) + 0.5, 0.0, 1.0);
                 double& slot = coverage_[static_cast<std::size_t>(x)];
                 slot = std::max(slot, c);
             });
             left = std::min(left, span->x0);
             right = std::max(right, span->x1);
-        }
+        });
         for (int x = left; x <= right; ++x) {
             double& c = coverage_[static_cast<std::size_t>(x)];
             if (c > 0) {
@@ -522,6 +704,7 @@ private:
     Target target_;
     std::vector<Line> lines_;
     std::vector<Stroke> strokes_;
+    std::vector<Run> runs_;
     std::vector<double> coverage_; // a dashed stroke's row; back at zero once blended
 };
 
@@ -531,8 +714,13 @@ void addSegments(Sweep& sweep, int line, const std::vector<std::vector<DevicePoi
     const double dx = shift.x() * scale, dy = shift.y() * scale;
     for (const auto& points : lines) {
         if (points.size() == 1) continue;
-        for (std::size_t i = 1; i < points.size(); ++i)
-            sweep.addToLine(line, {{points[i - 1].x + dx, points[i - 1].y + dy}, {points[i].x + dx, points[i].y + dy}});
+        for (std::size_t i = 1; i < points.size(); ++i) {
+            Piece piece;
+            piece.a = {points[i - 1].x + dx, points[i - 1].y + dy};
+            piece.b = {points[i].x + dx, points[i].y + dy};
+            piece.joined = i > 1;
+            sweep.addToLine(line, piece);
+        }
     }
 }
 
@@ -562,7 +750,13 @@ bool addDashes(Sweep& sweep, int stroke, const std::vector<std::vector<DevicePoi
                     // A dash is cut square where it starts and ends, and where its subpath does.
                     const bool startsHere = position == 0 || (s == 0 && i == 1);
                     const bool endsHere = position + step >= on || (i + 1 == line.size() && s + step >= length);
-                    sweep.addToDashed(stroke, {at(s), at(s + step), false, startsHere, endsHere});
+                    Piece piece;
+                    piece.a = at(s);
+                    piece.b = at(s + step);
+                    piece.capsule = false;
+                    piece.buttA = startsHere;
+                    piece.buttB = endsHere;
+                    sweep.addToDashed(stroke, piece);
                     if (++dashes > maximumPieces) return false;
                 }
                 s += step;

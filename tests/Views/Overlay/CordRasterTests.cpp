@@ -330,3 +330,60 @@ TEST(CordRasterTest, DrawsUnderAClipThatHoldsTheWholeCord) {
         EXPECT_FALSE(drew) << scale << "x: a clip cutting the cord's edge";
     }
 }
+
+namespace {
+
+// The same segments as one line and as separate two-point stretches.
+QPainterPath joined(const std::vector<QPointF>& points) {
+    return polyline(points);
+}
+
+QPainterPath apart(const std::vector<QPointF>& points) {
+    QPainterPath path;
+    for (std::size_t i = 1; i < points.size(); ++i) {
+        path.moveTo(points[i - 1]);
+        path.lineTo(points[i]);
+    }
+    return path;
+}
+
+} // namespace
+
+// A line is measured piece by piece, each pixel only from the pieces that can be nearest it;
+// round-capped stretches of one segment each are measured from every piece. Both are the same
+// union of capsules, so they must draw the same pixels, at joints most of all.
+TEST(CordRasterTest, AJoinedLineDrawsWhatItsSegmentsDrawApart) {
+    const std::vector<std::pair<std::string, std::vector<QPointF>>> lines{
+        {"gentle curve, short and long pieces",
+         {{40, 4}, {41, 6}, {42.5, 8}, {44, 10.2}, {46, 12}, {50, 40}, {51, 42}, {52.5, 44}, {60, 120}}},
+        {"zigzag with sharp turns", {{20, 10}, {60, 20}, {22, 30}, {58, 34}, {30, 60}, {31, 61}, {70, 90}}},
+        {"a turn back that brings far pieces near", {{30, 10}, {30, 80}, {36, 88}, {44, 80}, {44, 10}}},
+        {"joints on pixel centres, level and upright",
+         {{40.5, 10.5}, {40.5, 30.5}, {60.5, 30.5}, {60.5, 50.5}, {40.5, 50.5}, {40.5, 90.5}}},
+        {"a repeated point and a piece of no length", {{30, 20}, {40, 50}, {40, 50}, {50, 80}, {50, 80}, {50, 80}}},
+        {"starting above the image", {{40, -60}, {42, -30}, {45, -2}, {50, 20}, {44, 70}}},
+        {"level line along a row", {{10, 50.5}, {40, 50.5}, {70, 50.5}, {80, 52}}},
+    };
+    // A glow of narrowing strokes in one colour, a widening run, a moved pair, a shaded body.
+    CordRaster::Stroke body = roundStroke(QColor(200, 120, 60), 3, {}, 0.8);
+    body.fill.gradient = CordRaster::Gradient{{20, 6}, {52, 170}, QColor(90, 40, 20, 140), QColor(200, 120, 60)};
+    const std::vector<CordRaster::Stroke> strokes{roundStroke(QColor(90, 200, 255, 23), 20),
+                                                  roundStroke(QColor(90, 200, 255, 38), 12.4),
+                                                  roundStroke(QColor(90, 200, 255, 61), 7.4),
+                                                  roundStroke(QColor(0, 0, 0, 30), 2.2, {0, 2.5}),
+                                                  roundStroke(QColor(0, 0, 0, 30), 6.5, {0, 2.5}),
+                                                  body,
+                                                  roundStroke(QColor(255, 250, 230, 230), 0.8)};
+    for (const auto& [name, points] : lines) {
+        for (const double scale : {1.0, 2.0}) {
+            SCOPED_TRACE(name + " at " + std::to_string(scale));
+            QImage one = blankCanvas(90, 130, scale), pieces = blankCanvas(90, 130, scale);
+            paint(one, [&](QPainter& p) { ASSERT_TRUE(CordRaster::strokeAll(p, joined(points), strokes)); });
+            paint(pieces, [&](QPainter& p) { ASSERT_TRUE(CordRaster::strokeAll(p, apart(points), strokes)); });
+            EXPECT_TRUE(anyInk(one));
+            // Where two pieces are equally near, each works the distance out its own way: a level
+            // at most, at a few pixels.
+            EXPECT_LE(largestChannelDifference(one, pieces), 1);
+        }
+    }
+}
