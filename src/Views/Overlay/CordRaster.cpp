@@ -356,11 +356,9 @@ public:
     }
     // Takes in the pieces that start by row `y`; whether any active piece reaches it. Pieces
     // that ended before it are left for `reaching` to drop, which goes over them anyway.
-    bool at(int y) {
-        while (next_ < pieces_.size() && pieces_[next_].row0 <= y) {
-            active_.push_back(&pieces_[next_]);
-            last_ = std::max(last_, pieces_[next_++].row1);
-        }
+    [[gnu::always_inline]] bool at(int y) {
+        // Called for every row: most take in nothing new.
+        if (next_ < pieces_.size() && pieces_[next_].row0 <= y) takeIn(y);
         if (y > last_) active_.clear();
         return !active_.empty();
     }
@@ -383,6 +381,13 @@ public:
     int nextRow() const { return next_ < pieces_.size() ? pieces_[next_].row0 : std::numeric_limits<int>::max(); }
 
 private:
+    [[gnu::noinline]] void takeIn(int y) {
+        while (next_ < pieces_.size() && pieces_[next_].row0 <= y) {
+            active_.push_back(&pieces_[next_]);
+            last_ = std::max(last_, pieces_[next_++].row1);
+        }
+    }
+
     std::vector<Piece> pieces_;
     std::size_t next_ = 0;
     std::vector<const Piece*> active_;
@@ -572,7 +577,42 @@ private:
             ready.push_back(piece);
             last = &ready.back();
         }
-        for (const Piece& piece : ready) l.pieces.add(piece);
+        for (Piece& piece : ready) {
+            ownedRows(piece, l.extent);
+            if (piece.row0 <= piece.row1) l.pieces.add(piece);
+        }
+    }
+
+    // Narrows a line piece's rows to those of the pixels it owns (see `ownedSpan`): the band
+    // along it, with its caps where the line ends, and the wedge before its start.
+    static void ownedRows(Piece& p, double extent) {
+        const double start = p.before ? 0 : -extent, end = p.followed ? p.length : p.length + extent;
+        double top = std::numeric_limits<double>::infinity(), bottom = -top;
+        for (const double along : {start, end}) {
+            for (const double across : {-extent, extent}) {
+                const double y = p.a.y + along * p.uy - across * p.ux;
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+        if (p.before) {
+            // The wedge is the part of the disc round the start between the two pieces' normals
+            // there: it reaches farthest up or down along one of them, or straight up or down
+            // where that lies between them.
+            const double qx = p.before->ux, qy = p.before->uy;
+            const auto within = [&](double dx, double dy) {
+                return dx * p.ux + dy * p.uy <= 1e-9 && dx * qx + dy * qy >= -1e-9;
+            };
+            const std::array<std::array<double, 2>, 6> directions{
+                {{p.uy, -p.ux}, {-p.uy, p.ux}, {qy, -qx}, {-qy, qx}, {0, 1}, {0, -1}}};
+            for (const auto& [dx, dy] : directions) {
+                if (!within(dx, dy)) continue;
+                top = std::min(top, p.a.y + extent * dy);
+                bottom = std::max(bottom, p.a.y + extent * dy);
+            }
+        }
+        p.row0 = std::max(p.row0, static_cast<int>(std::floor(top - 1e-6)));
+        p.row1 = std::min(p.row1, static_cast<int>(std::floor(bottom + 1e-6)));
     }
 
     // Takes each set of pieces to row `y`, and returns the first row from `y` on that any piece
