@@ -202,6 +202,12 @@ private:
                        : packed(source + scaled(spread(pixel), 255 - static_cast<std::uint32_t>(source >> 48)));
 }
 
+// The same, with the source's own pixel at hand for a clear pixel.
+[[gnu::always_inline]] inline void over(std::uint32_t& pixel, Spread source, std::uint32_t sourcePixel) {
+    pixel = pixel == 0 ? sourcePixel
+                       : packed(source + scaled(spread(pixel), 255 - static_cast<std::uint32_t>(source >> 48)));
+}
+
 // Source-over of a colour at a coverage of 0–1.
 [[gnu::always_inline]] inline void blend(std::uint32_t& pixel, Spread colour, double coverage) {
     over(pixel, scaled(colour, static_cast<std::uint32_t>(coverage * 255 + 0.5)));
@@ -511,6 +517,11 @@ private:
         std::vector<double> distance; // this row's, over [left, right]
         int left = 0, right = -1;
         std::vector<std::pair<const Piece*, Span>> owned; // this row's pieces and their spans
+        struct Reach {
+            double extent;
+            int x0, x1;
+        };
+        mutable Reach reached{0, 0, -1}; // the span `reach` last found on this row
     };
     struct Stroke {
         Stroke(double halfWidth, Source s)
@@ -542,6 +553,7 @@ private:
             for (std::size_t k = 0; k <= count; ++k) {
                 covers[k] = prefix[k] < 1;
                 flat[k] = covers[k] ? scaled(colour, static_cast<std::uint32_t>((1 - prefix[k]) * 255 + 0.5)) : 0;
+                flatPixel[k] = packed(flat[k]);
             }
         }
         Spread colour = 0;
@@ -552,6 +564,7 @@ private:
         // that gives.
         std::array<double, kMost + 1> prefix{};
         std::array<Spread, kMost + 1> flat{};
+        std::array<std::uint32_t, kMost + 1> flatPixel{};
         std::array<bool, kMost + 1> covers{};
         double outerEdge = 0, extent = 0;
         bool narrowing = true; // each stroke no wider than the one before, as a glow's are
@@ -651,6 +664,7 @@ private:
         });
         l.left = left;
         l.right = right;
+        l.reached = {l.extent, left, right};
         if (left > right) return;
         double* distance = l.distance.data();
         std::fill(distance + left, distance + right + 1, kFar);
@@ -672,11 +686,14 @@ private:
     // The pixels of the row a stroke of `extent` along `l` can reach: narrower than the line's
     // reach for all but its widest stroke. A stroke covers exactly the pixels nearer the line
     // than its extent, so the span is read off the row's distances from both ends inwards.
+    // Each stroke's span holds the next narrower one's, so each starts from the last one read.
     static Span reach(const Line& l, double extent) {
         if (extent >= l.extent) return {l.left, l.right};
-        int x0 = l.left, x1 = l.right;
+        Line::Reach& last = l.reached;
+        int x0 = last.extent >= extent ? last.x0 : l.left, x1 = last.extent >= extent ? last.x1 : l.right;
         while (x0 <= x1 && !(l.distance[static_cast<std::size_t>(x0)] < extent)) ++x0;
         while (x1 > x0 && !(l.distance[static_cast<std::size_t>(x1)] < extent)) --x1;
+        last = {extent, x0, x1};
         return {x0, x1};
     }
 
@@ -698,7 +715,7 @@ private:
                 for (std::size_t k = 0; k < count; ++k) clear *= 1 - std::clamp(r.edge[k] - d, 0.0, 1.0) * r.weight[k];
             } else {
                 if (d <= inner) {
-                    if (r.covers[count]) over(row[x], r.flat[count]);
+                    if (r.covers[count]) over(row[x], r.flat[count], r.flatPixel[count]);
                     continue;
                 }
                 // The strokes reaching the pixel, and of those the ones covering it whole.
@@ -707,7 +724,7 @@ private:
                 std::size_t whole = touched;
                 while (whole > 0 && !(d <= r.solid[whole - 1])) --whole;
                 if (whole == touched) {
-                    if (r.covers[whole]) over(row[x], r.flat[whole]);
+                    if (r.covers[whole]) over(row[x], r.flat[whole], r.flatPixel[whole]);
                     continue;
                 }
                 clear = r.prefix[whole];
