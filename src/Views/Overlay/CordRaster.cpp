@@ -8,9 +8,11 @@
 #include <QTransform>
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -508,7 +510,10 @@ public:
     }
 
 private:
-    static constexpr double kFar = 1e30;
+    // Farther than any pixel lies, and made of one repeated byte, so a row is set to it as
+    // memory is cleared.
+    static constexpr unsigned char kFarByte = 0x7f;
+    static constexpr double kFar = std::bit_cast<double>(0x7f7f7f7f7f7f7f7full);
 
     struct Line {
         std::vector<Piece> raw;
@@ -667,7 +672,7 @@ private:
         l.reached = {l.extent, left, right};
         if (left > right) return;
         double* distance = l.distance.data();
-        std::fill(distance + left, distance + right + 1, kFar);
+        std::memset(distance + left, kFarByte, sizeof(double) * static_cast<std::size_t>(right - left + 1));
         for (const auto& [p, span] : l.owned) {
             const double ux = p->ux, uy = p->uy, length = p->length;
             const double px = span.x0 + 0.5 - p->a.x, py = cy - p->a.y;
