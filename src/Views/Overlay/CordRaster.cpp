@@ -677,15 +677,43 @@ private:
             const double ux = p->ux, uy = p->uy, length = p->length;
             const double px = span.x0 + 0.5 - p->a.x, py = cy - p->a.y;
             double along = px * ux + py * uy, across = px * uy - py * ux;
-            for (int x = span.x0; x <= span.x1; ++x, along += ux, across += uy) {
+            const auto full = [&](int x) {
                 // How far the pixel lies beyond either end, or 0 beside the piece.
                 const double held = along > 0 ? along : 0;
                 const double beyond = along - (held < length ? held : length);
                 // Beside the piece the root of across² is |across| exactly.
                 const double d = std::sqrt(beyond * beyond + across * across);
                 distance[x] = d < distance[x] ? d : distance[x];
+            };
+            // Beside the piece, well within its ends, the distance is |across|: no root.
+            const Span side = beside(*p, cy, span);
+            int x = span.x0;
+            for (; x < side.x0; ++x, along += ux, across += uy) full(x);
+            for (; x <= side.x1; ++x, along += ux, across += uy) {
+                const double d = std::abs(across);
+                distance[x] = d < distance[x] ? d : distance[x];
             }
+            for (; x <= span.x1; ++x, along += ux, across += uy) full(x);
         }
+    }
+
+    // The pixels of `span` whose distance along the piece, as stepped to from the span's start,
+    // certainly lies within its length: far enough inside the exact bounds that rounding in the
+    // steps cannot take it out. Empty when there are none.
+    static Span beside(const Piece& p, double cy, const Span& span) {
+        const Frame f = frameOf(p, cy);
+        const double margin = 1e-6 + 1e-11 * (std::abs(f.along0) + p.length);
+        const double below = margin, above = p.length - margin;
+        if (!(below < above)) return {span.x0, span.x0 - 1};
+        if (p.ux == 0) {
+            return f.along0 > below && f.along0 < above ? span : Span{span.x0, span.x0 - 1};
+        }
+        double u = (below - f.along0) / p.ux, v = (above - f.along0) / p.ux; // pixel centres
+        if (p.ux < 0) std::swap(u, v);
+        // Pixels x with centres in [u, v], within the span.
+        const double first = std::max(u - 0.5, span.x0 - 1.0), last = std::min(v - 0.5, span.x1 + 1.0);
+        if (!(first <= last)) return {span.x0, span.x0 - 1};
+        return {std::max(static_cast<int>(std::ceil(first)), span.x0), std::min(static_cast<int>(std::floor(last)), span.x1)};
     }
 
     // The pixels of the row a stroke of `extent` along `l` can reach: narrower than the line's
