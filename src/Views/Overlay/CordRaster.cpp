@@ -332,10 +332,18 @@ std::optional<Span> dashSpan(const Piece& p, double cy, double extent, int width
         return std::nullopt;
     }
     const double xa = p.a.x + t0 * (p.b.x - p.a.x), xb = p.a.x + t1 * (p.b.x - p.a.x);
-    const double left = std::max(0.0, std::ceil(std::min(xa, xb) - extent - 0.5));
-    const double right = std::min(static_cast<double>(width - 1), std::floor(std::max(xa, xb) + extent - 0.5));
+    // The first pixel centre at or right of the left edge and the last left of the right edge,
+    // on the image; within it truncation and one step give the ceiling and the floor.
+    const double from = std::min(xa, xb) - extent - 0.5, to = std::max(xa, xb) + extent - 0.5;
+    if (!(to >= 0) || !(from <= width - 1)) return std::nullopt;
+    int left = 0;
+    if (from > 0) {
+        left = static_cast<int>(from);
+        left += left < from;
+    }
+    const int right = std::min(width - 1, static_cast<int>(to < width ? to : width));
     if (left > right) return std::nullopt;
-    return Span{static_cast<int>(left), static_cast<int>(right)};
+    return Span{left, right};
 }
 
 // Calls `visit(x, along, across)` for each pixel of a row's span: the pixel centre's distance
@@ -713,7 +721,11 @@ private:
         // Pixels x with centres in [u, v], within the span.
         const double first = std::max(u - 0.5, span.x0 - 1.0), last = std::min(v - 0.5, span.x1 + 1.0);
         if (!(first <= last)) return {span.x0, span.x0 - 1};
-        return {std::max(static_cast<int>(std::ceil(first)), span.x0), std::min(static_cast<int>(std::floor(last)), span.x1)};
+        // Both are at least −1, so truncation and one step give the ceiling and the floor.
+        int x0 = static_cast<int>(first), x1 = static_cast<int>(last);
+        x0 += x0 < first;
+        x1 -= x1 > last;
+        return {std::max(x0, span.x0), std::min(x1, span.x1)};
     }
 
     // The pixels of the row a stroke of `extent` along `l` can reach: narrower than the line's
