@@ -562,6 +562,7 @@ private:
                 outerEdge = std::max(outerEdge, edge[k]);
                 extent = std::max(extent, s.extent);
                 if (k > 0 && edge[k] > edge[k - 1]) narrowing = false;
+                if (k > 0 && !(edge[k] <= solid[k - 1])) apart = false;
             }
             for (std::size_t k = 0; k <= count; ++k) {
                 covers[k] = prefix[k] < 1;
@@ -581,6 +582,7 @@ private:
         std::array<bool, kMost + 1> covers{};
         double outerEdge = 0, extent = 0;
         bool narrowing = true; // each stroke no wider than the one before, as a glow's are
+        bool apart = true;     // and each edge a pixel or more inside the one before
     };
 
     // Each line's pieces, kept where they reach the image, with what each needs of the pieces
@@ -766,8 +768,13 @@ private:
                 // The strokes reaching the pixel, and of those the ones covering it whole.
                 std::size_t touched = 1;
                 while (touched < count && d < r.edge[touched]) ++touched;
+                // With the edges a pixel apart only the innermost stroke reaching it can be soft.
                 std::size_t whole = touched;
-                while (whole > 0 && !(d <= r.solid[whole - 1])) --whole;
+                if (r.apart) {
+                    whole -= !(d <= r.solid[touched - 1]);
+                } else {
+                    while (whole > 0 && !(d <= r.solid[whole - 1])) --whole;
+                }
                 if (whole == touched) {
                     if (r.covers[whole]) over(row[x], r.flat[whole], r.flatPixel[whole]);
                     continue;

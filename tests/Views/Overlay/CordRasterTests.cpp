@@ -387,3 +387,33 @@ TEST(CordRasterTest, AJoinedLineDrawsWhatItsSegmentsDrawApart) {
         }
     }
 }
+
+// Strokes of one colour along one line are blended once per pixel, from what they cover
+// together; they must still give what they give drawn one after another (within two levels, as
+// that is rounded three times), whether their edges lie far apart, closer than a pixel, or in
+// no order.
+TEST(CordRasterTest, ARunOfOneColourDrawsWhatItsStrokesDrawOneByOne) {
+    const QColor colour(90, 200, 255, 60);
+    const std::vector<std::pair<std::string, std::vector<double>>> runs{
+        {"narrowing, edges apart", {15.5, 9.6, 5.9}},
+        {"narrowing, edges within a pixel", {7.75, 4.8, 2.9}},
+        {"narrowing, two the same", {6, 6, 2.5}},
+        {"widening", {2.5, 6, 11}},
+        {"in no order", {6, 11, 2.5, 8}},
+    };
+    for (const auto& [name, widths] : runs) {
+        for (const double scale : {1.0, 2.0}) {
+            SCOPED_TRACE(name + " at " + std::to_string(scale));
+            std::vector<CordRaster::Stroke> strokes;
+            for (const double w : widths) strokes.push_back(roundStroke(colour, w));
+            QImage together = blankCanvas(90, 190, scale), apart = blankCanvas(90, 190, scale);
+            paint(together, [&](QPainter& p) { ASSERT_TRUE(CordRaster::strokeAll(p, cordPath(), strokes)); });
+            paint(apart, [&](QPainter& p) {
+                for (const double w : widths)
+                    ASSERT_TRUE(CordRaster::strokeRound(p, cordPath(), {colour, std::nullopt}, w));
+            });
+            EXPECT_TRUE(anyInk(together));
+            EXPECT_LE(largestChannelDifference(together, apart), 2);
+        }
+    }
+}
