@@ -217,6 +217,8 @@ void DeviceImageCache::draw(QPainter& painter, const QRectF& into, const QImage&
             p.setRenderHint(QPainter::SmoothPixmapTransform, key.smooth);
             p.setRenderHint(QPainter::Antialiasing, antialiased);
             p.setTransform(local * QTransform::fromTranslate(-left, -top));
+            // Onto clear pixels a copy gives what blending over them gives, without the blend.
+            p.setCompositionMode(QPainter::CompositionMode_Source);
             // The whole image, cut to the made image's bounds: a part drawn on its own would take
             // Qt's slower, differently rounded path.
             p.drawImage(QPointF(0, 0), image);
