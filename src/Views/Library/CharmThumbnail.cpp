@@ -3,13 +3,17 @@
 #include "Models/Charms/CircleCharm.h"
 #include "Models/Charms/CustomCharm.h"
 #include "Platform/ExecutableResourceFolder.h"
+#include "Platform/FreedMemory.h"
+#include "Platform/PagedImage.h"
 #include "Views/Overlay/CharmRenderer.h"
 #include "Views/Overlay/CharmView.h"
 
 #include <QCoreApplication>
 #include <QPainter>
 #include <QThreadPool>
+#include <QTimer>
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <condition_variable>
 #include <filesystem>
@@ -26,6 +30,9 @@ namespace {
 // pool, which costs more in hand-offs than it saves on a picture this small. Two at a time, so
 // the rope's painting thread still finds a thread of the pool; the latest asked first, so the
 // cards in view come before those scrolled past.
+// A scroll brings pictures in bursts; the memory goes back once one has ended.
+constexpr std::chrono::milliseconds kGiveBackDelay{500};
+
 class Makers {
 public:
     static Makers& shared() {
@@ -210,7 +217,8 @@ QPixmap CharmThumbnail::later(const CharmID& id, int pixels, double pixelRatio, 
     std::weak_ptr<int> generation = generation_;
     Makers::shared().start([this, generation, id, key = std::move(key), draw = make(), pixelRatio]() mutable {
         if (generation.expired()) return;
-        QImage image = draw();
+        // Kept in pages of its own, so that when the bound lets it go, its memory goes too.
+        QImage image = PagedImage::copy(draw());
         QCoreApplication* app = QCoreApplication::instance();
         if (!app) return;
         QMetaObject::invokeMethod(
@@ -221,6 +229,15 @@ QPixmap CharmThumbnail::later(const CharmID& id, int pixels, double pixelRatio, 
                 if (generation.expired()) return;
                 pending_.erase(key);
                 keep(key, std::move(image), pixelRatio, true);
+                if (pending_.empty()) {
+                    if (!giveBack_) {
+                        giveBack_ = std::make_unique<QTimer>();
+                        giveBack_->setSingleShot(true);
+                        giveBack_->setInterval(kGiveBackDelay);
+                        QObject::connect(giveBack_.get(), &QTimer::timeout, giveBack_.get(), [] { FreedMemory::giveBack(); });
+                    }
+                    giveBack_->start();
+                }
                 if (arrived_) arrived_(id);
             },
             Qt::QueuedConnection);

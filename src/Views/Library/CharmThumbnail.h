@@ -17,6 +17,8 @@
 #include <unordered_map>
 #include <unordered_set>
 
+class QTimer;
+
 namespace tovrel {
 
 // The small pictures of charms on the Library's cards. A built-in charm uses its preview image
@@ -91,6 +93,9 @@ private:
     std::unordered_set<std::string> pending_;
     std::size_t bytes_ = 0;
     std::size_t boundedBytes_ = 0;
+    // Once the pictures on their way are all in and a moment has passed: what making them and
+    // the pictures that went freed goes back to the system, from every thread's heap.
+    std::unique_ptr<QTimer> giveBack_;
     // Lives as long as the pictures asked for may still be taken: a picture arriving after
     // `clear()` or the end of the cache finds it gone.
     std::shared_ptr<int> generation_;
