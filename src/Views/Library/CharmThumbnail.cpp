@@ -25,14 +25,16 @@ namespace tovrel {
 
 namespace {
 
+// A scroll brings pictures in bursts; the memory goes back once one has ended.
+constexpr std::chrono::milliseconds kGiveBackDelay{500};
+
 // The pictures are made on threads of Qt's shared pool: there Qt fills and scales an image on
 // the thread that asked, while from any other thread it splits every larger fill across that
 // pool, which costs more in hand-offs than it saves on a picture this small. Two at a time, so
 // the rope's painting thread still finds a thread of the pool; the latest asked first, so the
-// cards in view come before those scrolled past.
-// A scroll brings pictures in bursts; the memory goes back once one has ended.
-constexpr std::chrono::milliseconds kGiveBackDelay{500};
-
+// cards in view come before those scrolled past. The two threads stay while pictures keep
+// coming: a thread taken afresh for each burst would be another of the pool's each time, and
+// each keeps a heap of its own.
 class Makers {
 public:
     static Makers& shared() {
@@ -48,17 +50,24 @@ public:
         std::lock_guard guard(lock_);
         if (stopped_) return;
         queue_.push_back(std::move(job));
-        if (threads_ >= kThreads) return;
+        work_.notify_one();
+        if (waiting_ >= static_cast<int>(queue_.size()) || threads_ >= kThreads) return;
         ++threads_;
         QThreadPool::globalInstance()->start([this] { serve(); });
     }
 
 private:
     static constexpr int kThreads = 2;
+    // A thread left without a picture to make this long goes back to the pool.
+    static constexpr std::chrono::seconds kLinger{1};
 
     void serve() {
         std::unique_lock lock(lock_);
-        while (!queue_.empty() && !stopped_) {
+        for (;;) {
+            ++waiting_;
+            const bool more = work_.wait_for(lock, kLinger, [this] { return !queue_.empty() || stopped_; });
+            --waiting_;
+            if (!more || stopped_) break;
             std::function<void()> job = std::move(queue_.back());
             queue_.pop_back();
             ++working_;
@@ -78,13 +87,16 @@ private:
         std::unique_lock lock(lock_);
         stopped_ = true;
         queue_.clear();
+        work_.notify_all();
         idle_.wait(lock, [this] { return working_ == 0; });
     }
 
     std::mutex lock_;
     std::condition_variable idle_;
+    std::condition_variable work_;
     std::vector<std::function<void()>> queue_;
     int threads_ = 0; // started on the pool, at most kThreads
+    int waiting_ = 0; // of them, waiting for a picture to make
     int working_ = 0; // drawing a picture now
     bool stopped_ = false;
 };
