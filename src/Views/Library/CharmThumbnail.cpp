@@ -32,9 +32,10 @@ constexpr std::chrono::milliseconds kGiveBackDelay{500};
 // the thread that asked, while from any other thread it splits every larger fill across that
 // pool, which costs more in hand-offs than it saves on a picture this small. Two at a time, so
 // the rope's painting thread still finds a thread of the pool; the latest asked first, so the
-// cards in view come before those scrolled past. The two threads stay while pictures keep
-// coming: a thread taken afresh for each burst would be another of the pool's each time, and
-// each keeps a heap of its own.
+// cards in view come before those scrolled past. The two threads stay while a cache that makes
+// pictures lives (the Library's window is open), and a moment after: a thread taken afresh for
+// each burst would be another of the pool's each time, each keeping a heap of its own that the
+// allocator does not give back.
 class Makers {
 public:
     static Makers& shared() {
@@ -44,6 +45,16 @@ public:
             return made;
         }();
         return *makers;
+    }
+
+    // While any holds the threads, they wait for pictures however long none come.
+    void hold() {
+        std::lock_guard guard(lock_);
+        ++holds_;
+    }
+    void release() {
+        std::lock_guard guard(lock_);
+        if (--holds_ == 0) work_.notify_all();
     }
 
     void start(std::function<void()> job) {
@@ -58,16 +69,23 @@ public:
 
 private:
     static constexpr int kThreads = 2;
-    // A thread left without a picture to make this long goes back to the pool.
+    // Once nothing holds them, a thread left without a picture to make this long goes back to
+    // the pool.
     static constexpr std::chrono::seconds kLinger{1};
 
     void serve() {
         std::unique_lock lock(lock_);
         for (;;) {
             ++waiting_;
-            const bool more = work_.wait_for(lock, kLinger, [this] { return !queue_.empty() || stopped_; });
+            const auto ready = [this] { return !queue_.empty() || stopped_; };
+            work_.wait(lock, [&] { return ready() || holds_ == 0; });
+            const bool more = ready() || work_.wait_for(lock, kLinger, [&] { return ready() || holds_ > 0; });
             --waiting_;
-            if (!more || stopped_) break;
+            if (stopped_) break;
+            if (queue_.empty()) {
+                if (more) continue; // held again
+                break;
+            }
             std::function<void()> job = std::move(queue_.back());
             queue_.pop_back();
             ++working_;
@@ -97,6 +115,7 @@ private:
     std::vector<std::function<void()>> queue_;
     int threads_ = 0; // started on the pool, at most kThreads
     int waiting_ = 0; // of them, waiting for a picture to make
+    int holds_ = 0;
     int working_ = 0; // drawing a picture now
     bool stopped_ = false;
 };
@@ -144,7 +163,9 @@ QString CharmThumbnail::previewFileName(CharmKind kind) {
 CharmThumbnail::CharmThumbnail(Arrived arrived, std::size_t byteLimit, std::size_t fewestKept)
     : arrived_(std::move(arrived)), byteLimit_(byteLimit), fewestKept_(fewestKept), generation_(std::make_shared<int>(0)) {}
 
-CharmThumbnail::~CharmThumbnail() = default;
+CharmThumbnail::~CharmThumbnail() {
+    if (holdsMakers_) Makers::shared().release();
+}
 
 std::string CharmThumbnail::keyOf(const CharmID& id, int pixels, bool dark) {
     return id.storageValue() + '/' + std::to_string(pixels) + (dark ? "/dark" : "");
@@ -189,6 +210,8 @@ void CharmThumbnail::clear() {
     bytes_ = 0;
     boundedBytes_ = 0;
     generation_ = std::make_shared<int>(0);
+    if (holdsMakers_) Makers::shared().release();
+    holdsMakers_ = false;
 }
 
 QPixmap CharmThumbnail::pixmap(const CharmID& id, const Charm& charm, double side, double pixelRatio, bool dark) {
@@ -226,6 +249,10 @@ QPixmap CharmThumbnail::later(const CharmID& id, int pixels, double pixelRatio, 
     std::string key = keyOf(id, pixels, dark);
     if (const QPixmap* found = find(key)) return *found;
     if (!pending_.insert(key).second) return {};
+    if (!holdsMakers_) {
+        Makers::shared().hold();
+        holdsMakers_ = true;
+    }
     std::weak_ptr<int> generation = generation_;
     Makers::shared().start([this, generation, id, key = std::move(key), draw = make(), pixelRatio]() mutable {
         if (generation.expired()) return;

@@ -96,6 +96,8 @@ private:
     // Once the pictures on their way are all in and a moment has passed: what making them and
     // the pictures that went freed goes back to the system, from every thread's heap.
     std::unique_ptr<QTimer> giveBack_;
+    // Whether this cache keeps the picture threads waiting for its pictures.
+    bool holdsMakers_ = false;
     // Lives as long as the pictures asked for may still be taken: a picture arriving after
     // `clear()` or the end of the cache finds it gone.
     std::shared_ptr<int> generation_;
