@@ -16,11 +16,13 @@ inline int roundToInt(double value) {
     return static_cast<int>(r);
 }
 
-// Rounds first, then clamps to a byte; NaN gives 0.
+// Rounds half away from zero first, then clamps to a byte; NaN gives 0. Within the byte's range
+// the fraction left by truncation is exact, so this is `std::round` without its call.
 inline std::uint8_t toByte(double value) {
-    if (!(value == value)) return 0;
-    const double r = std::round(value);
-    return r <= 0 ? 0 : (r >= 255 ? 255 : static_cast<std::uint8_t>(r));
+    if (!(value >= 0.5)) return 0;
+    if (value >= 254.5) return 255;
+    const int whole = static_cast<int>(value);
+    return static_cast<std::uint8_t>(whole + (value - whole >= 0.5 ? 1 : 0));
 }
 
 } // namespace tovrel

@@ -159,25 +159,58 @@ void RGBABitmap::boxBlur(std::vector<double>& values, std::vector<double>& scrat
     if (values.size() < count) return;
     if (scratch.size() < count) scratch.resize(count);
     const double window = 2.0 * radius + 1;
-    // One pass along lines of `length` samples `stride` apart, starting at `start(line)`.
-    auto pass = [&](const std::vector<double>& in, std::vector<double>& out, int lines, int length,
-                    std::size_t lineStep, std::size_t stride) {
-        for (int line = 0; line < lines; ++line) {
-            const std::size_t base = static_cast<std::size_t>(line) * lineStep;
-            auto at = [&](int i) {
-                return in[base + static_cast<std::size_t>(std::clamp(i, 0, length - 1)) * stride];
-            };
+    // Each sample of a line is the running sum of its window, which moves on by adding the sample
+    // entering it less the one leaving it; indices are clamped only near the ends of a line, and
+    // every sum is formed in the same order wherever it is computed.
+    const auto clamped = [](int i, int length) { return static_cast<std::size_t>(std::clamp(i, 0, length - 1)); };
+    // Along the rows: one running sum a row.
+    {
+        const double* in = values.data();
+        double* out = scratch.data();
+        const int lead = std::min(radius, width), tail = std::max(lead, width - radius - 1);
+        for (int y = 0; y < height; ++y) {
+            const double* row = in + static_cast<std::size_t>(y) * width;
+            double* to = out + static_cast<std::size_t>(y) * width;
             double sum = 0;
             for (int k = -radius; k <= radius; ++k)
-                sum += at(k);
-            for (int i = 0; i < length; ++i) {
-                out[base + static_cast<std::size_t>(i) * stride] = sum / window;
-                sum += at(i + radius + 1) - at(i - radius);
+                sum += row[clamped(k, width)];
+            int i = 0;
+            for (; i < lead; ++i) {
+                to[i] = sum / window;
+                sum += row[clamped(i + radius + 1, width)] - row[0];
+            }
+            for (; i < tail; ++i) {
+                to[i] = sum / window;
+                sum += row[i + radius + 1] - row[i - radius];
+            }
+            for (; i < width; ++i) {
+                to[i] = sum / window;
+                sum += row[width - 1] - row[clamped(i - radius, width)];
             }
         }
-    };
-    pass(values, scratch, height, width, static_cast<std::size_t>(width), 1);
-    pass(scratch, values, width, height, 1, static_cast<std::size_t>(width));
+    }
+    // Down the columns: the running sums of a whole row of columns move on together.
+    {
+        const double* in = scratch.data();
+        double* out = values.data();
+        const auto row = [&](int y) { return in + clamped(y, height) * static_cast<std::size_t>(width); };
+        std::vector<double> sums(static_cast<std::size_t>(width), 0.0);
+        double* sum = sums.data();
+        for (int k = -radius; k <= radius; ++k) {
+            const double* from = row(k);
+            for (int x = 0; x < width; ++x)
+                sum[x] += from[x];
+        }
+        for (int y = 0; y < height; ++y) {
+            double* to = out + static_cast<std::size_t>(y) * width;
+            const double* entering = row(y + radius + 1);
+            const double* leaving = row(y - radius);
+            for (int x = 0; x < width; ++x) {
+                to[x] = sum[x] / window;
+                sum[x] += entering[x] - leaving[x];
+            }
+        }
+    }
 }
 
 std::optional<RGBABitmap> RGBABitmap::shadow(const RGBABitmap& source, int blurRadius, double opacity) {

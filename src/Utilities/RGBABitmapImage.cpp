@@ -54,7 +54,31 @@ template <class Operation> std::optional<QImage> derive(const QImage& image, Ope
 
 std::optional<QImage> RGBABitmapImage::shadow(const QImage& image, int blurRadius, double opacity) {
     if (blurRadius <= 0) return std::nullopt;
-    return derive(image, [&](const RGBABitmap& b) { return RGBABitmap::shadow(b, blurRadius, opacity); });
+    // A shadow reads only alpha, which neither the colour space nor premultiplying changes: the
+    // formats holding it whole in each 32-bit pixel give it without converting the image.
+    const QImage::Format format = image.format();
+    const bool wholeAlpha = format == QImage::Format_ARGB32_Premultiplied || format == QImage::Format_ARGB32 ||
+                            format == QImage::Format_RGBA8888_Premultiplied || format == QImage::Format_RGBA8888;
+    if (!wholeAlpha || image.width() < 1 || image.height() < 1)
+        return derive(image, [&](const RGBABitmap& b) { return RGBABitmap::shadow(b, blurRadius, opacity); });
+    RGBABitmap alpha(image.width(), image.height());
+    if (alpha.isEmpty()) return std::nullopt;
+    const bool argb = format == QImage::Format_ARGB32_Premultiplied || format == QImage::Format_ARGB32;
+    for (int y = 0; y < alpha.height; ++y) {
+        std::uint8_t* to = alpha.pixels.data() + alpha.offset(0, y) + 3;
+        if (argb) {
+            const auto* from = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+            for (int x = 0; x < alpha.width; ++x)
+                to[4 * x] = static_cast<std::uint8_t>(qAlpha(from[x]));
+        } else {
+            const uchar* from = image.constScanLine(y) + 3;
+            for (int x = 0; x < alpha.width; ++x)
+                to[4 * x] = from[4 * x];
+        }
+    }
+    const std::optional<RGBABitmap> result = RGBABitmap::shadow(alpha, blurRadius, opacity);
+    if (!result) return std::nullopt;
+    return makeImage(*result);
 }
 
 std::optional<QImage> RGBABitmapImage::glow(const QImage& image, int blurRadius, const CharmColor& tint,

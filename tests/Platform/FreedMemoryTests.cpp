@@ -2,27 +2,15 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <string>
 #include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "ResidentMemory.h"
+
 using namespace tovrel;
-
-namespace {
-
-// The process's resident anonymous memory, in bytes.
-long long residentAnonymous() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("RssAnon:", 0) == 0) return std::stoll(line.substr(8)) * 1024;
-    return -1;
-}
-
-} // namespace
+using tovrel::test::residentAnonymous;
 
 // The painting thread makes and frees its images in a heap of its own; what it freed stays
 // resident until it is handed back.

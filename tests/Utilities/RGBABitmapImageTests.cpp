@@ -92,3 +92,30 @@ TEST(RGBABitmapImageTests, MakeImageRoundTripsAndEmptyGivesNone) {
     EXPECT_EQ(shadow->size(), QSize(16, 15));
     EXPECT_EQ(RGBABitmapImage::occlusionMask(*image, 1)->size(), QSize(4, 3));
 }
+
+// The shadow reads an image's alpha in place when its format holds it whole; it must be the
+// shadow of the image's bitmap, whatever the format or colour space.
+TEST(RGBABitmapImageTests, AShadowIsTheShadowOfTheImagesBitmapInEveryFormat) {
+    QImage source(23, 17, QImage::Format_ARGB32);
+    for (int y = 0; y < source.height(); ++y)
+        for (int x = 0; x < source.width(); ++x)
+            source.setPixel(x, y, qRgba(x * 11 % 256, y * 15 % 256, 90, (x * 37 + y * 53) % 256));
+    QImage p3 = source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    p3.setColorSpace(QColorSpace(QColorSpace::DisplayP3));
+    const QImage images[] = {source,
+                             source.convertToFormat(QImage::Format_ARGB32_Premultiplied),
+                             source.convertToFormat(QImage::Format_RGBA8888),
+                             source.convertToFormat(QImage::Format_RGBA8888_Premultiplied),
+                             source.convertToFormat(QImage::Format_RGB32),
+                             source.convertToFormat(QImage::Format_Alpha8),
+                             p3};
+    for (const QImage& image : images) {
+        SCOPED_TRACE(image.format());
+        const auto bitmap = RGBABitmapImage::bitmap(image);
+        ASSERT_TRUE(bitmap);
+        const auto expected = RGBABitmap::shadow(*bitmap, 3, 0.34);
+        const auto shadow = RGBABitmapImage::shadow(image, 3, 0.34);
+        ASSERT_TRUE(expected && shadow);
+        EXPECT_EQ(RGBABitmapImage::bitmap(*shadow), *expected);
+    }
+}

@@ -1,8 +1,11 @@
 #include "Utilities/RGBABitmap.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <gtest/gtest.h>
+#include <vector>
 
 using namespace tovrel;
 
@@ -330,5 +333,59 @@ TEST(RGBABitmapTests, OcclusionMaskMultipliesAlpha) {
         EXPECT_EQ(mask->width, 4);
         for (int x = 0; x < 4; ++x)
             EXPECT_EQ(at(*mask, x, 0), (Pixel{0, 0, 0, c.alpha[static_cast<std::size_t>(x)]})) << c.gain;
+    }
+}
+
+namespace {
+
+// The blur as the running sum over clamped indices, one line at a time: what the faster passes
+// must give to the last bit.
+void referenceBoxBlur(std::vector<double>& values, int width, int height, int radius) {
+    const double window = 2.0 * radius + 1;
+    std::vector<double> scratch(values.size());
+    auto pass = [&](const std::vector<double>& in, std::vector<double>& out, int lines, int length, std::size_t lineStep,
+                    std::size_t stride) {
+        for (int line = 0; line < lines; ++line) {
+            const std::size_t base = static_cast<std::size_t>(line) * lineStep;
+            auto at = [&](int i) { return in[base + static_cast<std::size_t>(std::clamp(i, 0, length - 1)) * stride]; };
+            double sum = 0;
+            for (int k = -radius; k <= radius; ++k)
+                sum += at(k);
+            for (int i = 0; i < length; ++i) {
+                out[base + static_cast<std::size_t>(i) * stride] = sum / window;
+                sum += at(i + radius + 1) - at(i - radius);
+            }
+        }
+    };
+    pass(values, scratch, height, width, static_cast<std::size_t>(width), 1);
+    pass(scratch, values, width, height, 1, static_cast<std::size_t>(width));
+}
+
+} // namespace
+
+TEST(RGBABitmapTests, BoxBlurGivesTheRunningSumOfClampedIndicesToTheLastBit) {
+    struct Case {
+        int width, height, radius;
+    } cases[] = {
+        {1, 1, 3}, {5, 1, 1}, {1, 6, 2}, {3, 7, 5}, {7, 3, 5}, {17, 9, 2}, {40, 33, 6}, {64, 2, 31}, {12, 12, 6},
+    };
+    std::uint32_t seed = 12345;
+    const auto next = [&] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.width << "x" << c.height << " radius " << c.radius);
+        std::vector<double> values(static_cast<std::size_t>(c.width) * c.height);
+        // Alpha bytes as a shadow starts from, then values with fractions as later passes see.
+        for (double& v : values)
+            v = next() % 256;
+        for (int round = 0; round < 3; ++round) {
+            std::vector<double> expected = values, scratch;
+            referenceBoxBlur(expected, c.width, c.height, c.radius);
+            RGBABitmap::boxBlur(values, scratch, c.width, c.height, c.radius);
+            for (std::size_t i = 0; i < values.size(); ++i)
+                ASSERT_EQ(values[i], expected[i]) << "pass " << round << ", sample " << i;
+        }
     }
 }

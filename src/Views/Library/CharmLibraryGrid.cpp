@@ -70,7 +70,7 @@ QPixmap CharmLibraryGrid::thumbnail(const Card& card) {
             id, [&] { return model_.charmManager().customStore().pictureFile(*custom); }, CharmThumbnail::mountSide,
             devicePixelRatioF(), dark);
     }
-    return thumbnails_.pixmap(id, *model_.charm(id), CharmThumbnail::mountSide, devicePixelRatioF(), dark);
+    return thumbnails_.pixmapLater(id, model_.charm(id), CharmThumbnail::mountSide, devicePixelRatioF(), dark);
 }
 
 CharmLibraryGrid::Drawn& CharmLibraryGrid::drawn(int index, int width) {

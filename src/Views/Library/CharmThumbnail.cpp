@@ -3,42 +3,122 @@
 #include "Models/Charms/CircleCharm.h"
 #include "Models/Charms/CustomCharm.h"
 #include "Platform/ExecutableResourceFolder.h"
+#include "Platform/FreedMemory.h"
+#include "Platform/PagedImage.h"
 #include "Views/Overlay/CharmRenderer.h"
 #include "Views/Overlay/CharmView.h"
 
 #include <QCoreApplication>
 #include <QPainter>
 #include <QThreadPool>
-#include <atomic>
-#include <climits>
+#include <QTimer>
+#include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <filesystem>
 #include <iterator>
+#include <mutex>
+#include <vector>
 
 namespace tovrel {
 
 namespace {
 
-QThreadPool& pool();
+// A scroll brings pictures in bursts; the memory goes back once one has ended.
+constexpr std::chrono::milliseconds kGiveBackDelay{500};
 
-// At the application's end, before what a drawing needs goes: pictures not started are dropped,
-// the one being drawn is finished.
-void stopPool() {
-    pool().clear();
-    pool().waitForDone();
-}
+// The pictures are made on threads of Qt's shared pool: there Qt fills and scales an image on
+// the thread that asked, while from any other thread it splits every larger fill across that
+// pool, which costs more in hand-offs than it saves on a picture this small. Two at a time, so
+// the rope's painting thread still finds a thread of the pool; the latest asked first, so the
+// cards in view come before those scrolled past. The two threads stay while a cache that makes
+// pictures lives (the Library's window is open), and a moment after: a thread taken afresh for
+// each burst would be another of the pool's each time, each keeping a heap of its own that the
+// allocator does not give back.
+class Makers {
+public:
+    static Makers& shared() {
+        static Makers* makers = [] {
+            auto* made = new Makers; // lives for the process: a thread may still look at it
+            qAddPostRoutine([] { shared().stop(); });
+            return made;
+        }();
+        return *makers;
+    }
 
-// Two threads of their own: reading a grid of pictures never holds up the rope's painting
-// thread in the shared pool.
-QThreadPool& pool() {
-    static QThreadPool* threads = [] {
-        auto* made = new QThreadPool;
-        made->setMaxThreadCount(2);
-        made->setExpiryTimeout(2000);
-        qAddPostRoutine(stopPool);
-        return made;
-    }();
-    return *threads;
-}
+    // While any holds the threads, they wait for pictures however long none come.
+    void hold() {
+        std::lock_guard guard(lock_);
+        ++holds_;
+    }
+    void release() {
+        std::lock_guard guard(lock_);
+        if (--holds_ == 0) work_.notify_all();
+    }
+
+    void start(std::function<void()> job) {
+        std::lock_guard guard(lock_);
+        if (stopped_) return;
+        queue_.push_back(std::move(job));
+        work_.notify_one();
+        if (waiting_ >= static_cast<int>(queue_.size()) || threads_ >= kThreads) return;
+        ++threads_;
+        QThreadPool::globalInstance()->start([this] { serve(); });
+    }
+
+private:
+    static constexpr int kThreads = 2;
+    // Once nothing holds them, a thread left without a picture to make this long goes back to
+    // the pool.
+    static constexpr std::chrono::seconds kLinger{1};
+
+    void serve() {
+        std::unique_lock lock(lock_);
+        for (;;) {
+            ++waiting_;
+            const auto ready = [this] { return !queue_.empty() || stopped_; };
+            work_.wait(lock, [&] { return ready() || holds_ == 0; });
+            const bool more = ready() || work_.wait_for(lock, kLinger, [&] { return ready() || holds_ > 0; });
+            --waiting_;
+            if (stopped_) break;
+            if (queue_.empty()) {
+                if (more) continue; // held again
+                break;
+            }
+            std::function<void()> job = std::move(queue_.back());
+            queue_.pop_back();
+            ++working_;
+            lock.unlock();
+            job();
+            job = nullptr;
+            lock.lock();
+            --working_;
+            idle_.notify_all();
+        }
+        --threads_;
+    }
+
+    // At the application's end, before what a drawing needs goes: pictures not started are
+    // dropped, the ones being drawn are finished.
+    void stop() {
+        std::unique_lock lock(lock_);
+        stopped_ = true;
+        queue_.clear();
+        work_.notify_all();
+        idle_.wait(lock, [this] { return working_ == 0; });
+    }
+
+    std::mutex lock_;
+    std::condition_variable idle_;
+    std::condition_variable work_;
+    std::vector<std::function<void()>> queue_;
+    int threads_ = 0; // started on the pool, at most kThreads
+    int waiting_ = 0; // of them, waiting for a picture to make
+    int holds_ = 0;
+    int working_ = 0; // drawing a picture now
+    bool stopped_ = false;
+};
 
 QImage drawn(const Charm& charm, int pixels, bool dark) {
     QImage image(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
@@ -48,6 +128,20 @@ QImage drawn(const Charm& charm, int pixels, bool dark) {
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     CharmView::paint(painter, charm, QSizeF(pixels, pixels), CharmThumbnail::mountInset, dark, false);
     return image;
+}
+
+// A built-in charm's shipped preview at `pixels`, or a null image when it has none that size.
+QImage preview(const CharmID& id, const Charm& charm, int pixels, const std::filesystem::path& file) {
+    QImage image;
+    if (id.isCustom() || pixels > CharmThumbnail::previewPixels || charm.id() != id) return image;
+    if (image.load(QString::fromStdString(file.string())) && pixels != image.width())
+        image = image.scaled(pixels, pixels, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    return image;
+}
+
+std::filesystem::path previewFile(const CharmID& id) {
+    if (id.isCustom()) return {};
+    return ExecutableResourceFolder().file("CharmPreviews/" + CharmThumbnail::previewFileName(*id.kind()).toStdString());
 }
 
 // A user's charm on a card of `pixels`: its picture read at the size its drawing asks for.
@@ -66,10 +160,12 @@ QString CharmThumbnail::previewFileName(CharmKind kind) {
     return QStringLiteral("charm-preview-%1.png").arg(QString::fromUtf8(rawValue(kind).data(), qsizetype(rawValue(kind).size())));
 }
 
-CharmThumbnail::CharmThumbnail(Arrived arrived, std::size_t userByteLimit)
-    : arrived_(std::move(arrived)), byteLimit_(userByteLimit), generation_(std::make_shared<int>(0)) {}
+CharmThumbnail::CharmThumbnail(Arrived arrived, std::size_t byteLimit, std::size_t fewestKept)
+    : arrived_(std::move(arrived)), byteLimit_(byteLimit), fewestKept_(fewestKept), generation_(std::make_shared<int>(0)) {}
 
-CharmThumbnail::~CharmThumbnail() = default;
+CharmThumbnail::~CharmThumbnail() {
+    if (holdsMakers_) Makers::shared().release();
+}
 
 std::string CharmThumbnail::keyOf(const CharmID& id, int pixels, bool dark) {
     return id.storageValue() + '/' + std::to_string(pixels) + (dark ? "/dark" : "");
@@ -82,26 +178,27 @@ const QPixmap* CharmThumbnail::find(const std::string& key) {
     return &found->second->pixmap;
 }
 
-void CharmThumbnail::keep(const std::string& key, QImage image, double pixelRatio, bool users) {
+void CharmThumbnail::keep(const std::string& key, QImage image, double pixelRatio, bool bounded) {
     const std::size_t bytes = static_cast<std::size_t>(image.sizeInBytes());
     QPixmap pixmap = QPixmap::fromImage(std::move(image));
     pixmap.setDevicePixelRatio(pixelRatio);
     const auto drop = [this](std::list<Entry>::iterator entry) {
         bytes_ -= entry->bytes;
-        if (entry->users) userBytes_ -= entry->bytes;
+        if (entry->bounded) boundedBytes_ -= entry->bytes;
         index_.erase(entry->key);
         entries_.erase(entry);
     };
     if (const auto old = index_.find(key); old != index_.end()) drop(old->second);
-    entries_.push_front({key, std::move(pixmap), bytes, users});
+    entries_.push_front({key, std::move(pixmap), bytes, bounded});
     index_.emplace(key, entries_.begin());
     bytes_ += bytes;
-    if (!users) return;
-    userBytes_ += bytes;
-    // The least recently drawn of the user's pictures go; the newest always stays.
-    for (auto entry = std::prev(entries_.end()); userBytes_ > byteLimit_ && entry != entries_.begin();) {
+    if (!bounded) return;
+    boundedBytes_ += bytes;
+    const std::size_t limit = std::max(byteLimit_, fewestKept_ * bytes);
+    // The least recently drawn of the bounded pictures go; the newest always stays.
+    for (auto entry = std::prev(entries_.end()); boundedBytes_ > limit && entry != entries_.begin();) {
         const auto older = std::prev(entry);
-        if (entry->users) drop(entry);
+        if (entry->bounded) drop(entry);
         entry = older;
     }
 }
@@ -111,57 +208,79 @@ void CharmThumbnail::clear() {
     index_.clear();
     pending_.clear();
     bytes_ = 0;
-    userBytes_ = 0;
+    boundedBytes_ = 0;
     generation_ = std::make_shared<int>(0);
+    if (holdsMakers_) Makers::shared().release();
+    holdsMakers_ = false;
 }
 
 QPixmap CharmThumbnail::pixmap(const CharmID& id, const Charm& charm, double side, double pixelRatio, bool dark) {
     const int pixels = std::max(1, static_cast<int>(std::lround(side * pixelRatio)));
     const std::string key = keyOf(id, pixels, dark);
     if (const QPixmap* found = find(key)) return *found;
-
-    QImage image;
-    // A built-in charm shows its shipped preview in either look, scaled down for smaller sizes;
-    // drawing 161 vector charms live would stall the window's first paint.
-    if (!id.isCustom() && pixels <= previewPixels && charm.id() == id) {
-        const auto file = ExecutableResourceFolder().file("CharmPreviews/" + previewFileName(*id.kind()).toStdString());
-        if (image.load(QString::fromStdString(file.string())) && pixels != image.width())
-            image = image.scaled(pixels, pixels, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    }
+    QImage image = preview(id, charm, pixels, previewFile(id));
     if (image.isNull()) image = drawn(charm, pixels, dark);
     keep(key, std::move(image), pixelRatio, false);
     return *find(key);
 }
 
+QPixmap CharmThumbnail::pixmapLater(const CharmID& id, CharmRef charm, double side, double pixelRatio, bool dark) {
+    const int pixels = std::max(1, static_cast<int>(std::lround(side * pixelRatio)));
+    return later(id, pixels, pixelRatio, dark, [&]() -> std::function<QImage()> {
+        // A built-in charm shows its shipped preview in either look, scaled down for smaller
+        // sizes; drawing 161 vector charms live would keep the cards empty for long.
+        return [id, charm = std::move(charm), pixels, dark, file = previewFile(id)] {
+            if (!charm) return drawn(CircleCharm(), pixels, dark);
+            QImage image = preview(id, *charm, pixels, file);
+            return image.isNull() ? drawn(*charm, pixels, dark) : image;
+        };
+    });
+}
+
 QPixmap CharmThumbnail::pixmap(const CharmID& id, const FileLookup& file, double side, double pixelRatio, bool dark) {
     const int pixels = std::max(1, static_cast<int>(std::lround(side * pixelRatio)));
+    return later(id, pixels, pixelRatio, dark, [&]() -> std::function<QImage()> {
+        return [source = file ? file() : std::nullopt, pixels, dark] { return drawnFromFile(source, pixels, dark); };
+    });
+}
+
+QPixmap CharmThumbnail::later(const CharmID& id, int pixels, double pixelRatio, bool dark,
+                              const std::function<std::function<QImage()>()>& make) {
     std::string key = keyOf(id, pixels, dark);
     if (const QPixmap* found = find(key)) return *found;
     if (!pending_.insert(key).second) return {};
-
-    // The latest asked first: the cards in view come before those scrolled past.
-    static std::atomic<int> order{0};
-    const int priority = order.fetch_add(1, std::memory_order_relaxed) & INT_MAX;
+    if (!holdsMakers_) {
+        Makers::shared().hold();
+        holdsMakers_ = true;
+    }
     std::weak_ptr<int> generation = generation_;
-    pool().start(
-        [this, generation, id, key = std::move(key), source = file(), pixels, pixelRatio, dark]() mutable {
-            if (generation.expired()) return;
-            QImage image = drawnFromFile(source, pixels, dark);
-            QCoreApplication* app = QCoreApplication::instance();
-            if (!app) return;
-            QMetaObject::invokeMethod(
-                app,
-                [this, generation, id, key = std::move(key), image = std::move(image), pixelRatio]() mutable {
-                    // Only this thread ends the cache or clears it, so a live generation is a
-                    // live cache.
-                    if (generation.expired()) return;
-                    pending_.erase(key);
-                    keep(key, std::move(image), pixelRatio, true);
-                    if (arrived_) arrived_(id);
-                },
-                Qt::QueuedConnection);
-        },
-        priority);
+    Makers::shared().start([this, generation, id, key = std::move(key), draw = make(), pixelRatio]() mutable {
+        if (generation.expired()) return;
+        // Kept in pages of its own, so that when the bound lets it go, its memory goes too.
+        QImage image = PagedImage::copy(draw());
+        QCoreApplication* app = QCoreApplication::instance();
+        if (!app) return;
+        QMetaObject::invokeMethod(
+            app,
+            [this, generation, id, key = std::move(key), image = std::move(image), pixelRatio]() mutable {
+                // Only this thread ends the cache or clears it, so a live generation is a live
+                // cache.
+                if (generation.expired()) return;
+                pending_.erase(key);
+                keep(key, std::move(image), pixelRatio, true);
+                if (pending_.empty()) {
+                    if (!giveBack_) {
+                        giveBack_ = std::make_unique<QTimer>();
+                        giveBack_->setSingleShot(true);
+                        giveBack_->setInterval(kGiveBackDelay);
+                        QObject::connect(giveBack_.get(), &QTimer::timeout, giveBack_.get(), [] { FreedMemory::giveBack(); });
+                    }
+                    giveBack_->start();
+                }
+                if (arrived_) arrived_(id);
+            },
+            Qt::QueuedConnection);
+    });
     return {};
 }
 

@@ -17,23 +17,28 @@
 #include <unordered_map>
 #include <unordered_set>
 
+class QTimer;
+
 namespace tovrel {
 
 // The small pictures of charms on the Library's cards. A built-in charm uses its preview image
-// from the resources (rendered by the build), or is drawn live when it has none; the catalogue's
-// pictures are kept, a fixed set. A user's charm is read from its file and drawn at the card's
-// device size on another thread, so neither the main thread nor memory pays for its full
-// picture; its card shows no picture until it has arrived; these pictures are kept most recently
-// drawn first within a bound in bytes, however many charms the user makes. `clear()` (or the end
-// of the cache) lets every picture go, and those still on their way are dropped.
+// from the resources (rendered by the build), or is drawn live when it has none. The grid's
+// pictures are made at the card's device size on another thread, so neither the main thread nor
+// memory pays for a user's full picture, and are kept most recently drawn first within a bound in
+// bytes, however many charms there are; a card shows no picture until its own has arrived. A few
+// fixed pictures (the collection cards') are made at once and kept. `clear()` (or the end of the
+// cache) lets every picture go, and those still on their way are dropped.
 class CharmThumbnail {
 public:
     static constexpr double mountSide = 106; // points
     static constexpr double mountInset = 0.78;
     static constexpr int previewPixels = 212; // twice the mount
-    // Of the user's charms' pictures. A card's picture is 176 kB at 2x: this holds some 57 of
-    // them, three pages of the grid; the 161 built-in charms' take 28 MB more at most.
+    // Of the pictures made on another thread. A card's picture is 176 kB at 2x: this holds some
+    // 57 of them, three pages of the grid.
     static constexpr std::size_t kByteLimit = std::size_t{10} << 20;
+    // However large the pictures, the bound holds at least this many: more than a page of cards,
+    // so the pictures in view never push each other out.
+    static constexpr std::size_t kFewestKept = 48;
     static QString previewFileName(CharmKind kind);
 
     using PictureFile = CustomCharmStore::PictureFile;
@@ -42,17 +47,21 @@ public:
     // `arrived` is called on this thread, with the charm's id, whenever a picture made on another
     // thread is ready.
     using Arrived = std::function<void(const CharmID&)>;
-    explicit CharmThumbnail(Arrived arrived = {}, std::size_t userByteLimit = kByteLimit);
+    explicit CharmThumbnail(Arrived arrived = {}, std::size_t byteLimit = kByteLimit, std::size_t fewestKept = kFewestKept);
     ~CharmThumbnail();
     CharmThumbnail(const CharmThumbnail&) = delete;
     CharmThumbnail& operator=(const CharmThumbnail&) = delete;
 
     // The picture of `charm` for a square of `side` points at `pixelRatio`, its ratio set, made
-    // at once.
+    // at once and kept outside the bound.
     QPixmap pixmap(const CharmID& id, const Charm& charm, double side, double pixelRatio, bool dark);
-    // The picture of the user's charm `id`, or a null pixmap while it is being made. `file` is
-    // asked only when the picture is neither kept nor on its way; a charm without a file, or
-    // whose file cannot be read, shows the default circle charm.
+    // The same picture made on another thread and kept within the bound: null while it is being
+    // made.
+    QPixmap pixmapLater(const CharmID& id, CharmRef charm, double side, double pixelRatio, bool dark);
+    // The picture of the user's charm `id`, made on another thread and kept within the bound, or
+    // a null pixmap while it is being made. `file` is asked only when the picture is neither kept
+    // nor on its way; a charm without a file, or whose file cannot be read, shows the default
+    // circle charm.
     QPixmap pixmap(const CharmID& id, const FileLookup& file, double side, double pixelRatio, bool dark);
 
     void clear();
@@ -67,19 +76,28 @@ private:
         std::string key;
         QPixmap pixmap;
         std::size_t bytes = 0;
-        bool users = false; // a user's charm's, within the bound
+        bool bounded = false; // made on another thread, within the bound
     };
     static std::string keyOf(const CharmID& id, int pixels, bool dark);
     const QPixmap* find(const std::string& key);
-    void keep(const std::string& key, QImage image, double pixelRatio, bool users);
+    void keep(const std::string& key, QImage image, double pixelRatio, bool bounded);
+    // Made by `make` on another thread, unless kept or on its way already.
+    QPixmap later(const CharmID& id, int pixels, double pixelRatio, bool dark,
+                  const std::function<std::function<QImage()>()>& make);
 
     Arrived arrived_;
     std::size_t byteLimit_;
+    std::size_t fewestKept_;
     std::list<Entry> entries_; // most recently drawn first
     std::unordered_map<std::string, std::list<Entry>::iterator> index_;
     std::unordered_set<std::string> pending_;
     std::size_t bytes_ = 0;
-    std::size_t userBytes_ = 0;
+    std::size_t boundedBytes_ = 0;
+    // Once the pictures on their way are all in and a moment has passed: what making them and
+    // the pictures that went freed goes back to the system, from every thread's heap.
+    std::unique_ptr<QTimer> giveBack_;
+    // Whether this cache keeps the picture threads waiting for its pictures.
+    bool holdsMakers_ = false;
     // Lives as long as the pictures asked for may still be taken: a picture arriving after
     // `clear()` or the end of the cache finds it gone.
     std::shared_ptr<int> generation_;

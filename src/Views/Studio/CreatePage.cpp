@@ -1,10 +1,12 @@
 #include "Views/Studio/CreatePage.h"
 
 #include "Services/CharmManager.h"
+#include "Services/CustomCharmStore.h"
 #include "Views/Customize/ButtonStyles.h"
 #include "Views/Customize/Hairline.h"
 #include "Views/Customize/StyleMotion.h"
 #include "Views/Studio/StudioSymbols.h"
+#include "Views/Overlay/CharmRenderer.h"
 #include "Views/Overlay/CharmView.h"
 #include "Views/Studio/CharmStudioView.h"
 #include "Views/Studio/CharmStudioViewModel.h"
@@ -154,7 +156,7 @@ private:
 class RecentTile : public QWidget {
 public:
     RecentTile(CharmManager& charms, const CharmStudioViewModel& model, const CustomCharmEntry& entry, QWidget* parent)
-        : QWidget(parent), charms_(charms), model_(model), id_(CharmID::custom(entry.id)), charm_(charms_.charm(id_)),
+        : QWidget(parent), charms_(charms), model_(model), entry_(entry), id_(CharmID::custom(entry.id)),
           hover_(new AnimatedValue(0, [this] { update(); }, this)) {
         hover_->setFollowsReducedMotion(false);
         setCursor(Qt::PointingHandCursor);
@@ -192,10 +194,10 @@ protected:
             painter.fillPath(plate, CustomizeTheme::withOpacity(CustomizeTheme::quaternary(palette()), 0.45 * h));
         }
         const QRectF charm(label.center().x() - kCharmSide / 2.0, label.top() + kPadding, kCharmSide, kCharmSide);
-        if (charm_) {
+        if (const Charm* shown = picture()) {
             painter.save();
             painter.translate(charm.topLeft());
-            CharmView::paint(painter, *charm_, charm.size(), 0.84, false);
+            CharmView::paint(painter, *shown, charm.size(), kInset, false);
             painter.restore();
         }
         painter.setFont(nameFont_);
@@ -209,6 +211,23 @@ protected:
 
 private:
     static constexpr int kCharmSide = 64, kNameWidth = 76, kPadding = 8, kGap = 6;
+    static constexpr double kInset = 0.84;
+
+    // The charm with its picture read at the size the tile draws it, never the whole picture,
+    // which the store would keep for as long as the window is open (a megabyte a tile); read
+    // again only when the tile is drawn larger.
+    const Charm* picture() {
+        const int side = CharmRenderer::rasterPixels(kCharmSide * kInset * devicePixelRatioF());
+        if (charm_ && readSide_ >= side) return charm_.get();
+        readSide_ = side;
+        charm_.reset();
+        if (const auto file = charms_.customStore().pictureFile(entry_.id))
+            if (std::optional<QImage> small = CustomCharmStore::readPicture(*file, side))
+                charm_ = std::make_shared<const CustomCharm>(file->entry, std::move(*small));
+        // Whatever the store makes of a charm it cannot read small.
+        if (!charm_) charm_ = charms_.charm(id_);
+        return charm_.get();
+    }
 
     void moveHover(double target) {
         if (model_.reducesMotion() || StyleMotion::systemReducesMotion()) hover_->jumpTo(target);
@@ -217,8 +236,10 @@ private:
 
     CharmManager& charms_;
     const CharmStudioViewModel& model_;
+    CustomCharmEntry entry_;
     CharmID id_;
     CharmRef charm_;
+    int readSide_ = 0;
     AnimatedValue* hover_;
     QFont nameFont_;
     QString name_;

@@ -134,15 +134,23 @@ TEST(CharmThumbnailTests, ACharmWhosePictureIsGoneShowsTheDefaultCircle) {
     EXPECT_EQ(differingPixels(other.pixmap(unknown, {}, kSide, kRatio, false).toImage(), drawnAtOnce(CircleCharm(), false)), 0);
 }
 
-TEST(CharmThumbnailTests, KeepsTheUsersMostRecentlyDrawnWithinItsBytesAndEveryBuiltIn) {
+TEST(CharmThumbnailTests, KeepsThePicturesMadeAsideMostRecentlyDrawnFirstWithinItsBytes) {
     LibraryRig library({}, 3);
     const auto& entries = library.store->entries();
     const std::size_t one = std::size_t{kPixels} * kPixels * 4;
     int arrivals = 0;
-    CharmThumbnail thumbnails([&](const CharmID&) { ++arrivals; }, 2 * one + one / 2);
-    // A built-in charm's picture, the oldest of all, is not the user's to bound.
-    const CharmID builtIn = CharmID::builtIn(kindAt(0));
-    ASSERT_FALSE(thumbnails.pixmap(builtIn, *library.manager->charm(builtIn), kSide, kRatio, false).isNull());
+    CharmThumbnail thumbnails([&](const CharmID&) { ++arrivals; }, 2 * one + one / 2, 1);
+    // A picture made at once (a collection card's), the oldest of all, is outside the bound.
+    const CharmID atOnce = CharmID::builtIn(kindAt(0));
+    ASSERT_FALSE(thumbnails.pixmap(atOnce, *library.manager->charm(atOnce), kSide, kRatio, false).isNull());
+    // A built-in charm's card picture comes from the other thread as a user's does, the same
+    // picture as one made at once, and is bounded with them.
+    const CharmID builtIn = CharmID::builtIn(kindAt(1));
+    const auto later = [&] { return thumbnails.pixmapLater(builtIn, library.manager->charm(builtIn), kSide, kRatio, false); };
+    EXPECT_TRUE(later().isNull());
+    ASSERT_TRUE(waitFor([&] { return arrivals == 1; }));
+    CharmThumbnail fixed;
+    EXPECT_EQ(differingPixels(later().toImage(), fixed.pixmap(builtIn, *library.manager->charm(builtIn), kSide, kRatio, false).toImage()), 0);
     auto ask = [&](std::size_t i) {
         const UUID id = entries[i].id;
         return thumbnails.pixmap(CharmID::custom(id), [&, id] { return library.store->pictureFile(id); }, kSide, kRatio,
@@ -150,17 +158,30 @@ TEST(CharmThumbnailTests, KeepsTheUsersMostRecentlyDrawnWithinItsBytesAndEveryBu
     };
     for (std::size_t i = 0; i < 2; ++i) {
         ask(i);
-        ASSERT_TRUE(waitFor([&] { return arrivals == static_cast<int>(i) + 1; }));
+        ASSERT_TRUE(waitFor([&] { return arrivals == static_cast<int>(i) + 2; }));
     }
+    EXPECT_EQ(thumbnails.size(), 3u) << "the built-in charm's card picture, the oldest bounded, went";
     EXPECT_FALSE(ask(0).isNull()) << "drawn again: now the most recent";
     ask(2);
-    ASSERT_TRUE(waitFor([&] { return arrivals == 3; }));
+    ASSERT_TRUE(waitFor([&] { return arrivals == 4; }));
     EXPECT_EQ(thumbnails.size(), 3u);
     EXPECT_LE(thumbnails.bytes(), 3 * one + one / 2);
     EXPECT_FALSE(ask(0).isNull());
     EXPECT_FALSE(ask(2).isNull());
     EXPECT_TRUE(ask(1).isNull()) << "the least recently drawn went, and is asked for again";
-    EXPECT_EQ(thumbnails.size(), 3u) << "the built-in one stayed";
+    EXPECT_EQ(thumbnails.size(), 3u) << "the one made at once stayed";
+    EXPECT_TRUE(later().isNull()) << "asked for again";
+
+    // However small the bound in bytes, it keeps the fewest it was given.
+    CharmThumbnail few([&](const CharmID&) { ++arrivals; }, 1, 2);
+    for (std::size_t i = 0; i < 3; ++i) {
+        const int before = arrivals;
+        const UUID id = entries[i].id;
+        few.pixmap(CharmID::custom(id), [&, id] { return library.store->pictureFile(id); }, kSide, kRatio, false);
+        ASSERT_TRUE(waitFor([&] { return arrivals > before && few.pending() == 0; }));
+    }
+    EXPECT_EQ(few.size(), 2u);
+    EXPECT_EQ(few.bytes(), 2 * one);
 }
 
 TEST(CharmThumbnailTests, ClearingDropsThePicturesOnTheirWay) {
@@ -194,7 +215,7 @@ TEST(CharmThumbnailTests, TheGridPaintsAUsersCharmOnceItArrived) {
         return frame;
     };
     const QImage before = paint();
-    EXPECT_EQ(grid.pendingThumbnails(), 2u);
+    EXPECT_GE(grid.pendingThumbnails(), 2u) << "the user's two and the built-in charms in view";
     ASSERT_TRUE(waitFor([&] { return grid.pendingThumbnails() == 0; }));
     EXPECT_NE(paint(), before) << "their pictures are drawn now";
     EXPECT_EQ(library.store->purgeBitmaps({}), 0);

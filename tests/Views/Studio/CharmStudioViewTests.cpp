@@ -33,6 +33,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <cstdlib>
+#include <filesystem>
 
 using namespace tovrel;
 using namespace tovrel::test;
@@ -229,6 +230,25 @@ TEST(CharmStudioViewTests, TheCreatePageShowsTheLastEightCharmsMadeHere) {
     page.studio()->savedOverlay()->makeAnother()->click();
     EXPECT_TRUE(page.landing()->isVisible());
     EXPECT_EQ(page.recentTiles().back()->accessibleName(), "box");
+}
+
+TEST(CharmStudioViewTests, ARecentTileShowsItsCharmWithoutTheStoreKeepingTheWholePicture) {
+    Rig rig;
+    const CustomCharmEntry entry = rig.manager.saveImport(processed(), "Pebble", false);
+    CreatePage page(rig.context, rig.manager);
+    page.resize(900, 600);
+    page.show();
+    ASSERT_EQ(page.recentTiles().size(), 1u);
+    const QImage shown = page.recentTiles().front()->grab().toImage();
+    EXPECT_EQ(rig.manager.customStore().purgeBitmaps({}), 0) << "the tile read its picture small";
+
+    // Without its picture the tile looks otherwise: what it showed was the charm.
+    std::filesystem::remove(rig.manager.customStore().directory() / entry.imageFileName);
+    CreatePage bare(rig.context, rig.manager);
+    bare.resize(900, 600);
+    bare.show();
+    ASSERT_EQ(bare.recentTiles().size(), 1u);
+    EXPECT_NE(bare.recentTiles().front()->grab().toImage(), shown);
 }
 
 TEST(CharmStudioViewTests, TheCreatePageIsEmptyOfTheStripWithoutCharms) {
