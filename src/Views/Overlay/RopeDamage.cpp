@@ -4,9 +4,11 @@
 #include "Views/Overlay/RopeCanvasView.h"
 
 #include <QPainterPath>
+#include <QPolygonF>
 #include <QTransform>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace tovrel {
@@ -25,23 +27,56 @@ bool finite(const QRectF& r) {
            std::isfinite(r.height());
 }
 
-// A charm layer's rectangle with its shadow and glow, turned as it is drawn.
-QRectF charmBounds(const CharmLayer& layer, const RopeCanvasView::Hang& h, double glowSpread) {
+// The span in x of the convex polygon `corners` over the rows from `top` to `bottom`.
+std::pair<double, double> spanOver(const QPolygonF& corners, double top, double bottom) {
+    double lo = std::numeric_limits<double>::infinity(), hi = -lo;
+    const auto take = [&](double x) {
+        lo = std::min(lo, x);
+        hi = std::max(hi, x);
+    };
+    for (qsizetype i = 0; i < corners.size(); ++i) {
+        const QPointF a = corners[i], b = corners[(i + 1) % corners.size()];
+        if (a.y() >= top && a.y() <= bottom) take(a.x());
+        for (const double y : {top, bottom}) {
+            if ((a.y() - y) * (b.y() - y) < 0) take(a.x() + (b.x() - a.x()) * (y - a.y()) / (b.y() - a.y()));
+        }
+    }
+    return {lo, hi};
+}
+
+// A charm layer's rectangle with its shadow and glow, turned as it is drawn: upright, the one
+// rectangle; turned, the turned rectangle in a few bands across, which leave out most of the
+// corners of the box around it.
+void charmParts(const CharmLayer& layer, const RopeCanvasView::Hang& h, double glowSpread, std::vector<QRectF>& out) {
     const auto rect = CharmRenderer::canvasRect(layer.artwork, h.center, h.radius);
-    if (!rect) return {};
+    if (!rect) return;
     const double side = std::max(rect->width, rect->height);
     // A composed sprite reaches a quarter of its side beyond the charm and drops its shadow a
     // further 0.08; a glow reaches three blur radii of its spread (rounded up by its small raster).
     const double fraction = std::max(0.25 + 0.08, glowSpread > 0 ? 3 * glowSpread + 0.02 : 0.0);
-    const double margin = fraction * side + kSpill + 1;
+    const double margin = fraction * side + 1;
     const QRectF grown(rect->x - margin, rect->y - margin, rect->width + 2 * margin, rect->height + 2 * margin);
     const double rotation = layer.artwork.vector ? h.rotation : 0.0;
-    if (rotation == 0) return grown;
+    if (rotation == 0) {
+        out.push_back(grown.adjusted(-kSpill, -kSpill, kSpill, kSpill));
+        return;
+    }
     QTransform turn;
     turn.translate(h.center.x, h.center.y);
     turn.rotate(rotation * 180 / std::numbers::pi);
     turn.translate(-h.center.x, -h.center.y);
-    return turn.mapRect(grown);
+    const QPolygonF corners = turn.map(QPolygonF(QVector<QPointF>{grown.topLeft(), grown.topRight(),
+                                                                  grown.bottomRight(), grown.bottomLeft()}));
+    const QRectF box = corners.boundingRect();
+    constexpr int kBands = 4;
+    for (int k = 0; k < kBands; ++k) {
+        const double top = box.top() + box.height() * k / kBands;
+        const double bottom = k + 1 == kBands ? box.bottom() : box.top() + box.height() * (k + 1) / kBands;
+        const auto [left, right] = spanOver(corners, top, bottom);
+        if (!(left <= right)) return out.push_back(box.adjusted(-kSpill, -kSpill, kSpill, kSpill));
+        out.emplace_back(QPointF(left - kSpill, top - (k == 0 ? kSpill : 0)),
+                         QPointF(right + kSpill, bottom + (k + 1 == kBands ? kSpill : 0)));
+    }
 }
 
 // The cord's path in pieces of at most about kPiece points each way, each grown by `reach`: a
@@ -103,7 +138,7 @@ std::vector<QRectF> RopeDamage::parts(const RopeCanvasView& canvas, QSizeF size)
         const int slot = static_cast<int>(i);
         for (const CharmLayer& layer : canvas.charmSlots[i]) {
             const RopeCanvasView::Hang h = canvas.hang(slot, p, layer, height);
-            out.push_back(charmBounds(layer, h, spread));
+            charmParts(layer, h, spread, out);
             if (const auto hook = canvas.hookConnector(slot, p, layer, height)) {
                 // Ring and cap lie in the picture's square; the cap's shadow a little beyond.
                 const QRectF unit(0, 0, 1, 1);

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
+#include <numbers>
 #include <string>
 
 using namespace tovrel;
@@ -117,6 +118,30 @@ TEST(RopeDamageTest, ASwungCordIsRepaintedInPiecesAlongIt) {
         EXPECT_EQ(inkOutside(image, area), 0) << row.name;
         // A few rectangles, not one per node: each is a request to the X server.
         EXPECT_LE(area.rectCount(), 24) << row.name;
+    }
+}
+
+// A charm turned on its cord is repainted in bands across it, which leave out most of the corners
+// of the box around it, and still hold all it draws.
+TEST(RopeDamageTest, ATurnedCharmLeavesTheCornersOfItsBoxAlone) {
+    struct Row {
+        const char* name;
+        double turn; // radians added to the charm's angle
+        double mostOfBox;
+    };
+    const Row rows[] = {{"upright", 0, 1.0}, {"a little", 0.25, 0.93}, {"by an eighth", std::numbers::pi / 4, 0.8}};
+    for (const Row& row : rows) {
+        // A short cord, which lies within the charm's box.
+        RopeScene scene = charmRope(RopeStyle::thread, {200, 200}, {100, 40}, 50, 0);
+        scene.canvas.snapshot.charms = placementsOn(scene.canvas.snapshot.points, {20}, {40});
+        scene.canvas.charmSlots = {layerOf(medallion())};
+        scene.canvas.snapshot.charms.front().angle += row.turn;
+        const QSizeF size = scene.size;
+        const QRegion area = RopeDamage::area(scene.canvas, size);
+        const QRect box = area.boundingRect();
+        EXPECT_LE(pointsIn(area), row.mostOfBox * box.width() * box.height()) << row.name;
+        for (const double scale : {1.0, 2.0})
+            EXPECT_EQ(inkOutside(drawnOn(scene.canvas, size, scale), area), 0) << row.name << " at " << scale << "x";
     }
 }
 
