@@ -221,7 +221,7 @@ BENCHMARK(clearOnly)->ArgNames({"scale"})->Arg(1)->Arg(2)->UseRealTime()->Unit(b
 // Two ways to run besides timing, both over the swinging scene's 240 frames at 2x with damaged
 // repaints, after one pass that warms the caches:
 // --write-frames=FOLDER writes each frame as the overlay shows it to FOLDER/frame-NNN.png, for
-//   looking at the motion slowed down;
+//   looking at the motion slowed down (--write-program=FOLDER: the program scene's frames);
 // --count-frames paints each frame once inside `measuredFrame`, so that an instruction count
 //   covers exactly these frames, the same in every build; --count-still does the same with the
 //   still scene painted 240 times, and --count-program[=RATE] with the program scene (at RATE
@@ -268,8 +268,14 @@ int paintCycle(int argc, char** argv, const QString& folder, const QString& scen
 int main(int argc, char** argv) {
     tovrel::ResourceFolder::setShared(std::make_shared<tovrel::ExecutableResourceFolder>());
     const QString write = QStringLiteral("--write-frames="), count = QStringLiteral("--count-");
+    const QString writeProgram = QStringLiteral("--write-program=");
     for (int i = 1; i < argc; ++i) {
         const QString arg = QString::fromLocal8Bit(argv[i]);
+        if (arg.startsWith(writeProgram)) {
+            if (qEnvironmentVariableIsEmpty("TOVREL_RESOURCES"))
+                qputenv("TOVREL_RESOURCES", TOVREL_BUILD_RESOURCES_DIR);
+            return paintCycle(argc, argv, arg.mid(writeProgram.size()), QStringLiteral("program"));
+        }
         if (arg.startsWith(write) || arg.startsWith(count)) {
             if (qEnvironmentVariableIsEmpty("TOVREL_RESOURCES"))
                 qputenv("TOVREL_RESOURCES", TOVREL_BUILD_RESOURCES_DIR);

@@ -279,7 +279,7 @@ private:
     RopeCurve curve_;
     std::vector<bool> heldScratch_; // reused by every pass that needs the held links
     std::vector<double> clampLimits_, clampFloors_, clampWeights_; // the stretch clamp's, per link and node
-    std::vector<double> restScratch_; // the rigid passes' rest lengths while the rope is lifted
+    std::vector<double> restScratch_, gainScratch_; // the rigid passes' rest lengths and gains while the rope is lifted
     std::array<std::vector<Point>, kInterleavedPasses> passScratch_; // nodes after each interleaved pass
     double layoutAngle_ = 0; // angle of the last chain built
     bool stepped_ = false;   // a step has moved the nodes since the chain was built

@@ -16,6 +16,10 @@ constexpr double kElasticCompliance = 0.0001;
 constexpr int kSeparationRounds = 32;
 // Most passes of the stretch clamp while a node is held.
 constexpr int kHeldStretchPasses = 16;
+// Over-relaxation of the lifted links while the pointer holds the charm below them. Held at both
+// ends and nearly taut, that stretch of rope converges slowly under plain passes (often not
+// within the iterations); over-relaxed it reaches the tolerance in about half of them.
+constexpr double kHeldLiftRelaxation = 1.85;
 } // namespace
 
 // What a rigid pass reads of the simulation, fixed for the whole step.
@@ -25,7 +29,8 @@ struct RopeSimulation::RigidPass {
         : nodes(sim.points_.data()),
           dragged(sim.dragIndex_.value_or(-1)),
           baseRest(sim.configuration_.segmentLength * sim.reelFraction_),
-          rests(rigid ? liftedRests(sim, baseRest) : nullptr) {}
+          rests(rigid ? liftedRests(sim, baseRest) : nullptr),
+          gains(rests ? sim.gainScratch_.data() : nullptr) {}
 
     double weight(int node) const { return node == dragged ? 0 : nodes[node].inverseMass; }
 
@@ -36,22 +41,33 @@ struct RopeSimulation::RigidPass {
         const Point d = b - a;
         const double length = d.magnitude();
         if (!(length > kZeroLength)) return 0;
-        const double rest = rests ? rests[i] : baseRest;
-        const double k = (length - rest) / (length * total);
+        double k;
+        if (rests) {
+            k = (length - rests[i]) / (length * total) * gains[i];
+        } else {
+            k = (length - baseRest) / (length * total);
+        }
         const Point c = d * k;
         a += c * wa;
         b -= c * wb;
         return length * std::abs(k) * std::max(wa, wb);
     }
 
-    // While the rope is lifted, each link's rest length, read once rather than per link and pass.
+    // While the rope is lifted, each link's rest length and gain, read once rather than per link
+    // and pass.
     static const double* liftedRests(RopeSimulation& sim, double base) {
         if (!(sim.liftReel_ < 1)) return nullptr;
         const std::size_t links = sim.points_.empty() ? 0 : sim.points_.size() - 1;
         const double lifted = base * sim.liftReel_;
+        // Once the charm is let go the rope below hangs free again: plain passes converge.
+        const double gain = sim.dragIndex_ ? kHeldLiftRelaxation : 1;
         sim.restScratch_.resize(links);
-        for (std::size_t i = 0; i < links; ++i)
-            sim.restScratch_[i] = i < sim.liftLinks_.size() && sim.liftLinks_[i] ? lifted : base;
+        sim.gainScratch_.resize(links);
+        for (std::size_t i = 0; i < links; ++i) {
+            const bool isLifted = i < sim.liftLinks_.size() && sim.liftLinks_[i];
+            sim.restScratch_[i] = isLifted ? lifted : base;
+            sim.gainScratch_[i] = isLifted ? gain : 1;
+        }
         return sim.restScratch_.data();
     }
 
@@ -59,6 +75,7 @@ struct RopeSimulation::RigidPass {
     int dragged;
     double baseRest;
     const double* rests; // none while no link is lifted
+    const double* gains; // with the rests: each link's share of its correction
 };
 
 double RopeSimulation::effectiveInverseMass(int index) const {

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
+#include <string>
 
 using namespace tovrel;
 using namespace tovrel::test;
@@ -260,6 +262,42 @@ TEST(RopeDragTests, NeverSleepsWhileHeldOrIntroducing) {
         sim.step(1.0 / 60);
         if (sim.introElapsed()) {
             EXPECT_EQ(sim.stillSteps(), 0);
+        }
+    }
+}
+
+TEST(RopeDragTests, ALoneCharmHeldStillLetsTheLiftedRopeAboveItSettleAtItsLength) {
+    // Where the hand holds the charm, from the anchor: each lifts the rope above it.
+    const Point holds[] = {{60, 120}, {-80, 90}, {20, 40}, {100, 150}};
+    for (RopeStyle style : allCases<RopeStyle>()) {
+        for (const Point hold : holds) {
+            RopeSimulation sim = fittedRope();
+            sim.setStyle(style);
+            sim.resetToHanging();
+            ASSERT_GT(framesUntilAsleep(sim), 0);
+            ASSERT_TRUE(sim.beginDrag(sim.points().back().position));
+            const double h = sim.configuration().fixedTimeStep;
+            double fastest = 0; // over the last second, points per second
+            for (int frame = 0; frame < 240; ++frame) {
+                sim.updateDrag(sim.anchor() + hold, {});
+                sim.step(1.0 / 60);
+                if (frame < 180) continue;
+                for (std::size_t i = 1; i + 1 < sim.points().size(); ++i) {
+                    fastest = std::max(fastest, sim.points()[i].displacement().magnitude() / h);
+                }
+            }
+            double length = 0;
+            double rest = 0;
+            for (std::size_t i = 0; i + 1 < sim.points().size(); ++i) {
+                length += node(sim, static_cast<int>(i)).distance(node(sim, static_cast<int>(i) + 1));
+                rest += sim.restLength(static_cast<int>(i));
+            }
+            const std::string name = std::string(rawValue(style)) + " held at (" + std::to_string(hold.x) + ", " +
+                                     std::to_string(hold.y) + ")";
+            ASSERT_LT(sim.liftReel(), 1) << name;
+            // Still, not shimmering, and neither stretched nor left slack by the solver.
+            EXPECT_LT(fastest, 20) << name;
+            EXPECT_NEAR(length / rest, 1, 1e-3) << name;
         }
     }
 }

@@ -2,7 +2,10 @@
 
 #include <QPainter>
 #include <QTransform>
+#include <algorithm>
 #include <cmath>
+#include <functional>
+#include <iterator>
 #include <numbers>
 #include <optional>
 #include <unordered_set>
@@ -53,7 +56,26 @@ std::int64_t millionths(double v) {
     return std::llround(v * 1e6);
 }
 
+// How far apart two turns in [-180, 180] degrees are, the short way round: what
+// |remainder(a - b, 360)| gives, without its cost on every kept turn of every draw.
+double turnBetween(double a, double b) {
+    double d = a - b;
+    if (d > 180) d -= 360;
+    if (d < -180) d += 360;
+    return std::abs(d);
+}
+
 } // namespace
+
+std::size_t DeviceImageCache::KeyHash::operator()(const Key& key) const noexcept {
+    std::size_t h = std::hash<std::int64_t>{}(key.source);
+    const auto mix = [&h](std::uint64_t v) { h = (h ^ v) * 1099511628211ULL; };
+    mix(static_cast<std::uint64_t>(key.scaleX));
+    mix(static_cast<std::uint64_t>(key.scaleY));
+    mix(static_cast<std::uint64_t>(key.phaseX) << 32 | static_cast<std::uint32_t>(key.phaseY));
+    mix(static_cast<std::uint64_t>(key.phases) << 2 | (key.smooth ? 2u : 0u) | (key.antialiased ? 1u : 0u));
+    return h;
+}
 
 DeviceImageCache& DeviceImageCache::shared() {
     static DeviceImageCache cache;
@@ -125,12 +147,14 @@ void DeviceImageCache::draw(QPainter& painter, const QRectF& into, const QImage&
         // The kept turn nearest the asked one, when it is near enough.
         auto best = entries_.end();
         double nearest = tolerance;
-        for (auto it = entries_.begin(); it != entries_.end(); ++it) {
-            if (!(it->key == key) || it->source.cacheKey() != key.source) continue;
-            const double off = std::abs(std::remainder(it->angle * kAngleStep - degrees, 360.0));
-            if (off <= nearest) {
-                nearest = off;
-                best = it;
+        if (const auto same = byKey_.find(key); same != byKey_.end()) {
+            for (const auto it : same->second) {
+                if (it->source.cacheKey() != key.source) continue;
+                const double off = turnBetween(it->angle * kAngleStep, degrees);
+                if (off <= nearest) {
+                    nearest = off;
+                    best = it;
+                }
             }
         }
         if (best != entries_.end()) {
@@ -193,6 +217,8 @@ void DeviceImageCache::draw(QPainter& painter, const QRectF& into, const QImage&
             p.setRenderHint(QPainter::SmoothPixmapTransform, key.smooth);
             p.setRenderHint(QPainter::Antialiasing, antialiased);
             p.setTransform(local * QTransform::fromTranslate(-left, -top));
+            // Onto clear pixels a copy gives what blending over them gives, without the blend.
+            p.setCompositionMode(QPainter::CompositionMode_Source);
             // The whole image, cut to the made image's bounds: a part drawn on its own would take
             // Qt's slower, differently rounded path.
             p.drawImage(QPointF(0, 0), image);
@@ -200,6 +226,7 @@ void DeviceImageCache::draw(QPainter& painter, const QRectF& into, const QImage&
         std::lock_guard guard(lock_);
         ++misses_;
         entries_.push_front({key, angle, image, made, left, top});
+        byKey_[key].push_back(entries_.begin());
         bytes_ += static_cast<std::size_t>(made.sizeInBytes());
         trimLocked(kByteLimit, 1);
     }
@@ -207,9 +234,18 @@ void DeviceImageCache::draw(QPainter& painter, const QRectF& into, const QImage&
     // The image keeps a ratio of 1 and the painter's transform undoes the device's own scale:
     // with any scale left, Qt takes its scaling path for the draw, many times slower, and under
     // a clip of several rectangles its general transformed one.
+    // Under a caller's clip, only the part of the image within it is handed over: Qt walks every
+    // row of what it is given, and a clip cut to where the cord runs keeps a small share of them.
+    // The painter's own clip still decides each pixel, so the result is the whole draw's.
+    const QRect at(x + left, y + top, made.width(), made.height());
+    const QRect kept = clip ? clip->toAlignedRect() & at : at;
+    if (kept.isEmpty()) return;
     painter.save();
     painter.setWorldTransform(base.inverted());
-    painter.drawImage(QPointF(x + left, y + top), made);
+    if (kept == at)
+        painter.drawImage(at.topLeft(), made);
+    else
+        painter.drawImage(kept.topLeft(), made, kept.translated(-at.topLeft()));
     painter.restore();
 }
 
@@ -240,7 +276,11 @@ void DeviceImageCache::trim(std::size_t limit) {
 
 void DeviceImageCache::trimLocked(std::size_t limit, std::size_t keep) {
     while (bytes_ > limit && entries_.size() > keep) {
-        bytes_ -= static_cast<std::size_t>(entries_.back().made.sizeInBytes());
+        const auto last = std::prev(entries_.end());
+        bytes_ -= static_cast<std::size_t>(last->made.sizeInBytes());
+        const auto same = byKey_.find(last->key);
+        std::erase(same->second, last);
+        if (same->second.empty()) byKey_.erase(same);
         entries_.pop_back();
     }
 }
@@ -268,6 +308,7 @@ std::uint64_t DeviceImageCache::misses() const {
 void DeviceImageCache::clear() {
     std::lock_guard guard(lock_);
     entries_.clear();
+    byKey_.clear();
     inks_.clear();
     lastTurns_.clear();
     bytes_ = 0;

@@ -10,6 +10,7 @@
 #include <optional>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 class QPainter;
 
@@ -55,7 +56,7 @@ public:
     // the painter's transform, opacity, composition mode, clip and its antialiasing and smooth
     // transform hints, with the turn (within `tolerance` degrees) and position rounded as above.
     // `clip` is, in device pixels, the rectangle the painter's clip keeps the draw within, when
-    // the caller has set one.
+    // the caller has set one; only the part of a kept image within it is handed to the painter.
     void draw(QPainter& painter, const QRectF& into, const QImage& image, double tolerance = kPictureTolerance,
               const std::optional<QRectF>& clip = std::nullopt);
 
@@ -82,6 +83,9 @@ private:
         bool antialiased = false;
         bool operator==(const Key&) const = default;
     };
+    struct KeyHash {
+        std::size_t operator()(const Key& key) const noexcept;
+    };
     struct Entry {
         Key key;
         int angle = 0; // in steps
@@ -99,6 +103,8 @@ private:
 
     mutable std::mutex lock_; // guards everything below
     std::list<Entry> entries_; // most recently used first
+    // The entries of each key, so a draw looks only at the turns of its own image and pose.
+    std::unordered_map<Key, std::vector<std::list<Entry>::iterator>, KeyHash> byKey_;
     std::list<std::pair<QImage, QRect>> inks_; // most recently used first; the image keeps its key
     std::unordered_map<std::int64_t, double> lastTurns_; // each source's last asked turn, in degrees
     static constexpr std::size_t kTurnLimit = 256;

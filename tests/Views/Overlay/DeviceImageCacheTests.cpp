@@ -147,6 +147,45 @@ TEST(DeviceImageCacheTest, UnderAMovedPainterAndARegionTheImageLandsWhereQtDraws
     }
 }
 
+// Told the clip the painter keeps a draw within, the cache hands Qt only that part of a kept
+// image; the pixels are the whole draw's under the same clip, for clips inside the image, across
+// its edges, with fractional sides and beyond it, blending and erasing.
+TEST(DeviceImageCacheTest, AKeptImageUnderAStatedClipDrawsWhatTheWholeDrawDoes) {
+    const QImage image = picture();
+    const auto drawn = [&](double scale, const QRectF& clip, QPainter::CompositionMode mode, bool stated) {
+        QImage canvas = blankCanvas(120, 100, scale);
+        QPainter p(&canvas);
+        p.fillRect(QRectF(0, 0, 120, 100), QColor(90, 90, 90, 160));
+        p.setClipRect(clip);
+        const QRectF device = p.deviceTransform().mapRect(clip);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.setCompositionMode(mode);
+        p.translate(60, 50);
+        p.rotate(12);
+        DeviceImageCache::shared().draw(p, QRectF(-30, -22.5, 60, 45), image, DeviceImageCache::kPictureTolerance,
+                                        stated ? std::optional<QRectF>(device) : std::nullopt);
+        p.end();
+        return canvas;
+    };
+    const QRectF clips[] = {
+        {50, 30, 12, 40},        // a cord's width down the middle
+        {20.3, 40.6, 30.5, 9.2}, // fractional sides, across the left edge
+        {70, 5, 60, 30},         // across the top right corner and beyond the canvas
+        {0, 0, 10, 10},          // beyond the image
+    };
+    for (const double scale : {1.0, 2.0}) {
+        for (const auto mode : {QPainter::CompositionMode_SourceOver, QPainter::CompositionMode_DestinationOut}) {
+            DeviceImageCache::shared().clear();
+            for (const QRectF& clip : clips) {
+                const QImage whole = drawn(scale, clip, mode, false);
+                EXPECT_EQ(largestChannelDifference(drawn(scale, clip, mode, true), whole), 0)
+                    << scale << "x, mode " << mode << ", clip " << clip.x() << "," << clip.y();
+            }
+            EXPECT_EQ(DeviceImageCache::shared().count(), 1u) << "every draw was served by the one kept image";
+        }
+    }
+}
+
 // A kept turn serves every draw within a degree of it; beyond, a new image is made at the asked
 // turn (to a quarter degree). Positions are rounded to half a point.
 TEST(DeviceImageCacheTest, KeptTurnsServeNearbyTurnsAndPositionsAreRounded) {
