@@ -8,7 +8,7 @@
 //
 // `whole` frames clear and draw the whole panel; `damaged` frames clear only the region the rope
 // covered in the last frame and covers in this one, as the overlay repaints. Either is painted
-// with its region as the painter's clip, as the overlay's paint event sets it.
+// with its region's box as the painter's clip, as the overlay's paint event sets it.
 
 #include "../tests/Views/Overlay/RopeScenes.h"
 #include "Models/OverlaySettings.h"
@@ -96,15 +96,15 @@ public:
         frame.canvas.route = std::make_shared<const RopeCanvasPath>(frame.canvas.ropePathAndStarts());
         const QRegion region = repaint_ == Repaint::whole
                                    ? QRegion(QRectF(QPointF(0, 0), panel_).toAlignedRect())
-                                   : damage_.advance(RopeDamage::bounds(frame.canvas, panel_), panel_);
+                                   : damage_.advance(RopeDamage::area(frame.canvas, panel_), panel_);
         const std::function<void()> paint = [&] {
             const double start = threadCpuMicros();
             QPainter painter(&target_);
             painter.setCompositionMode(QPainter::CompositionMode_Source);
             for (const QRect& r : region) painter.fillRect(r, Qt::transparent);
             painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-            // The overlay paints under its update region as the clip.
-            painter.setClipRegion(region);
+            // The overlay paints a change under its update region's box as the clip.
+            painter.setClipRect(region.boundingRect());
             painter.setRenderHint(QPainter::Antialiasing);
             part_(frame, painter, panel_);
             painter.end();

@@ -62,7 +62,7 @@ void OverlayRootView::repaintChanges() {
     const QSizeF size(width(), height());
     RopeCanvasView frame = canvas();
     frame.route = std::make_shared<const RopeCanvasPath>(frame.ropePathAndStarts());
-    update(damage_.advance(RopeDamage::bounds(frame, size), size));
+    update(damage_.advance(RopeDamage::area(frame, size), size));
     changed_ = std::move(frame);
 }
 
@@ -74,7 +74,8 @@ void OverlayRootView::resizeEvent(QResizeEvent* event) {
 void OverlayRootView::paintEvent(QPaintEvent* event) {
     ++paintCount_;
     // Every change since is in the kept canvas: each one replaces it.
-    const RopeCanvasView canvas = changed_ ? std::move(*changed_) : this->canvas();
+    const bool asked = changed_.has_value();
+    const RopeCanvasView canvas = asked ? std::move(*changed_) : this->canvas();
     changed_.reset();
     const QSizeF size(width(), height());
     const double opacity = viewModel_.opacity();
@@ -91,7 +92,12 @@ void OverlayRootView::paintEvent(QPaintEvent* event) {
     auto* image = store ? dynamic_cast<QImage*>(store->paintDevice()) : nullptr;
     const QPoint offset = mapTo(window(), QPoint(0, 0));
     if (image && !tracksShape_) {
-        const QRegion region = event->region();
+        // A repaint this view asked for covers at least its change's region, which holds every
+        // pixel of the last frame and of this one, and the store is clear outside the last frame:
+        // the frame draws nothing beyond the region, and needs no clip but the region's box (a
+        // rectangle keeps the raster engine's and the cord's fast paths). Any other paint, an
+        // exposure, keeps within its own region.
+        const QRegion region = asked ? QRegion(event->region().boundingRect()) : event->region();
         SerialPainting::run([&] {
             QPainter painter(image);
             painter.translate(offset);

@@ -4,6 +4,7 @@
 #include <QRegion>
 #include <QSizeF>
 #include <optional>
+#include <vector>
 
 namespace tovrel {
 
@@ -13,29 +14,34 @@ struct RopeCanvasView;
 // panel, so a frame clears and draws only where the rope was in the last frame and is in this
 // one; Qt, the X server and the compositor then touch only those pixels.
 //
-// The overlay keeps one per panel: each frame it asks `bounds` of the canvas it is about to
-// draw, hands them to `advance`, and repaints (clears, then draws) the region it gets back.
+// The overlay keeps one per panel: each frame it asks `area` of the canvas it is about to draw,
+// hands it to `advance`, and repaints (clears, then draws) the region it gets back.
 class RopeDamage {
 public:
-    // Canvas rectangle (points, y down) holding every pixel one frame of `canvas` draws on a
-    // canvas of `size`: the cord with its glow and shadow, beads, the charms with their shadow
-    // and glow, connectors, knots and feedback. Empty when the frame draws nothing; the whole
-    // canvas while the introduction web, a picture rope or the AirDrop feedback is drawn, which
-    // reach anywhere.
+    // Canvas rectangles (points, y down, within the canvas) that together hold every pixel one
+    // frame of `canvas` draws on a canvas of `size`: the cord in pieces along its length, with
+    // its glow and shadow; beads; the charms with their shadow and glow; connectors, knots and
+    // feedback. None when the frame draws nothing; the whole canvas while the introduction web,
+    // a picture rope or the AirDrop feedback is drawn, which reach anywhere.
+    static std::vector<QRectF> parts(const RopeCanvasView& canvas, QSizeF size);
+    // The rectangle holding all the parts.
     static QRectF bounds(const RopeCanvasView& canvas, QSizeF size);
+    // The parts in whole points, rounded outwards: what a frame of `canvas` must repaint.
+    static QRegion area(const RopeCanvasView& canvas, QSizeF size);
 
     // The region to repaint, in whole points of the canvas: `current` together with `last`
     // (whatever the last frame drew must be cleared). Rounded outwards and kept within the canvas.
     static QRegion region(const QRectF& last, const QRectF& current, QSizeF size);
 
-    // This frame's region, remembering `current` for the next. The first frame, a frame after
-    // `reset()` and a frame on a canvas of another size repaint the whole canvas.
-    QRegion advance(const QRectF& current, QSizeF size);
+    // This frame's region: `current` (the frame's `area`) with the last frame's, remembering
+    // `current` for the next. The first frame, a frame after `reset()` and a frame on a canvas of
+    // another size repaint the whole canvas.
+    QRegion advance(const QRegion& current, QSizeF size);
     // Forget the last frame: after the panel was exposed, resized or its content lost.
     void reset() { last_.reset(); }
 
 private:
-    std::optional<QRectF> last_;
+    std::optional<QRegion> last_;
     QSizeF size_;
 };
 

@@ -4,8 +4,10 @@
 #include "DrawingTestSupport.h"
 #include "Models/Charms/CircleCharm.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
+#include <numbers>
 #include <string>
 
 using namespace tovrel;
@@ -59,17 +61,26 @@ QImage drawnOn(const RopeCanvasView& canvas, QSizeF size, double scale) {
     return image;
 }
 
-// The device pixels with any ink that lie outside `bounds` (points).
-int inkOutside(const QImage& image, const QRectF& bounds) {
+// The device pixels with any ink that lie outside `area` (points).
+int inkOutside(const QImage& image, const QRegion& area) {
     const double s = image.devicePixelRatio();
-    const QRectF device(bounds.left() * s, bounds.top() * s, bounds.width() * s, bounds.height() * s);
     int count = 0;
     for (int y = 0; y < image.height(); ++y) {
         const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x)
-            if (qAlpha(row[x]) != 0 && !device.contains(QPointF(x + 0.5, y + 0.5))) ++count;
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(row[x]) == 0) continue;
+            const QPointF point((x + 0.5) / s, (y + 0.5) / s);
+            if (!area.contains(QPoint(static_cast<int>(std::floor(point.x())), static_cast<int>(std::floor(point.y())))))
+                ++count;
+        }
     }
     return count;
+}
+
+double pointsIn(const QRegion& region) {
+    double out = 0;
+    for (const QRect& r : region) out += static_cast<double>(r.width()) * r.height();
+    return out;
 }
 
 TEST(RopeDamageTest, BoundsHoldEverythingAFrameDrawsAndLittleElse) {
@@ -77,17 +88,65 @@ TEST(RopeDamageTest, BoundsHoldEverythingAFrameDrawsAndLittleElse) {
         const RopeScene scene = centred(c.scene());
         const QSizeF size = roomy(scene);
         const QRectF bounds = RopeDamage::bounds(scene.canvas, size);
+        const QRegion area = RopeDamage::area(scene.canvas, size);
         for (const double scale : {1.0, 2.0}) {
             const QImage image = drawnOn(scene.canvas, size, scale);
-            EXPECT_EQ(inkOutside(image, bounds), 0) << c.name << " at " << scale << "x";
+            EXPECT_EQ(inkOutside(image, area), 0) << c.name << " at " << scale << "x";
         }
         // The rope is a small part of its canvas: the bounds are not simply the whole of it.
         EXPECT_LT(bounds.width() * bounds.height(), 0.6 * size.width() * size.height()) << c.name;
         EXPECT_GT(bounds.width(), 0) << c.name;
+        EXPECT_EQ(area.boundingRect(), RopeDamage::region({}, bounds, size).boundingRect()) << c.name;
     }
 }
 
-// Repainting only the damage region, over the last frame, leaves exactly the new frame.
+// A swung cord runs across its box on a slant: its pieces leave most of that box alone.
+TEST(RopeDamageTest, ASwungCordIsRepaintedInPiecesAlongIt) {
+    struct Row {
+        const char* name;
+        double swing;
+        double mostOfBox; // the area's largest share of its box
+    };
+    const Row rows[] = {{"hanging straight", 0, 1.0}, {"swung a little", 60, 0.7}, {"swung far", 220, 0.45}};
+    for (const Row& row : rows) {
+        RopeScene scene = styledRope(RopeStyle::thread, row.swing);
+        scene.size = {400, 300};
+        const QRegion area = RopeDamage::area(scene.canvas, scene.size);
+        const QRect box = area.boundingRect();
+        EXPECT_LE(pointsIn(area), row.mostOfBox * box.width() * box.height()) << row.name;
+        const QImage image = drawnOn(scene.canvas, scene.size, 2);
+        EXPECT_EQ(inkOutside(image, area), 0) << row.name;
+        // A few rectangles, not one per node: each is a request to the X server.
+        EXPECT_LE(area.rectCount(), 24) << row.name;
+    }
+}
+
+// A charm turned on its cord is repainted in bands across it, which leave out most of the corners
+// of the box around it, and still hold all it draws.
+TEST(RopeDamageTest, ATurnedCharmLeavesTheCornersOfItsBoxAlone) {
+    struct Row {
+        const char* name;
+        double turn; // radians added to the charm's angle
+        double mostOfBox;
+    };
+    const Row rows[] = {{"upright", 0, 1.0}, {"a little", 0.25, 0.93}, {"by an eighth", std::numbers::pi / 4, 0.8}};
+    for (const Row& row : rows) {
+        // A short cord, which lies within the charm's box.
+        RopeScene scene = charmRope(RopeStyle::thread, {200, 200}, {100, 40}, 50, 0);
+        scene.canvas.snapshot.charms = placementsOn(scene.canvas.snapshot.points, {20}, {40});
+        scene.canvas.charmSlots = {layerOf(medallion())};
+        scene.canvas.snapshot.charms.front().angle += row.turn;
+        const QSizeF size = scene.size;
+        const QRegion area = RopeDamage::area(scene.canvas, size);
+        const QRect box = area.boundingRect();
+        EXPECT_LE(pointsIn(area), row.mostOfBox * box.width() * box.height()) << row.name;
+        for (const double scale : {1.0, 2.0})
+            EXPECT_EQ(inkOutside(drawnOn(scene.canvas, size, scale), area), 0) << row.name << " at " << scale << "x";
+    }
+}
+
+// Repainting only the damage region, over the last frame, leaves exactly the new frame; the
+// overlay draws a change it asked for under the region's box only.
 TEST(RopeDamageTest, RepaintingTheRegionOverTheLastFrameGivesTheNewFrame) {
     for (const Case& c : kScenes) {
         const RopeScene before = centred(c.scene());
@@ -96,12 +155,13 @@ TEST(RopeDamageTest, RepaintingTheRegionOverTheLastFrameGivesTheNewFrame) {
         for (const double scale : {1.0, 2.0}) {
             QImage screen = drawnOn(before.canvas, size, scale);
             RopeDamage damage;
-            damage.advance(RopeDamage::bounds(before.canvas, size), size);
-            const QRegion region = damage.advance(RopeDamage::bounds(after.canvas, size), size);
+            damage.advance(RopeDamage::area(before.canvas, size), size);
+            const QRegion region = damage.advance(RopeDamage::area(after.canvas, size), size);
             paint(screen, [&](QPainter& p) {
                 p.setCompositionMode(QPainter::CompositionMode_Source);
                 for (const QRect& r : region) p.fillRect(r, Qt::transparent);
                 p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+                p.setClipRect(region.boundingRect());
                 after.canvas.draw(p, size);
             });
             const QImage fresh = drawnOn(after.canvas, size, scale);
