@@ -26,6 +26,7 @@
 #include <chrono>
 #include <functional>
 #include <ctime>
+#include <thread>
 #include <vector>
 
 namespace tovrel::bench {
@@ -126,10 +127,13 @@ private:
 
 // Paints `frames` in turn, over and over, on a panel-sized canvas at the benchmark's scale
 // (its first argument). Every frame is painted once before timing, so caches are warm;
-// `beforePass` runs untimed before each timed pass through the frames.
+// `beforePass` runs untimed before each timed pass through the frames. A non-zero `interval`
+// starts the frames that far apart, as the program's display link does, so each frame finds the
+// caches as a frame after a wait finds them rather than as the frame just before left them.
 inline void paintFrames(benchmark::State& state, const std::vector<RopeScene>& frames, Repaint repaint,
                         FramePart part = wholeFrame, QSizeF panel = shippedPanelSize(),
-                        const std::function<void()>& beforePass = {}) {
+                        const std::function<void()>& beforePass = {},
+                        std::chrono::microseconds interval = std::chrono::microseconds(0)) {
     FramePainter painter(static_cast<double>(state.range(0)), repaint, part, panel);
     const auto render = [&](const RopeScene& scene, bool timed) { return painter.render(scene, timed); };
     for (const RopeScene& scene : frames) render(scene, false);
@@ -137,11 +141,16 @@ inline void paintFrames(benchmark::State& state, const std::vector<RopeScene>& f
     std::size_t next = 0;
     const DeviceImageCache& images = DeviceImageCache::shared();
     const std::uint64_t hits = images.hits(), misses = images.misses();
+    auto due = std::chrono::steady_clock::now();
     for (auto _ : state) {
         if (next == 0 && beforePass) {
             state.PauseTiming();
             beforePass();
             state.ResumeTiming();
+        }
+        if (interval.count() > 0) {
+            due = std::max(due + interval, std::chrono::steady_clock::now());
+            std::this_thread::sleep_until(due);
         }
         const auto start = std::chrono::steady_clock::now();
         const double cpu = render(frames[next], true);

@@ -8,7 +8,8 @@
 // bench/overlay/overlay-cpu: its settings and charms, stepped by the overlay's own view model at
 // 60 frames a second through the first 20 s of the start swing, on the panel it places on that
 // screen, repainting the region the overlay damages, from an empty turned-image cache as after
-// a start. programMain is the main thread's own part of those frames.
+// a start. programPaced paints the same frames a sixtieth of a second apart, as the program does;
+// programMain is the main thread's own part of those frames.
 // Before any Qt header: the layout's `slots` member would meet Qt's keyword macro.
 #include "Physics/RopeSimulation.h"
 #include "Models/Charms/PictureParts.h"
@@ -188,6 +189,14 @@ void program(benchmark::State& state) {
     paintFrames(state, frames.frames, Repaint::damaged, wholeFrame, frames.panel, [] { DeviceImageCache::shared().clear(); });
 }
 
+// The same frames a sixtieth of a second apart, as the program paints them: between two frames
+// the painting thread waits, and what it kept in the processor's caches may be gone.
+void programPaced(benchmark::State& state) {
+    const ProgramFrames& frames = programSwing();
+    paintFrames(state, frames.frames, Repaint::damaged, wholeFrame, frames.panel, [] { DeviceImageCache::shared().clear(); },
+                std::chrono::microseconds(1'000'000 / 60));
+}
+
 void still(benchmark::State& state) {
     static const std::vector<RopeScene> frames = stillFrames();
     paintFrames(state, frames, static_cast<Repaint>(state.range(1)));
@@ -204,17 +213,17 @@ void clearOnly(benchmark::State& state) {
     paintFrames(state, frames, Repaint::whole, [](const RopeScene&, QPainter&, QSizeF) {});
 }
 
+// The program scene's passes at 1x and 2x: each pass is its 1200 frames.
+void programScales(benchmark::internal::Benchmark* b) {
+    b->ArgNames({"scale"})->Arg(1)->Arg(2)->Iterations(kProgramSeconds * 60)->UseRealTime()->Unit(benchmark::kMicrosecond);
+}
+
 } // namespace
 
 BENCHMARK(still)->Apply(scalesAndRepaints);
 BENCHMARK(swinging)->Apply(scalesAndRepaints);
-BENCHMARK(program)
-    ->ArgNames({"scale"})
-    ->Arg(1)
-    ->Arg(2)
-    ->Iterations(kProgramSeconds * 60)
-    ->UseRealTime()
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(program)->Apply(programScales);
+BENCHMARK(programPaced)->Apply(programScales);
 BENCHMARK(programMain)->Iterations(kProgramSeconds * 60)->Unit(benchmark::kMicrosecond);
 BENCHMARK(clearOnly)->ArgNames({"scale"})->Arg(1)->Arg(2)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
