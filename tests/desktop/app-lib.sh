@@ -67,7 +67,7 @@ stop_cleanly() {
 # starts (the tray decides its path when it is made).
 start_sni_host() {
     sni_items="$TOVREL_DESKTOP_WORK/sni-items"
-    "$(dirname "$0")/sni-host.py" watch "$sni_items" &
+    "$(dirname "${BASH_SOURCE[0]}")/sni-host.py" watch "$sni_items" &
     sni_host_pid=$!
     watcher_up() {
         dbus-send --session --print-reply --dest=org.freedesktop.DBus / org.freedesktop.DBus.NameHasOwner \
@@ -81,8 +81,9 @@ sni_item() {
     [ -s "$sni_items" ] && head -n 1 "$sni_items"
 }
 
+# The helper beside this file, wherever the script that sources it lies.
 sni() {
-    "$(dirname "$0")/sni-host.py" "$@"
+    "$(dirname "${BASH_SOURCE[0]}")/sni-host.py" "$@"
 }
 
 # window_with_role PID ROLE: the first visible window of process PID whose WM_WINDOW_ROLE is ROLE.
