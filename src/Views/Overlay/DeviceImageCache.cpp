@@ -261,8 +261,10 @@ void DeviceImageCache::draw(QPainter& painter, const QRectF& into, const QImage&
     } else if (target && !key.halved && mode == QPainter::CompositionMode_DestinationOut) {
         done = DirectBlit::erase(*target, at.topLeft(), made, painter.opacity());
     }
+    // Pixel for pixel, or each pixel doubled, a filter has nothing to do; without its hint Qt
+    // blends a whole image at once rather than span by span, to the same pixels.
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     if (!done && key.halved) {
-        painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
         painter.drawImage(QRectF(at), made);
     } else if (!done && kept == at) {
         painter.drawImage(at.topLeft(), made);
