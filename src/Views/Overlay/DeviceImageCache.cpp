@@ -115,7 +115,9 @@ void DeviceImageCache::draw(QPainter& painter, const QRectF& into, const QImage&
     key.phases = std::max(1, static_cast<int>(std::lround(1 / (kPositionStep * base.m11()))));
     key.smooth = painter.testRenderHint(QPainter::SmoothPixmapTransform);
     key.antialiased = painter.testRenderHint(QPainter::Antialiasing);
-    key.halved = halved && base.m11() >= 2 - 1e-9;
+    // Only onto an image the overlay's own loop blends into: elsewhere (a widget) Qt's scaled draw
+    // of a halved image would cost more than the whole image's blit saves.
+    key.halved = halved && base.m11() >= 2 - 1e-9 && DirectBlit::imageOf(painter);
     const auto split = [&](double v, int& phase) {
         double whole = std::floor(v);
         phase = static_cast<int>(std::lround((v - whole) * key.phases));

@@ -57,7 +57,7 @@ public:
     // transform hints, with the turn (within `tolerance` degrees) and position rounded as above.
     // `clip` is, in device pixels, the rectangle the painter's clip keeps the draw within, when
     // the caller has set one; only the part of a kept image within it is handed to the painter.
-    // With `halved`, on a device of two or more pixels a point, the kept image has one pixel for
+    // With `halved`, on an image of two or more pixels a point, the kept image has one pixel for
     // each two by two device pixels: for a blur, which shows no edge, the same picture from a
     // quarter of the bytes.
     void draw(QPainter& painter, const QRectF& into, const QImage& image, double tolerance = kPictureTolerance,

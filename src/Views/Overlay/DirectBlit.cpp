@@ -136,14 +136,20 @@ bool hasAvx2() {
 
 } // namespace
 
-std::optional<Target> targetOf(QPainter& painter) {
+QImage* imageOf(QPainter& painter) {
     if (!painter.isActive() || !painter.paintEngine() || painter.paintEngine()->type() != QPaintEngine::Raster)
-        return std::nullopt;
+        return nullptr;
     QPaintDevice* device = painter.device();
-    if (!device || device->devType() != QInternal::Image) return std::nullopt;
+    if (!device || device->devType() != QInternal::Image) return nullptr;
     auto* image = static_cast<QImage*>(device);
     // A shared image would detach on write and leave the painter drawing into the old copy.
-    if (image->format() != QImage::Format_ARGB32_Premultiplied || !image->isDetached()) return std::nullopt;
+    if (image->format() != QImage::Format_ARGB32_Premultiplied || !image->isDetached()) return nullptr;
+    return image;
+}
+
+std::optional<Target> targetOf(QPainter& painter) {
+    QImage* image = imageOf(painter);
+    if (!image) return std::nullopt;
     Target target{image, image->rect()};
     if (!painter.hasClipping()) return target;
     const QTransform t = painter.deviceTransform();

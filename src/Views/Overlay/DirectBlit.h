@@ -28,6 +28,9 @@ struct Target {
     QRect clip;
 };
 std::optional<Target> targetOf(QPainter& painter);
+// The image a painter draws on with the raster engine, when it is an unshared ARGB32
+// premultiplied one, whatever its clip and transform.
+QImage* imageOf(QPainter& painter);
 
 // Clears `mask`'s alpha out of the target's pixels, the mask's top left at `at` (pixels of the
 // target), within the target's clip: what QPainter::drawImage with CompositionMode_DestinationOut

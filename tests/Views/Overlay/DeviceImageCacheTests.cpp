@@ -3,6 +3,7 @@
 #include "DrawingTestSupport.h"
 
 #include <QPainter>
+#include <QPixmap>
 #include <QRadialGradient>
 #include <gtest/gtest.h>
 #include <algorithm>
@@ -363,7 +364,7 @@ QPointF drawnCentre(const QImage& image, int backdropAlpha) {
 
 // A halved blur at 2x is kept with about a quarter of the pixels of a whole one and draws the
 // same picture, where the whole one lands, each device pixel within the blur's change across a
-// pixel, at any turn and opacity; at 1x it is the whole one.
+// pixel, at any turn and opacity; at 1x, or onto a pixmap, it is the whole one.
 TEST(DeviceImageCacheTest, AHalvedBlurKeepsAQuarterOfThePixelsForTheSamePicture) {
     // A glow-like blur at about the device's density at 2x: alpha falls from 190 to 0 over 30
     // points, about three levels a device pixel.
@@ -409,6 +410,19 @@ TEST(DeviceImageCacheTest, AHalvedBlurKeepsAQuarterOfThePixelsForTheSamePicture)
             }
         }
     }
+    // Onto a pixmap, which only Qt's scaled draw could double, it is kept whole.
+    const auto keptOnto = [&](bool halved) {
+        cache.clear();
+        QPixmap pixmap(240, 200);
+        pixmap.setDevicePixelRatio(2);
+        pixmap.fill(Qt::transparent);
+        QPainter p(&pixmap);
+        p.translate(60, 50);
+        p.rotate(17);
+        cache.draw(p, QRectF(-30, -30, 60, 60), blur, DeviceImageCache::kBlurTolerance, std::nullopt, halved);
+        return cache.bytes();
+    };
+    EXPECT_EQ(keptOnto(true), keptOnto(false));
 }
 
 // A shear or a mirror is no turn: such draws go straight to the painter, unrounded.
