@@ -16,6 +16,10 @@
 #include <limits>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace tovrel::CordRaster {
 
 namespace {
@@ -183,6 +187,26 @@ public:
         return table_[static_cast<std::size_t>(t * 255 + 0.5)];
     }
 
+#if defined(__SSE2__)
+    // The colours at the centres of pixels x … x + 3 of row `cy`, packed, as `at` gives them.
+    [[gnu::always_inline]] __m128i atFour(int x, double cy) const {
+        if (!gradient_) return _mm_set1_epi32(static_cast<int>(packed(solid_)));
+        const __m128d zero = _mm_setzero_pd(), one = _mm_set1_pd(1), level = _mm_set1_pd(255), half = _mm_set1_pd(0.5);
+        const __m128d across = _mm_set1_pd((cy - oy_) * gy_), ox = _mm_set1_pd(ox_), gx = _mm_set1_pd(gx_);
+        const double left = x + 0.5;
+        const auto index = [&](__m128d centres) {
+            const __m128d t = _mm_min_pd(_mm_max_pd(_mm_add_pd(_mm_mul_pd(_mm_sub_pd(centres, ox), gx), across), zero), one);
+            return _mm_cvttpd_epi32(_mm_add_pd(_mm_mul_pd(t, level), half));
+        };
+        const __m128i i01 = index(_mm_set_pd(left + 1, left)), i23 = index(_mm_set_pd(left + 3, left + 2));
+        const auto colour = [&](__m128i i, int lane) {
+            const int k = _mm_cvtsi128_si32(lane ? _mm_srli_si128(i, 4) : i);
+            return static_cast<int>(packed(table_[static_cast<std::size_t>(k)]));
+        };
+        return _mm_set_epi32(colour(i23, 1), colour(i23, 0), colour(i01, 1), colour(i01, 0));
+    }
+#endif
+
     // One colour (no gradient) as its opaque premultiplied pixel and its alpha, 0–1.
     bool solid() const { return !gradient_; }
     std::uint32_t opaque() const { return opaque_; }
@@ -214,6 +238,74 @@ private:
 [[gnu::always_inline]] inline void blend(std::uint32_t& pixel, Spread colour, double coverage) {
     over(pixel, scaled(colour, static_cast<std::uint32_t>(coverage * 255 + 0.5)));
 }
+
+#if defined(__SSE2__)
+// Four pixels at a time: two pixels to a register, each channel in 16 bits (blue, green, red,
+// alpha from the lowest), with the same integer steps as the one-pixel code above.
+namespace four {
+
+// Each channel times `factor` (0–255 in each channel) over 255, rounded as Qt rounds it:
+// t = x·f + 128, then (t + t/256)/256, which is (t·257)/65536.
+[[gnu::always_inline]] inline __m128i scaled(__m128i channels, __m128i factor) {
+    const __m128i t = _mm_add_epi16(_mm_mullo_epi16(channels, factor), _mm_set1_epi16(0x80));
+    return _mm_mulhi_epu16(t, _mm_set1_epi16(257));
+}
+
+// Source-over of two pixels' colours already scaled by their coverage.
+[[gnu::always_inline]] inline __m128i over(__m128i pixels, __m128i source) {
+    __m128i alpha = _mm_shufflelo_epi16(source, _MM_SHUFFLE(3, 3, 3, 3));
+    alpha = _mm_shufflehi_epi16(alpha, _MM_SHUFFLE(3, 3, 3, 3));
+    return _mm_add_epi16(source, scaled(pixels, _mm_sub_epi16(_mm_set1_epi16(255), alpha)));
+}
+
+// Coverages of 0–1 of four pixels, two to a register, as levels of 0–255 in 32 bits each.
+[[gnu::always_inline]] inline __m128i levels(__m128d c01, __m128d c23) {
+    const __m128d level = _mm_set1_pd(255), half = _mm_set1_pd(0.5);
+    return _mm_unpacklo_epi64(_mm_cvttpd_epi32(_mm_add_pd(_mm_mul_pd(c01, level), half)),
+                              _mm_cvttpd_epi32(_mm_add_pd(_mm_mul_pd(c23, level), half)));
+}
+
+// Source-over of colours (16-bit channels, pixels 0–1 and 2–3) at coverage levels `level`.
+[[gnu::always_inline]] inline void blend(std::uint32_t* pixels, __m128i colour01, __m128i colour23, __m128i level) {
+    const __m128i words = _mm_packs_epi32(level, level);       // c0 c1 c2 c3, twice
+    const __m128i pairs = _mm_unpacklo_epi16(words, words);    // c0 c0 c1 c1 c2 c2 c3 c3
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i was = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels));
+    const __m128i lo = over(_mm_unpacklo_epi8(was, zero), scaled(colour01, _mm_unpacklo_epi32(pairs, pairs)));
+    const __m128i hi = over(_mm_unpackhi_epi8(was, zero), scaled(colour23, _mm_unpackhi_epi32(pairs, pairs)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(pixels), _mm_packus_epi16(lo, hi));
+}
+
+// A packed colour in both pixels of a register.
+inline __m128i channels(std::uint32_t colour) {
+    return _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(colour)), _mm_setzero_si128());
+}
+
+// Calls `group(distance, pixels, x)` for pixels x … x + 3 of `x0` … `x1` in a row of `width`.
+// A last group of fewer takes distances too far for any stroke beyond `x1`, so the pixels there
+// are written back as they were; at the row's end it is worked on a copy.
+template <typename Distance, typename Group>
+[[gnu::always_inline]] inline void inFours(const Distance* distance, std::uint32_t* row, int x0, int x1, int width,
+                                           Distance far, const Group& group) {
+    int x = x0;
+    for (; x + 3 <= x1; x += 4) group(distance + x, row + x, x);
+    if (x > x1) return;
+    const int count = x1 - x + 1;
+    Distance d[4] = {far, far, far, far};
+    for (int k = 0; k < count; ++k) d[k] = distance[x + k];
+    if (x + 3 < width) {
+        group(d, row + x, x);
+        return;
+    }
+    std::uint32_t p[4] = {};
+    for (int k = 0; k < count; ++k) p[k] = row[x + k];
+    group(d, p, x);
+    for (int k = 0; k < count; ++k) row[x + k] = p[k];
+}
+
+
+} // namespace four
+#endif
 
 // Prepares a piece for the rows within `extent` of it; false when it lies off the image.
 bool prepare(Piece& piece, double reach, double extent, int height) {
@@ -417,7 +509,13 @@ private:
 // another would have given it.
 class Sweep {
 public:
-    explicit Sweep(const Target& target) : target_(target) {}
+    Sweep(const Target& target, Kernel kernel) : target_(target) {
+#if defined(__SSE2__)
+        four_ = kernel == Kernel::Fastest;
+#else
+        (void)kernel;
+#endif
+    }
 
     // A copy of the centre line; returns its index. Its pieces are added with `addToLine`.
     int addLine() {
@@ -456,7 +554,12 @@ public:
             l.pieces.start();
             first = std::min(first, l.pieces.firstRow());
             last = std::max(last, l.pieces.lastRow());
-            l.distance.assign(static_cast<std::size_t>(width), kFar);
+            if (four_) {
+                // Room for a last group of four past the row's end.
+                l.near.assign(static_cast<std::size_t>(width) + 4, kFarSingle);
+            } else {
+                l.distance.assign(static_cast<std::size_t>(width), kFar);
+            }
         }
         for (Stroke& s : strokes_) {
             if (s.line >= 0 || s.pieces.empty()) continue;
@@ -500,11 +603,24 @@ public:
                 if (s.line >= 0) {
                     const Line& l = lines_[static_cast<std::size_t>(s.line)];
                     if (runs[i] > i + 1) {
-                        if (!l.pieces.empty() && l.left <= l.right) drawRun(*run, l, row);
+                        if (!l.pieces.empty() && l.left <= l.right) {
+#if defined(__SSE2__)
+                            if (four_) {
+                                drawRunFour(*run, l, row, width);
+                            } else
+#endif
+                                drawRun(*run, l, row);
+                        }
                         ++run;
                         continue;
                     }
                     if (l.pieces.empty() || l.left > l.right) continue;
+#if defined(__SSE2__)
+                    if (four_) {
+                        drawRoundFour(s, l, row, cy, width);
+                        continue;
+                    }
+#endif
                     const Span within = reach(l, s.extent);
                     for (int x = within.x0; x <= within.x1; ++x) {
                         const double c = s.profile(l.distance[static_cast<std::size_t>(x)]);
@@ -522,12 +638,14 @@ private:
     // memory is cleared.
     static constexpr unsigned char kFarByte = 0x7f;
     static constexpr double kFar = std::bit_cast<double>(0x7f7f7f7f7f7f7f7full);
+    static constexpr float kFarSingle = std::bit_cast<float>(0x7f7f7f7fu);
 
     struct Line {
         std::vector<Piece> raw;
         Pieces pieces;
         double extent = 0.5;
         std::vector<double> distance; // this row's, over [left, right]
+        std::vector<float> near;      // the same in single precision, where four pixels go at a time
         int left = 0, right = -1;
         std::vector<std::pair<const Piece*, Span>> owned; // this row's pieces and their spans
         struct Reach {
@@ -681,8 +799,17 @@ private:
         l.right = right;
         l.reached = {l.extent, left, right};
         if (left > right) return;
+        const auto count = static_cast<std::size_t>(right - left + 1);
+#if defined(__SSE2__)
+        if (four_) {
+            float* near = l.near.data();
+            std::memset(near + left, kFarByte, sizeof(float) * count);
+            for (const auto& [p, span] : l.owned) measureFour(*p, span, cy, near);
+            return;
+        }
+#endif
         double* distance = l.distance.data();
-        std::memset(distance + left, kFarByte, sizeof(double) * static_cast<std::size_t>(right - left + 1));
+        std::memset(distance + left, kFarByte, sizeof(double) * count);
         for (const auto& [p, span] : l.owned) {
             const double ux = p->ux, uy = p->uy, length = p->length;
             const double px = span.x0 + 0.5 - p->a.x, py = cy - p->a.y;
@@ -706,6 +833,81 @@ private:
             for (; x <= span.x1; ++x, along += ux, across += uy) full(x);
         }
     }
+
+#if defined(__SSE2__)
+    // A piece's distance at each pixel of `span`, four at a time, in single precision, each
+    // group stepped to from the one before. The last group may run past the span, within the
+    // row's room: any piece's distance is at least the line's, so the minimum there is as it was.
+    static void measureFour(const Piece& p, const Span& span, double cy, float* distance) {
+        const double px = span.x0 + 0.5 - p.a.x, py = cy - p.a.y;
+        const auto ux = static_cast<float>(p.ux), uy = static_cast<float>(p.uy);
+        const __m128 first = _mm_set_ps(3, 2, 1, 0);
+        __m128 along = _mm_add_ps(_mm_set1_ps(static_cast<float>(px * p.ux + py * p.uy)), _mm_mul_ps(first, _mm_set1_ps(ux)));
+        __m128 across = _mm_add_ps(_mm_set1_ps(static_cast<float>(px * p.uy - py * p.ux)), _mm_mul_ps(first, _mm_set1_ps(uy)));
+        const __m128 alongStep = _mm_set1_ps(4 * ux), acrossStep = _mm_set1_ps(4 * uy);
+        const __m128 length = _mm_set1_ps(static_cast<float>(p.length)), zero = _mm_setzero_ps();
+        float* d = distance + span.x0;
+        for (float* const end = distance + span.x1; d <= end; d += 4) {
+            // How far the pixel lies beyond either end, or 0 beside the piece.
+            const __m128 beyond = _mm_sub_ps(along, _mm_min_ps(_mm_max_ps(along, zero), length));
+            const __m128 near = _mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(beyond, beyond), _mm_mul_ps(across, across)));
+            _mm_storeu_ps(d, _mm_min_ps(near, _mm_loadu_ps(d)));
+            along = _mm_add_ps(along, alongStep);
+            across = _mm_add_ps(across, acrossStep);
+        }
+    }
+
+    // `drawRun`, four pixels at a time: every stroke's factor is worked out at every pixel, those
+    // beyond a stroke's edge giving 1 and those it covers whole 1 − alpha, in single precision,
+    // which moves a pixel by a level at most where the product lies on a level's edge.
+    void drawRunFour(const Run& r, const Line& l, std::uint32_t* row, int width) const {
+        // The glow's three strokes and the shadow's two with their edges and alphas held at hand.
+        switch (r.count) {
+        case 2: return drawRunFour<2>(r, l, row, width);
+        case 3: return drawRunFour<3>(r, l, row, width);
+        default: return drawRunFour<0>(r, l, row, width);
+        }
+    }
+    template <std::size_t kCount>
+    void drawRunFour(const Run& r, const Line& l, std::uint32_t* row, int width) const {
+        const std::size_t count = kCount > 0 ? kCount : r.count;
+        const Span within = reach(l, r.extent);
+        const __m128i colour = four::channels(packed(r.colour));
+        const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1), level = _mm_set1_ps(255), half = _mm_set1_ps(0.5f);
+        __m128 edge[Run::kMost], weight[Run::kMost];
+        for (std::size_t k = 0; k < count; ++k) {
+            edge[k] = _mm_set1_ps(static_cast<float>(r.edge[k]));
+            weight[k] = _mm_set1_ps(static_cast<float>(r.weight[k]));
+        }
+        four::inFours(l.near.data(), row, within.x0, within.x1, width, kFarSingle,
+                      [&](const float* d, std::uint32_t* px, int) __attribute__((always_inline)) {
+                          const __m128 d4 = _mm_loadu_ps(d);
+                          __m128 clear = one;
+                          for (std::size_t k = 0; k < count; ++k) {
+                              const __m128 c = _mm_min_ps(_mm_max_ps(_mm_sub_ps(edge[k], d4), zero), one);
+                              clear = _mm_mul_ps(clear, _mm_sub_ps(one, _mm_mul_ps(c, weight[k])));
+                          }
+                          const __m128 covered = _mm_add_ps(_mm_mul_ps(_mm_sub_ps(one, clear), level), half);
+                          four::blend(px, colour, colour, _mm_cvttps_epi32(covered));
+                      });
+    }
+
+    // One round stroke along a line, four pixels at a time, in single precision.
+    void drawRoundFour(const Stroke& s, const Line& l, std::uint32_t* row, double cy, int width) const {
+        const Span within = reach(l, s.extent);
+        const __m128 edge = _mm_set1_ps(static_cast<float>(s.profile.reach + 0.5));
+        const __m128 weight = _mm_set1_ps(static_cast<float>(s.profile.weight));
+        const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1), level = _mm_set1_ps(255), half = _mm_set1_ps(0.5f);
+        const __m128i none = _mm_setzero_si128();
+        four::inFours(l.near.data(), row, within.x0, within.x1, width, kFarSingle,
+                      [&](const float* d, std::uint32_t* px, int x) __attribute__((always_inline)) {
+                          const __m128 c = _mm_min_ps(_mm_max_ps(_mm_sub_ps(edge, _mm_loadu_ps(d)), zero), one);
+                          const __m128i colours = s.source.atFour(x, cy);
+                          four::blend(px, _mm_unpacklo_epi8(colours, none), _mm_unpackhi_epi8(colours, none),
+                                      _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(_mm_mul_ps(c, weight), level), half)));
+                      });
+    }
+#endif
 
     // The pixels of `span` whose distance along the piece, as stepped to from the span's start,
     // certainly lies within its length: far enough inside the exact bounds that rounding in the
@@ -738,11 +940,47 @@ private:
         if (extent >= l.extent) return {l.left, l.right};
         Line::Reach& last = l.reached;
         int x0 = last.extent >= extent ? last.x0 : l.left, x1 = last.extent >= extent ? last.x1 : l.right;
+#if defined(__SSE2__)
+        if (!l.near.empty()) {
+            inwardsFour(l.near.data(), static_cast<float>(extent), x0, x1);
+            last = {extent, x0, x1};
+            return {x0, x1};
+        }
+#endif
         while (x0 <= x1 && !(l.distance[static_cast<std::size_t>(x0)] < extent)) ++x0;
         while (x1 > x0 && !(l.distance[static_cast<std::size_t>(x1)] < extent)) --x1;
         last = {extent, x0, x1};
         return {x0, x1};
     }
+
+#if defined(__SSE2__)
+    // `reach`'s search, four distances at a time. From the left it may look past `x1`, within
+    // the row's room, and from the right below `x0`, which lies within reach once found.
+    static void inwardsFour(const float* distance, float extent, int& x0, int& x1) {
+        const __m128 within = _mm_set1_ps(extent);
+        for (; x0 <= x1; x0 += 4) {
+            if (const int hits = _mm_movemask_ps(_mm_cmplt_ps(_mm_loadu_ps(distance + x0), within))) {
+                x0 += std::countr_zero(static_cast<unsigned>(hits));
+                break;
+            }
+        }
+        if (x0 > x1) {
+            x0 = x1 + 1;
+            return;
+        }
+        while (x1 > x0) {
+            if (x1 < 3) {
+                while (x1 > x0 && !(distance[x1] < extent)) --x1;
+                return;
+            }
+            if (const int hits = _mm_movemask_ps(_mm_cmplt_ps(_mm_loadu_ps(distance + x1 - 3), within))) {
+                x1 = std::max(x0, x1 - 4 + static_cast<int>(std::bit_width(static_cast<unsigned>(hits))));
+                return;
+            }
+            x1 -= 4;
+        }
+    }
+#endif
 
     // A pixel's clear part is the product, in stroke order, of 1 − coverage × alpha. Each
     // stroke covers a pixel whole within a pixel of its edge, and not at all beyond its edge.
@@ -801,6 +1039,20 @@ private:
             left = std::min(left, span->x0);
             right = std::max(right, span->x1);
         });
+#if defined(__SSE2__)
+        if (four_) {
+            // The coverage row is zero beyond the dashes, so it pads a last group as it is.
+            const __m128i none = _mm_setzero_si128();
+            double* coverage = coverage_.data();
+            four::inFours(coverage, row, left, right, width, 0.0, [&](const double* c, std::uint32_t* px, int x) __attribute__((always_inline)) {
+                const __m128i colours = s.source.atFour(x, cy);
+                four::blend(px, _mm_unpacklo_epi8(colours, none), _mm_unpackhi_epi8(colours, none),
+                            four::levels(_mm_loadu_pd(c), _mm_loadu_pd(c + 2)));
+            });
+            if (left <= right) std::fill(coverage + left, coverage + right + 1, 0.0);
+            return;
+        }
+#endif
         for (int x = left; x <= right; ++x) {
             double& c = coverage_[static_cast<std::size_t>(x)];
             if (c > 0) {
@@ -815,6 +1067,7 @@ private:
     std::vector<Stroke> strokes_;
     std::vector<Run> runs_;
     std::vector<double> coverage_; // a dashed stroke's row; back at zero once blended
+    bool four_ = false;            // four pixels at a time
 };
 
 // A line's device segments shifted by `shift` (points).
@@ -885,7 +1138,7 @@ bool validDash(const Dash& dash, double scale) {
 
 } // namespace
 
-bool strokeAll(QPainter& painter, const QPainterPath& path, const std::vector<Stroke>& strokes) {
+bool strokeAll(QPainter& painter, const QPainterPath& path, const std::vector<Stroke>& strokes, Kernel kernel) {
     const auto target = targetOf(painter);
     if (!target) return false;
     for (const Stroke& s : strokes) {
@@ -913,7 +1166,7 @@ bool strokeAll(QPainter& painter, const QPainterPath& path, const std::vector<St
         if (x0 <= x1 && !clipHolds(*target, QRectF(QPointF(x0 - reach, y0 - reach), QPointF(x1 + reach, y1 + reach))))
             return false;
     }
-    Sweep sweep(*target);
+    Sweep sweep(*target, kernel);
     std::vector<std::pair<QPointF, int>> shifts; // one line per distinct shift
     for (const Stroke& s : strokes) {
         const double opacity = target->opacity * std::clamp(s.opacity, 0.0, 1.0);
