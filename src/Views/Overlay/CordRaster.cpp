@@ -258,13 +258,6 @@ namespace four {
     return _mm_add_epi16(source, scaled(pixels, _mm_sub_epi16(_mm_set1_epi16(255), alpha)));
 }
 
-// Coverages of 0–1 of four pixels, two to a register, as levels of 0–255 in 32 bits each.
-[[gnu::always_inline]] inline __m128i levels(__m128d c01, __m128d c23) {
-    const __m128d level = _mm_set1_pd(255), half = _mm_set1_pd(0.5);
-    return _mm_unpacklo_epi64(_mm_cvttpd_epi32(_mm_add_pd(_mm_mul_pd(c01, level), half)),
-                              _mm_cvttpd_epi32(_mm_add_pd(_mm_mul_pd(c23, level), half)));
-}
-
 // Source-over of colours (16-bit channels, pixels 0–1 and 2–3) at coverage levels `level`.
 [[gnu::always_inline]] inline void blend(std::uint32_t* pixels, __m128i colour01, __m128i colour23, __m128i level) {
     const __m128i words = _mm_packs_epi32(level, level);       // c0 c1 c2 c3, twice
@@ -281,18 +274,19 @@ inline __m128i channels(std::uint32_t colour) {
     return _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(colour)), _mm_setzero_si128());
 }
 
-// Calls `group(distance, pixels, x)` for pixels x … x + 3 of `x0` … `x1` in a row of `width`.
-// A last group of fewer takes distances too far for any stroke beyond `x1`, so the pixels there
-// are written back as they were; at the row's end it is worked on a copy.
-template <typename Distance, typename Group>
-[[gnu::always_inline]] inline void inFours(const Distance* distance, std::uint32_t* row, int x0, int x1, int width,
-                                           Distance far, const Group& group) {
+// Calls `group(distance, pixels, x)` with the distances of pixels x … x + 3 of `x0` … `x1`, in
+// a row of `width` with room for four more. A last group of fewer takes `far`, too far for any
+// stroke, beyond `x1`, so the pixels there are written back as they were; at the row's end it
+// is worked on a copy.
+template <typename Group>
+[[gnu::always_inline]] inline void inFours(const float* distance, std::uint32_t* row, int x0, int x1, int width,
+                                           float far, const Group& group) {
     int x = x0;
-    for (; x + 3 <= x1; x += 4) group(distance + x, row + x, x);
+    for (; x + 3 <= x1; x += 4) group(_mm_loadu_ps(distance + x), row + x, x);
     if (x > x1) return;
     const int count = x1 - x + 1;
-    Distance d[4] = {far, far, far, far};
-    for (int k = 0; k < count; ++k) d[k] = distance[x + k];
+    const __m128 within = _mm_cmplt_ps(_mm_set_ps(3, 2, 1, 0), _mm_set1_ps(static_cast<float>(count)));
+    const __m128 d = _mm_or_ps(_mm_and_ps(within, _mm_loadu_ps(distance + x)), _mm_andnot_ps(within, _mm_set1_ps(far)));
     if (x + 3 < width) {
         group(d, row + x, x);
         return;
@@ -302,7 +296,6 @@ template <typename Distance, typename Group>
     group(d, p, x);
     for (int k = 0; k < count; ++k) row[x + k] = p[k];
 }
-
 
 } // namespace four
 #endif
@@ -562,13 +555,19 @@ public:
             }
         }
         for (Stroke& s : strokes_) {
-            if (s.line >= 0 || s.pieces.empty()) continue;
+            if (s.line >= 0) continue;
+            dashed_.push_back(&s);
+            if (s.pieces.empty()) continue;
             s.pieces.start();
             first = std::min(first, s.pieces.firstRow());
             last = std::max(last, s.pieces.lastRow());
         }
         if (first > last) return;
-        coverage_.assign(static_cast<std::size_t>(width), 0.0);
+        if (four_) {
+            nearCoverage_.assign(static_cast<std::size_t>(width) + 4, 0.0f);
+        } else {
+            coverage_.assign(static_cast<std::size_t>(width), 0.0);
+        }
         // Where each run of round strokes of one colour along one line ends: such a run (the
         // glow's three strokes) is blended once per pixel, with the alpha the strokes give
         // together, 1 − Π(1 − αᵢ), which is what blending them one after another gives.
@@ -773,8 +772,8 @@ private:
                 resume = std::min(resume, l.pieces.nextRow());
             }
         }
-        for (Stroke& s : strokes_) {
-            if (s.line >= 0) continue;
+        for (Stroke* dashed : dashed_) {
+            Stroke& s = *dashed;
             if (s.pieces.at(y)) {
                 reached = true;
             } else {
@@ -880,9 +879,9 @@ private:
             weight[k] = _mm_set1_ps(static_cast<float>(r.weight[k]));
         }
         four::inFours(l.near.data(), row, within.x0, within.x1, width, kFarSingle,
-                      [&](const float* d, std::uint32_t* px, int) __attribute__((always_inline)) {
-                          const __m128 d4 = _mm_loadu_ps(d);
+                      [&](__m128 d4, std::uint32_t* px, int) __attribute__((always_inline)) {
                           __m128 clear = one;
+#pragma GCC unroll 8
                           for (std::size_t k = 0; k < count; ++k) {
                               const __m128 c = _mm_min_ps(_mm_max_ps(_mm_sub_ps(edge[k], d4), zero), one);
                               clear = _mm_mul_ps(clear, _mm_sub_ps(one, _mm_mul_ps(c, weight[k])));
@@ -900,8 +899,8 @@ private:
         const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1), level = _mm_set1_ps(255), half = _mm_set1_ps(0.5f);
         const __m128i none = _mm_setzero_si128();
         four::inFours(l.near.data(), row, within.x0, within.x1, width, kFarSingle,
-                      [&](const float* d, std::uint32_t* px, int x) __attribute__((always_inline)) {
-                          const __m128 c = _mm_min_ps(_mm_max_ps(_mm_sub_ps(edge, _mm_loadu_ps(d)), zero), one);
+                      [&](__m128 d, std::uint32_t* px, int x) __attribute__((always_inline)) {
+                          const __m128 c = _mm_min_ps(_mm_max_ps(_mm_sub_ps(edge, d), zero), one);
                           const __m128i colours = s.source.atFour(x, cy);
                           four::blend(px, _mm_unpacklo_epi8(colours, none), _mm_unpackhi_epi8(colours, none),
                                       _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(_mm_mul_ps(c, weight), level), half)));
@@ -1026,6 +1025,9 @@ private:
 
     // Raises the row's coverage to each dash's, then blends it.
     void drawDashes(Stroke& s, std::uint32_t* row, int y, double cy, int width) {
+#if defined(__SSE2__)
+        if (four_) return drawDashesFour(s, row, y, cy, width);
+#endif
         int left = width, right = -1;
         s.pieces.reaching(y, [&](const Piece& p) {
             const auto span = dashSpan(p, cy, s.extent, width);
@@ -1039,20 +1041,6 @@ private:
             left = std::min(left, span->x0);
             right = std::max(right, span->x1);
         });
-#if defined(__SSE2__)
-        if (four_) {
-            // The coverage row is zero beyond the dashes, so it pads a last group as it is.
-            const __m128i none = _mm_setzero_si128();
-            double* coverage = coverage_.data();
-            four::inFours(coverage, row, left, right, width, 0.0, [&](const double* c, std::uint32_t* px, int x) __attribute__((always_inline)) {
-                const __m128i colours = s.source.atFour(x, cy);
-                four::blend(px, _mm_unpacklo_epi8(colours, none), _mm_unpackhi_epi8(colours, none),
-                            four::levels(_mm_loadu_pd(c), _mm_loadu_pd(c + 2)));
-            });
-            if (left <= right) std::fill(coverage + left, coverage + right + 1, 0.0);
-            return;
-        }
-#endif
         for (int x = left; x <= right; ++x) {
             double& c = coverage_[static_cast<std::size_t>(x)];
             if (c > 0) {
@@ -1062,11 +1050,58 @@ private:
         }
     }
 
+#if defined(__SSE2__)
+    // `drawDashes`, four pixels at a time in single precision.
+    void drawDashesFour(Stroke& s, std::uint32_t* row, int y, double cy, int width) {
+        int left = width, right = -1;
+        float* coverage = nearCoverage_.data();
+        const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1), half = _mm_set1_ps(0.5f);
+        const __m128 edge = _mm_set1_ps(static_cast<float>(s.profile.reach + 0.5));
+        const __m128 weight = _mm_set1_ps(static_cast<float>(s.profile.weight));
+        const __m128 sign = _mm_set1_ps(-0.0f), first = _mm_set_ps(3, 2, 1, 0);
+        s.pieces.reaching(y, [&](const Piece& p) {
+            const auto span = dashSpan(p, cy, s.extent, width);
+            if (!span) return;
+            const double px = span->x0 + 0.5 - p.a.x, py = cy - p.a.y;
+            const auto ux = static_cast<float>(p.ux), uy = static_cast<float>(p.uy);
+            __m128 along = _mm_add_ps(_mm_set1_ps(static_cast<float>(px * p.ux + py * p.uy)), _mm_mul_ps(first, _mm_set1_ps(ux)));
+            __m128 across = _mm_add_ps(_mm_set1_ps(static_cast<float>(px * p.uy - py * p.ux)), _mm_mul_ps(first, _mm_set1_ps(uy)));
+            const __m128 alongStep = _mm_set1_ps(4 * ux), acrossStep = _mm_set1_ps(4 * uy);
+            const __m128 length = _mm_set1_ps(static_cast<float>(p.length)), step = _mm_set1_ps(4);
+            // Lanes past the span's end take nothing.
+            __m128 remaining = _mm_sub_ps(_mm_set1_ps(static_cast<float>(span->x1 - span->x0 + 1)), first);
+            for (int x = span->x0; x <= span->x1; x += 4) {
+                const __m128 side = _mm_min_ps(_mm_max_ps(_mm_sub_ps(edge, _mm_andnot_ps(sign, across)), zero), one);
+                const __m128 ends =
+                    _mm_min_ps(_mm_max_ps(_mm_add_ps(_mm_min_ps(along, _mm_sub_ps(length, along)), half), zero), one);
+                const __m128 c = _mm_and_ps(_mm_mul_ps(_mm_mul_ps(side, weight), ends), _mm_cmpgt_ps(remaining, zero));
+                _mm_storeu_ps(coverage + x, _mm_max_ps(c, _mm_loadu_ps(coverage + x)));
+                along = _mm_add_ps(along, alongStep);
+                across = _mm_add_ps(across, acrossStep);
+                remaining = _mm_sub_ps(remaining, step);
+            }
+            left = std::min(left, span->x0);
+            right = std::max(right, span->x1);
+        });
+        if (left > right) return;
+        const __m128i none = _mm_setzero_si128();
+        // The coverage row is zero beyond the dashes, so it pads a last group as it is.
+        four::inFours(coverage, row, left, right, width, 0.0f, [&](__m128 c, std::uint32_t* px, int x) __attribute__((always_inline)) {
+            const __m128i colours = s.source.atFour(x, cy);
+            four::blend(px, _mm_unpacklo_epi8(colours, none), _mm_unpackhi_epi8(colours, none),
+                        _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(c, _mm_set1_ps(255)), half)));
+        });
+        std::memset(coverage + left, 0, sizeof(float) * static_cast<std::size_t>(right - left + 1));
+    }
+#endif
+
     Target target_;
     std::vector<Line> lines_;
     std::vector<Stroke> strokes_;
     std::vector<Run> runs_;
+    std::vector<Stroke*> dashed_; // the strokes with pieces of their own
     std::vector<double> coverage_; // a dashed stroke's row; back at zero once blended
+    std::vector<float> nearCoverage_; // the same in single precision, with room for a group of four
     bool four_ = false;            // four pixels at a time
 };
 
