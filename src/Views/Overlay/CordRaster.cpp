@@ -445,6 +445,7 @@ void alongSpan(const Piece& p, const Span& span, double cy, const Visit& visit) 
 class Pieces {
 public:
     void add(const Piece& piece) { pieces_.push_back(piece); }
+    void reserve(std::size_t count) { pieces_.reserve(count); }
     bool empty() const { return pieces_.empty(); }
     void start() {
         std::sort(pieces_.begin(), pieces_.end(), [](const Piece& l, const Piece& r) { return l.row0 < r.row0; });
@@ -516,6 +517,13 @@ public:
         return static_cast<int>(lines_.size()) - 1;
     }
     void addToLine(int line, const Piece& piece) { lines_[static_cast<std::size_t>(line)].raw.push_back(piece); }
+    void reserveLine(int line, std::size_t pieces) { lines_[static_cast<std::size_t>(line)].raw.reserve(pieces); }
+    // Room for `count` strokes and as many lines, so none is moved (with its colour table) as
+    // more are added.
+    void reserve(std::size_t count) {
+        strokes_.reserve(count);
+        lines_.reserve(count);
+    }
 
     // A round stroke along a line, of `halfWidth` device pixels.
     void addRound(int line, double halfWidth, Source source) {
@@ -530,6 +538,7 @@ public:
         strokes_.emplace_back(halfWidth, std::move(source));
         return static_cast<int>(strokes_.size()) - 1;
     }
+    void reserveDashed(int stroke, std::size_t pieces) { strokes_[static_cast<std::size_t>(stroke)].pieces.reserve(pieces); }
     bool addToDashed(int stroke, Piece piece) {
         Stroke& s = strokes_[static_cast<std::size_t>(stroke)];
         if (!prepare(piece, s.profile.reach, s.extent, target_.image->height())) return false;
@@ -722,6 +731,7 @@ private:
             ready.push_back(piece);
             last = &ready.back();
         }
+        l.pieces.reserve(ready.size());
         for (Piece& piece : ready) {
             ownedRows(piece, l.extent);
             if (piece.row0 <= piece.row1) l.pieces.add(piece);
@@ -1109,6 +1119,9 @@ private:
 void addSegments(Sweep& sweep, int line, const std::vector<std::vector<DevicePoint>>& lines, QPointF shift,
                  double scale) {
     const double dx = shift.x() * scale, dy = shift.y() * scale;
+    std::size_t pieces = 0;
+    for (const auto& points : lines) pieces += points.size() - 1;
+    sweep.reserveLine(line, pieces);
     for (const auto& points : lines) {
         if (points.size() == 1) continue;
         for (std::size_t i = 1; i < points.size(); ++i) {
@@ -1129,6 +1142,15 @@ bool addDashes(Sweep& sweep, int stroke, const std::vector<std::vector<DevicePoi
     const double period = on + off;
     const double dx = shift.x() * scale, dy = shift.y() * scale;
     std::size_t dashes = 0; // counted whether on the image or not, so a long line cannot stall
+    // About as many dashes as periods along the line, and one more at each joint.
+    double periods = 0;
+    std::size_t joints = 0;
+    for (const auto& line : lines) {
+        for (std::size_t i = 1; i < line.size(); ++i, ++joints)
+            periods += (std::abs(line[i].x - line[i - 1].x) + std::abs(line[i].y - line[i - 1].y)) / period;
+    }
+    if (periods < static_cast<double>(maximumPieces))
+        sweep.reserveDashed(stroke, static_cast<std::size_t>(periods) + joints + 1);
     for (const auto& line : lines) {
         // Every subpath starts the pattern afresh, advanced by the phase.
         double position = std::fmod(dash.phase * scale, period);
@@ -1202,6 +1224,7 @@ bool strokeAll(QPainter& painter, const QPainterPath& path, const std::vector<St
             return false;
     }
     Sweep sweep(*target, kernel);
+    sweep.reserve(strokes.size());
     std::vector<std::pair<QPointF, int>> shifts; // one line per distinct shift
     for (const Stroke& s : strokes) {
         const double opacity = target->opacity * std::clamp(s.opacity, 0.0, 1.0);
