@@ -844,25 +844,25 @@ private:
     }
 
 #if defined(__SSE2__)
-    // A piece's distance at each pixel of `span`, four at a time, in single precision, each
-    // group stepped to from the one before. The last group may run past the span, within the
-    // row's room: any piece's distance is at least the line's, so the minimum there is as it was.
+    // A piece's distance at each pixel of `span`, four at a time, in single precision: along and
+    // across it from the span's first pixel by the pixels' offsets, so no error builds up along
+    // a long span. The last group may run past the span, within the row's room: any piece's
+    // distance is at least the line's, so the minimum there is as it was.
     static void measureFour(const Piece& p, const Span& span, double cy, float* distance) {
         const double px = span.x0 + 0.5 - p.a.x, py = cy - p.a.y;
-        const auto ux = static_cast<float>(p.ux), uy = static_cast<float>(p.uy);
-        const __m128 first = _mm_set_ps(3, 2, 1, 0);
-        __m128 along = _mm_add_ps(_mm_set1_ps(static_cast<float>(px * p.ux + py * p.uy)), _mm_mul_ps(first, _mm_set1_ps(ux)));
-        __m128 across = _mm_add_ps(_mm_set1_ps(static_cast<float>(px * p.uy - py * p.ux)), _mm_mul_ps(first, _mm_set1_ps(uy)));
-        const __m128 alongStep = _mm_set1_ps(4 * ux), acrossStep = _mm_set1_ps(4 * uy);
-        const __m128 length = _mm_set1_ps(static_cast<float>(p.length)), zero = _mm_setzero_ps();
+        const __m128 along0 = _mm_set1_ps(static_cast<float>(px * p.ux + py * p.uy));
+        const __m128 across0 = _mm_set1_ps(static_cast<float>(px * p.uy - py * p.ux));
+        const __m128 ux = _mm_set1_ps(static_cast<float>(p.ux)), uy = _mm_set1_ps(static_cast<float>(p.uy));
+        const __m128 length = _mm_set1_ps(static_cast<float>(p.length)), zero = _mm_setzero_ps(), four = _mm_set1_ps(4);
+        __m128 offset = _mm_set_ps(3, 2, 1, 0);
         float* d = distance + span.x0;
-        for (float* const end = distance + span.x1; d <= end; d += 4) {
+        for (float* const end = distance + span.x1; d <= end; d += 4, offset = _mm_add_ps(offset, four)) {
+            const __m128 along = _mm_add_ps(along0, _mm_mul_ps(offset, ux));
+            const __m128 across = _mm_add_ps(across0, _mm_mul_ps(offset, uy));
             // How far the pixel lies beyond either end, or 0 beside the piece.
             const __m128 beyond = _mm_sub_ps(along, _mm_min_ps(_mm_max_ps(along, zero), length));
             const __m128 near = _mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(beyond, beyond), _mm_mul_ps(across, across)));
             _mm_storeu_ps(d, _mm_min_ps(near, _mm_loadu_ps(d)));
-            along = _mm_add_ps(along, alongStep);
-            across = _mm_add_ps(across, acrossStep);
         }
     }
 

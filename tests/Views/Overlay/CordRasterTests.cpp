@@ -429,6 +429,7 @@ TEST(CordRasterTest, FourPixelsAtATimeDrawWhatOneAtATimeDraws) {
         {"crossing the left side", polyline({{-10, 20}, {6, 60}, {-4, 120}, {20, 170}})},
         {"along the last column", polyline({{89.5, 5}, {89.5, 80}, {86, 120}, {95, 185}})},
         {"level, across the image", polyline({{-5, 50.5}, {40, 50.5}, {100, 52}})},
+        {"one long slant, a row's span wide", polyline({{-5, 20}, {96, 44}})},
     };
     for (const auto& [name, path] : cords) {
         for (const double scale : {1.0, 2.0}) {
