@@ -164,14 +164,15 @@ std::optional<Target> targetOf(QPainter& painter) {
     return target;
 }
 
-bool erase(const Target& target, QPoint at, const QImage& mask, double opacity) {
+bool erase(const Target& target, QPoint at, const QImage& mask, double opacity, Kernel kernel) {
     // Under a lower opacity Qt erases at sixteen bits a channel.
     if (!target.image || mask.format() != QImage::Format_ARGB32_Premultiplied || constantAlpha(opacity) != 255)
         return false;
     const QRect area = target.clip & target.image->rect() & QRect(at, mask.size());
 #ifdef TOVREL_BLIT_AVX2
-    const auto row = hasAvx2() ? eraseRowAvx2 : eraseRow;
+    const auto row = kernel == Kernel::Fastest && hasAvx2() ? eraseRowAvx2 : eraseRow;
 #else
+    (void)kernel;
     const auto row = eraseRow;
 #endif
     for (int y = area.top(); y <= area.bottom(); ++y) {
@@ -182,14 +183,15 @@ bool erase(const Target& target, QPoint at, const QImage& mask, double opacity) 
     return true;
 }
 
-void blendDoubled(const Target& target, QPoint at, const QImage& image, double opacity) {
+void blendDoubled(const Target& target, QPoint at, const QImage& image, double opacity, Kernel kernel) {
     if (!target.image || image.format() != QImage::Format_ARGB32_Premultiplied) return;
     const QRect area = target.clip & target.image->rect() & QRect(at, image.size() * 2);
     const std::uint32_t constant = constantAlpha(opacity);
     if (area.isEmpty() || constant == 0) return;
 #ifdef TOVREL_BLIT_AVX2
-    const auto rows = hasAvx2() ? doubledRowsWide : doubledRows;
+    const auto rows = kernel == Kernel::Fastest && hasAvx2() ? doubledRowsWide : doubledRows;
 #else
+    (void)kernel;
     const auto rows = doubledRows;
 #endif
     // Both device rows of a kept row at once.

@@ -28,6 +28,10 @@ struct Target {
     QRect clip;
 };
 std::optional<Target> targetOf(QPainter& painter);
+
+// The loops that write the pixels: eight at a time with the processor's vector instructions where
+// it has them, or one at a time (what other processors run, kept for comparing the two).
+enum class Kernel { Fastest, Portable };
 // The image a painter draws on with the raster engine, when it is an unshared ARGB32
 // premultiplied one, whatever its clip and transform.
 QImage* imageOf(QPainter& painter);
@@ -36,11 +40,12 @@ QImage* imageOf(QPainter& painter);
 // target), within the target's clip: what QPainter::drawImage with CompositionMode_DestinationOut
 // gives there. Only at full opacity (Qt erases at sixteen bits a channel under a lower one):
 // otherwise it draws nothing and returns false.
-bool erase(const Target& target, QPoint at, const QImage& mask, double opacity);
+bool erase(const Target& target, QPoint at, const QImage& mask, double opacity, Kernel kernel = Kernel::Fastest);
 
 // Blends `image` (ARGB32 premultiplied) over the target's pixels at `opacity`, each of its pixels
 // over the two by two target pixels from `at` + twice its position, within the target's clip.
-void blendDoubled(const Target& target, QPoint at, const QImage& image, double opacity);
+void blendDoubled(const Target& target, QPoint at, const QImage& image, double opacity,
+                  Kernel kernel = Kernel::Fastest);
 
 } // namespace DirectBlit
 

@@ -46,6 +46,13 @@ QImage backdrop(double scale) {
     return canvas;
 }
 
+// Both loops: the one this processor runs and the one-pixel-at-a-time one others run.
+constexpr DirectBlit::Kernel kernels[] = {DirectBlit::Kernel::Fastest, DirectBlit::Kernel::Portable};
+
+const char* nameOf(DirectBlit::Kernel kernel) {
+    return kernel == DirectBlit::Kernel::Fastest ? "fastest" : "portable";
+}
+
 struct Case {
     double scale;
     std::optional<QRectF> clip; // points
@@ -53,9 +60,9 @@ struct Case {
     bool erases = true;         // whether anything is cleared
 };
 
-// Erased straight into the image, or by Qt's own destination-out draw of the mask, under the
-// painter's clip (at its device's scale).
-QImage erased(const Case& c, bool direct) {
+// Erased straight into the image by `direct`'s loop, or (none) by Qt's own destination-out draw of
+// the mask, under the painter's clip (at its device's scale).
+QImage erased(const Case& c, std::optional<DirectBlit::Kernel> direct) {
     QImage canvas = backdrop(c.scale);
     const QImage m = mask();
     QPainter p(&canvas);
@@ -69,7 +76,7 @@ QImage erased(const Case& c, bool direct) {
         const auto target = DirectBlit::targetOf(p);
         EXPECT_TRUE(target.has_value());
         if (target) {
-            EXPECT_TRUE(DirectBlit::erase(*target, c.at, m, p.opacity()));
+            EXPECT_TRUE(DirectBlit::erase(*target, c.at, m, p.opacity(), *direct));
         }
     } else {
         p.drawImage(c.at, m);
@@ -91,9 +98,11 @@ TEST(DirectBlitTest, ItClearsWhatQtsEraseClears) {
         {2, QRectF(0, 0, 10, 10), {100, 80}, false}, // the clip misses the mask
     };
     for (const Case& c : cases) {
-        const QImage qt = erased(c, false);
-        EXPECT_EQ(largestChannelDifference(erased(c, true), qt), 0)
-            << c.scale << "x, at " << c.at.x() << "," << c.at.y();
+        const QImage qt = erased(c, std::nullopt);
+        for (const auto kernel : kernels) {
+            EXPECT_EQ(largestChannelDifference(erased(c, kernel), qt), 0)
+                << nameOf(kernel) << ", " << c.scale << "x, at " << c.at.x() << "," << c.at.y();
+        }
         EXPECT_EQ(largestChannelDifference(qt, backdrop(c.scale)) > 0, c.erases) << c.at.x() << "," << c.at.y();
     }
 }
@@ -106,7 +115,9 @@ TEST(DirectBlitTest, UnderALowerOpacityTheEraseIsLeftToQt) {
     p.setOpacity(0.8);
     const auto target = DirectBlit::targetOf(p);
     ASSERT_TRUE(target.has_value());
-    EXPECT_FALSE(DirectBlit::erase(*target, QPoint(40, 50), mask(), p.opacity()));
+    for (const auto kernel : kernels) {
+        EXPECT_FALSE(DirectBlit::erase(*target, QPoint(40, 50), mask(), p.opacity(), kernel)) << nameOf(kernel);
+    }
     p.end();
     EXPECT_EQ(canvas, before);
 }
@@ -143,7 +154,7 @@ TEST(DirectBlitTest, AHalvedImageBlendsAsQtBlendsItDoubled) {
         {1, {150, -7}, QRect(151, 0, 40, 30)},
     };
     for (const Blend& b : blends) {
-        const auto blended = [&](bool direct) {
+        const auto blended = [&](std::optional<DirectBlit::Kernel> direct) {
             QImage canvas = backdrop(2);
             QPainter p(&canvas);
             p.scale(0.5, 0.5); // device pixels
@@ -152,15 +163,18 @@ TEST(DirectBlitTest, AHalvedImageBlendsAsQtBlendsItDoubled) {
             if (direct) {
                 const auto target = DirectBlit::targetOf(p);
                 EXPECT_TRUE(target.has_value());
-                if (target) DirectBlit::blendDoubled(*target, b.at, kept, p.opacity());
+                if (target) DirectBlit::blendDoubled(*target, b.at, kept, p.opacity(), *direct);
             } else {
                 p.drawImage(b.at, doubled);
             }
             p.end();
             return canvas;
         };
-        EXPECT_EQ(largestChannelDifference(blended(true), blended(false)), 0)
-            << "opacity " << b.opacity << ", at " << b.at.x() << "," << b.at.y();
+        const QImage qt = blended(std::nullopt);
+        for (const auto kernel : kernels) {
+            EXPECT_EQ(largestChannelDifference(blended(kernel), qt), 0)
+                << nameOf(kernel) << ", opacity " << b.opacity << ", at " << b.at.x() << "," << b.at.y();
+        }
     }
 }
 
