@@ -256,8 +256,10 @@ QPixmap CharmThumbnail::later(const CharmID& id, int pixels, double pixelRatio, 
     std::weak_ptr<int> generation = generation_;
     Makers::shared().start([this, generation, id, key = std::move(key), draw = make(), pixelRatio]() mutable {
         if (generation.expired()) return;
-        // Kept in pages of its own, so that when the bound lets it go, its memory goes too.
-        QImage image = PagedImage::copy(draw());
+        // Kept in pages of its own, so that when the bound lets it go, its memory goes too; in
+        // the format its pixmap keeps (a shipped preview reads as straight alpha), or the pixmap
+        // would hold a converted copy in the heap instead.
+        QImage image = PagedImage::copy(draw().convertToFormat(QImage::Format_ARGB32_Premultiplied));
         QCoreApplication* app = QCoreApplication::instance();
         if (!app) return;
         QMetaObject::invokeMethod(

@@ -11,9 +11,11 @@
 #include <QElapsedTimer>
 #include <QScrollBar>
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 using namespace tovrel;
 using namespace tovrel::test;
@@ -182,6 +184,31 @@ TEST(CharmThumbnailTests, KeepsThePicturesMadeAsideMostRecentlyDrawnFirstWithinI
     }
     EXPECT_EQ(few.size(), 2u);
     EXPECT_EQ(few.bytes(), 2 * one);
+}
+
+// A card's picture made aside stays in the pages it was made into, which go back to the system
+// when the bound lets it go; a pixmap that converted it would hold a copy in the heap instead.
+TEST(CharmThumbnailTests, ACardPictureMadeAsideIsKeptInPagesOfItsOwn) {
+    LibraryRig library({}, 1);
+    int arrivals = 0;
+    CharmThumbnail thumbnails([&](const CharmID&) { ++arrivals; });
+    const CharmID builtIn = CharmID::builtIn(kindAt(1)); // its shipped preview, read as straight alpha
+    const CharmID custom = CharmID::custom(library.store->entries()[0].id);
+    const auto builtInPicture = [&] {
+        return thumbnails.pixmapLater(builtIn, library.manager->charm(builtIn), kSide, kRatio, false);
+    };
+    const auto customPicture = [&] {
+        return thumbnails.pixmap(custom, [&] { return library.store->pictureFile(*custom.customID()); }, kSide, kRatio,
+                                 false);
+    };
+    builtInPicture();
+    customPicture();
+    ASSERT_TRUE(waitFor([&] { return arrivals == 2; }));
+    const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    for (const QPixmap& picture : {builtInPicture(), customPicture()}) {
+        ASSERT_FALSE(picture.isNull());
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(picture.toImage().constBits()) % page, 0u);
+    }
 }
 
 TEST(CharmThumbnailTests, ClearingDropsThePicturesOnTheirWay) {
