@@ -86,6 +86,15 @@ int inkWidth(const QImage& picture) {
     return maxX - minX;
 }
 
+// What the grid's viewport shows now, on white.
+QImage paintedView(CharmLibraryGrid& grid) {
+    QImage frame(grid.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+    frame.fill(Qt::white);
+    QPainter painter(&frame);
+    grid.viewport()->render(&painter);
+    return frame;
+}
+
 struct Rig {
     LibraryRig library{{}, 0};
     CustomCharmEntry entry = library.addCustom("Mine");
@@ -234,13 +243,7 @@ TEST(CharmThumbnailTests, TheGridPaintsAUsersCharmOnceItArrived) {
     grid.show();
     // The user's charms come last: scroll to them.
     grid.verticalScrollBar()->setValue(grid.verticalScrollBar()->maximum());
-    auto paint = [&] {
-        QImage frame(grid.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
-        frame.fill(Qt::white);
-        QPainter painter(&frame);
-        grid.viewport()->render(&painter);
-        return frame;
-    };
+    auto paint = [&] { return paintedView(grid); };
     const QImage before = paint();
     EXPECT_GE(grid.pendingThumbnails(), 2u) << "the user's two and the built-in charms in view";
     ASSERT_TRUE(waitFor([&] { return grid.pendingThumbnails() == 0; }));
@@ -248,6 +251,22 @@ TEST(CharmThumbnailTests, TheGridPaintsAUsersCharmOnceItArrived) {
     EXPECT_EQ(library.store->purgeBitmaps({}), 0);
     grid.reclaimThumbnails();
     EXPECT_EQ(grid.thumbnailBytes(), 0u);
+}
+
+// A grid taller than the bound in bytes holds still keeps every picture it shows: none in view
+// pushes another out, so once they have arrived a repaint asks for none again.
+TEST(CharmThumbnailTests, AGridKeepsThePicturesOfEveryCardItShows) {
+    LibraryRig library({}, 0);
+    CharmLibraryViewModel& model = library.start();
+    CharmLibraryGrid grid(model);
+    grid.resize(760, 6000);
+    grid.show();
+    paintedView(grid);
+    const auto side = static_cast<std::size_t>(std::lround(kSide * grid.devicePixelRatioF()));
+    ASSERT_GT(grid.pendingThumbnails() * side * side * 4, CharmThumbnail::kByteLimit) << "the view outgrows the bound";
+    ASSERT_TRUE(waitFor([&] { return grid.pendingThumbnails() == 0; }));
+    paintedView(grid);
+    EXPECT_EQ(grid.pendingThumbnails(), 0u);
 }
 
 // Whole, the two-figure picture is a thread in a card; its thumbnail shows a figure across the
