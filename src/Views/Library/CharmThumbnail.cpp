@@ -4,11 +4,13 @@
 #include "Models/Charms/CustomCharm.h"
 #include "Platform/ExecutableResourceFolder.h"
 #include "Platform/FreedMemory.h"
+#include "Platform/PNGReading.h"
 #include "Platform/PagedImage.h"
 #include "Views/Overlay/CharmRenderer.h"
 #include "Views/Overlay/CharmView.h"
 
 #include <QCoreApplication>
+#include <QImageReader>
 #include <QPainter>
 #include <QThreadPool>
 #include <QTimer>
@@ -134,7 +136,8 @@ QImage drawn(const Charm& charm, int pixels, bool dark) {
 QImage preview(const CharmID& id, const Charm& charm, int pixels, const std::filesystem::path& file) {
     QImage image;
     if (id.isCustom() || pixels > CharmThumbnail::previewPixels || charm.id() != id) return image;
-    if (image.load(QString::fromStdString(file.string())) && pixels != image.width())
+    QImageReader reader(QString::fromStdString(file.string()));
+    if (readingPNGOnly(reader).read(&image) && pixels != image.width())
         image = image.scaled(pixels, pixels, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     return image;
 }
