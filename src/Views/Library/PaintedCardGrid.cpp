@@ -109,9 +109,9 @@ void PaintedCardGrid::repaintCards(const std::vector<std::string>& keys) {
     }
 }
 
-int PaintedCardGrid::cardsInView() const {
+int PaintedCardGrid::cardsInView(int rowsBeyond) const {
     const int pitch = cardHeight_ + static_cast<int>(spacing);
-    return columns_.count * (viewport()->height() / pitch + 2);
+    return columns_.count * (viewport()->height() / pitch + 2 + 2 * rowsBeyond);
 }
 
 QRect PaintedCardGrid::cardRect(int index) const {
