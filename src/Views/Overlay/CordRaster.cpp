@@ -406,8 +406,9 @@ std::optional<Span> ownedSpan(const Piece& p, double cy, double extent, int widt
     return along.pixels(width);
 }
 
-// The pixels of a row whose centres lie within `extent` of a dash piece.
-std::optional<Span> dashSpan(const Piece& p, double cy, double extent, int width) {
+// The pixels of a row whose centres lie within `extent` of a dash piece. Worked out for every
+// dash on every row it reaches, at a few pixels each: inline, it costs no call.
+[[gnu::always_inline]] inline std::optional<Span> dashSpan(const Piece& p, double cy, double extent, int width) {
     double t0 = 0, t1 = 1;
     if (p.inverseRise != 0) {
         const double ta = (cy - extent - p.a.y) * p.inverseRise, tb = (cy + extent - p.a.y) * p.inverseRise;
