@@ -226,6 +226,7 @@ void OverlayWindowController::teardownPanel() {
     if (stillWatch_) stillWatch_->disarm();
     stillPointer_.reset();
     lastReading_.reset();
+    readStill_ = false;
 }
 
 void OverlayWindowController::reposition() {
@@ -306,7 +307,9 @@ void OverlayWindowController::updateInteractivity() {
     pointerFrame_.pointer = device;
     pointerFrame_.overCharm = overCharm;
     pointerFrame_.buttonsDown = buttonsDown;
-    repelIfReactive(local, frame, pointer, buttonsDown);
+    // A pointer known to stand still pushes nothing, and the last sample stays the last one asked,
+    // so a pointer found moved (by a program) is pushed by its speed over the time since.
+    if (!readStill_) repelIfReactive(local, frame, pointer, buttonsDown);
     updateCursor(hovering);
     setInputArea(OverlayPointer::inputArea(viewModel_.isDragging(),
                                            viewModel_.isDropTargeted() || viewModel_.isAirDropTargeted(), hovering));
@@ -317,7 +320,8 @@ std::optional<X11Overlay::Pointer> OverlayWindowController::readPointer() {
     // asked again only now and then, for a pointer moved by a program (a warp sends no event).
     const double now = uptime();
     const bool watched = stillWatch_ && stillWatch_->isArmed();
-    if (stillPointer_ && watched && now - stillAt_ < kStillPointerSeconds) return stillPointer_;
+    readStill_ = stillPointer_ && watched && now - stillAt_ < kStillPointerSeconds;
+    if (readStill_) return stillPointer_;
     stillPointer_.reset();
     std::optional<X11Overlay::Pointer> pointer = X11Overlay::queryPointer();
     // Two readings alike with no button held: the pointer rests, and a round trip to the X server

@@ -47,7 +47,7 @@ public:
     static constexpr double kCoverCacheSeconds = 0.25; // seconds of uptime
     static constexpr double kRepelMaximumGap = 0.1;    // seconds between pointer samples
     // How long a pointer its own events call still is taken as still without asking the X server.
-    static constexpr double kStillPointerSeconds = 0.1;
+    static constexpr double kStillPointerSeconds = 0.05;
 
     // `windowList` serves the desktop mode's cover test; the X server's when none is given.
     OverlayWindowController(SettingsStore& settingsStore, ScreenObserver& screenObserver, OverlayServices services,
@@ -150,7 +150,8 @@ private:
     // here instead of asking the X server again.
     std::unique_ptr<X11PointerWatch> stillWatch_;
     std::optional<X11Overlay::Pointer> stillPointer_;
-    double stillAt_ = 0; // when the X server last confirmed it
+    double stillAt_ = 0;     // when the X server last confirmed it
+    bool readStill_ = false; // this frame's pointer is the still one, not asked
     std::optional<X11Overlay::Pointer> lastReading_; // the frame before's, asked of the X server
 };
 
