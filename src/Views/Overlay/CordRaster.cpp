@@ -16,6 +16,10 @@
 #include <limits>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace tovrel::CordRaster {
 
 namespace {
@@ -183,6 +187,26 @@ public:
         return table_[static_cast<std::size_t>(t * 255 + 0.5)];
     }
 
+#if defined(__SSE2__)
+    // The colours at the centres of pixels x … x + 3 of row `cy`, packed, as `at` gives them.
+    [[gnu::always_inline]] __m128i atFour(int x, double cy) const {
+        if (!gradient_) return _mm_set1_epi32(static_cast<int>(packed(solid_)));
+        const __m128d zero = _mm_setzero_pd(), one = _mm_set1_pd(1), level = _mm_set1_pd(255), half = _mm_set1_pd(0.5);
+        const __m128d across = _mm_set1_pd((cy - oy_) * gy_), ox = _mm_set1_pd(ox_), gx = _mm_set1_pd(gx_);
+        const double left = x + 0.5;
+        const auto index = [&](__m128d centres) {
+            const __m128d t = _mm_min_pd(_mm_max_pd(_mm_add_pd(_mm_mul_pd(_mm_sub_pd(centres, ox), gx), across), zero), one);
+            return _mm_cvttpd_epi32(_mm_add_pd(_mm_mul_pd(t, level), half));
+        };
+        const __m128i i01 = index(_mm_set_pd(left + 1, left)), i23 = index(_mm_set_pd(left + 3, left + 2));
+        const auto colour = [&](__m128i i, int lane) {
+            const int k = _mm_cvtsi128_si32(lane ? _mm_srli_si128(i, 4) : i);
+            return static_cast<int>(packed(table_[static_cast<std::size_t>(k)]));
+        };
+        return _mm_set_epi32(colour(i23, 1), colour(i23, 0), colour(i01, 1), colour(i01, 0));
+    }
+#endif
+
     // One colour (no gradient) as its opaque premultiplied pixel and its alpha, 0–1.
     bool solid() const { return !gradient_; }
     std::uint32_t opaque() const { return opaque_; }
@@ -214,6 +238,67 @@ private:
 [[gnu::always_inline]] inline void blend(std::uint32_t& pixel, Spread colour, double coverage) {
     over(pixel, scaled(colour, static_cast<std::uint32_t>(coverage * 255 + 0.5)));
 }
+
+#if defined(__SSE2__)
+// Four pixels at a time: two pixels to a register, each channel in 16 bits (blue, green, red,
+// alpha from the lowest), with the same integer steps as the one-pixel code above.
+namespace four {
+
+// Each channel times `factor` (0–255 in each channel) over 255, rounded as Qt rounds it:
+// t = x·f + 128, then (t + t/256)/256, which is (t·257)/65536.
+[[gnu::always_inline]] inline __m128i scaled(__m128i channels, __m128i factor) {
+    const __m128i t = _mm_add_epi16(_mm_mullo_epi16(channels, factor), _mm_set1_epi16(0x80));
+    return _mm_mulhi_epu16(t, _mm_set1_epi16(257));
+}
+
+// Source-over of two pixels' colours already scaled by their coverage.
+[[gnu::always_inline]] inline __m128i over(__m128i pixels, __m128i source) {
+    __m128i alpha = _mm_shufflelo_epi16(source, _MM_SHUFFLE(3, 3, 3, 3));
+    alpha = _mm_shufflehi_epi16(alpha, _MM_SHUFFLE(3, 3, 3, 3));
+    return _mm_add_epi16(source, scaled(pixels, _mm_sub_epi16(_mm_set1_epi16(255), alpha)));
+}
+
+// Source-over of colours (16-bit channels, pixels 0–1 and 2–3) at coverage levels `level`.
+[[gnu::always_inline]] inline void blend(std::uint32_t* pixels, __m128i colour01, __m128i colour23, __m128i level) {
+    const __m128i words = _mm_packs_epi32(level, level);       // c0 c1 c2 c3, twice
+    const __m128i pairs = _mm_unpacklo_epi16(words, words);    // c0 c0 c1 c1 c2 c2 c3 c3
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i was = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels));
+    const __m128i lo = over(_mm_unpacklo_epi8(was, zero), scaled(colour01, _mm_unpacklo_epi32(pairs, pairs)));
+    const __m128i hi = over(_mm_unpackhi_epi8(was, zero), scaled(colour23, _mm_unpackhi_epi32(pairs, pairs)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(pixels), _mm_packus_epi16(lo, hi));
+}
+
+// A packed colour in both pixels of a register.
+inline __m128i channels(std::uint32_t colour) {
+    return _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(colour)), _mm_setzero_si128());
+}
+
+// Calls `group(distance, pixels, x)` with the distances of pixels x … x + 3 of `x0` … `x1`, in
+// a row of `width` with room for four more. A last group of fewer takes `far`, too far for any
+// stroke, beyond `x1`, so the pixels there are written back as they were; at the row's end it
+// is worked on a copy.
+template <typename Group>
+[[gnu::always_inline]] inline void inFours(const float* distance, std::uint32_t* row, int x0, int x1, int width,
+                                           float far, const Group& group) {
+    int x = x0;
+    for (; x + 3 <= x1; x += 4) group(_mm_loadu_ps(distance + x), row + x, x);
+    if (x > x1) return;
+    const int count = x1 - x + 1;
+    const __m128 within = _mm_cmplt_ps(_mm_set_ps(3, 2, 1, 0), _mm_set1_ps(static_cast<float>(count)));
+    const __m128 d = _mm_or_ps(_mm_and_ps(within, _mm_loadu_ps(distance + x)), _mm_andnot_ps(within, _mm_set1_ps(far)));
+    if (x + 3 < width) {
+        group(d, row + x, x);
+        return;
+    }
+    std::uint32_t p[4] = {};
+    for (int k = 0; k < count; ++k) p[k] = row[x + k];
+    group(d, p, x);
+    for (int k = 0; k < count; ++k) row[x + k] = p[k];
+}
+
+} // namespace four
+#endif
 
 // Prepares a piece for the rows within `extent` of it; false when it lies off the image.
 bool prepare(Piece& piece, double reach, double extent, int height) {
@@ -360,6 +445,7 @@ void alongSpan(const Piece& p, const Span& span, double cy, const Visit& visit) 
 class Pieces {
 public:
     void add(const Piece& piece) { pieces_.push_back(piece); }
+    void reserve(std::size_t count) { pieces_.reserve(count); }
     bool empty() const { return pieces_.empty(); }
     void start() {
         std::sort(pieces_.begin(), pieces_.end(), [](const Piece& l, const Piece& r) { return l.row0 < r.row0; });
@@ -417,7 +503,13 @@ private:
 // another would have given it.
 class Sweep {
 public:
-    explicit Sweep(const Target& target) : target_(target) {}
+    Sweep(const Target& target, Kernel kernel) : target_(target) {
+#if defined(__SSE2__)
+        four_ = kernel == Kernel::Fastest;
+#else
+        (void)kernel;
+#endif
+    }
 
     // A copy of the centre line; returns its index. Its pieces are added with `addToLine`.
     int addLine() {
@@ -425,6 +517,13 @@ public:
         return static_cast<int>(lines_.size()) - 1;
     }
     void addToLine(int line, const Piece& piece) { lines_[static_cast<std::size_t>(line)].raw.push_back(piece); }
+    void reserveLine(int line, std::size_t pieces) { lines_[static_cast<std::size_t>(line)].raw.reserve(pieces); }
+    // Room for `count` strokes and as many lines, so none is moved (with its colour table) as
+    // more are added.
+    void reserve(std::size_t count) {
+        strokes_.reserve(count);
+        lines_.reserve(count);
+    }
 
     // A round stroke along a line, of `halfWidth` device pixels.
     void addRound(int line, double halfWidth, Source source) {
@@ -439,6 +538,7 @@ public:
         strokes_.emplace_back(halfWidth, std::move(source));
         return static_cast<int>(strokes_.size()) - 1;
     }
+    void reserveDashed(int stroke, std::size_t pieces) { strokes_[static_cast<std::size_t>(stroke)].pieces.reserve(pieces); }
     bool addToDashed(int stroke, Piece piece) {
         Stroke& s = strokes_[static_cast<std::size_t>(stroke)];
         if (!prepare(piece, s.profile.reach, s.extent, target_.image->height())) return false;
@@ -456,16 +556,27 @@ public:
             l.pieces.start();
             first = std::min(first, l.pieces.firstRow());
             last = std::max(last, l.pieces.lastRow());
-            l.distance.assign(static_cast<std::size_t>(width), kFar);
+            if (four_) {
+                // Room for a last group of four past the row's end.
+                l.near.assign(static_cast<std::size_t>(width) + 4, kFarSingle);
+            } else {
+                l.distance.assign(static_cast<std::size_t>(width), kFar);
+            }
         }
         for (Stroke& s : strokes_) {
-            if (s.line >= 0 || s.pieces.empty()) continue;
+            if (s.line >= 0) continue;
+            dashed_.push_back(&s);
+            if (s.pieces.empty()) continue;
             s.pieces.start();
             first = std::min(first, s.pieces.firstRow());
             last = std::max(last, s.pieces.lastRow());
         }
         if (first > last) return;
-        coverage_.assign(static_cast<std::size_t>(width), 0.0);
+        if (four_) {
+            nearCoverage_.assign(static_cast<std::size_t>(width) + 4, 0.0f);
+        } else {
+            coverage_.assign(static_cast<std::size_t>(width), 0.0);
+        }
         // Where each run of round strokes of one colour along one line ends: such a run (the
         // glow's three strokes) is blended once per pixel, with the alpha the strokes give
         // together, 1 − Π(1 − αᵢ), which is what blending them one after another gives.
@@ -500,11 +611,24 @@ public:
                 if (s.line >= 0) {
                     const Line& l = lines_[static_cast<std::size_t>(s.line)];
                     if (runs[i] > i + 1) {
-                        if (!l.pieces.empty() && l.left <= l.right) drawRun(*run, l, row);
+                        if (!l.pieces.empty() && l.left <= l.right) {
+#if defined(__SSE2__)
+                            if (four_) {
+                                drawRunFour(*run, l, row, width);
+                            } else
+#endif
+                                drawRun(*run, l, row);
+                        }
                         ++run;
                         continue;
                     }
                     if (l.pieces.empty() || l.left > l.right) continue;
+#if defined(__SSE2__)
+                    if (four_) {
+                        drawRoundFour(s, l, row, cy, width);
+                        continue;
+                    }
+#endif
                     const Span within = reach(l, s.extent);
                     for (int x = within.x0; x <= within.x1; ++x) {
                         const double c = s.profile(l.distance[static_cast<std::size_t>(x)]);
@@ -522,12 +646,14 @@ private:
     // memory is cleared.
     static constexpr unsigned char kFarByte = 0x7f;
     static constexpr double kFar = std::bit_cast<double>(0x7f7f7f7f7f7f7f7full);
+    static constexpr float kFarSingle = std::bit_cast<float>(0x7f7f7f7fu);
 
     struct Line {
         std::vector<Piece> raw;
         Pieces pieces;
         double extent = 0.5;
         std::vector<double> distance; // this row's, over [left, right]
+        std::vector<float> near;      // the same in single precision, where four pixels go at a time
         int left = 0, right = -1;
         std::vector<std::pair<const Piece*, Span>> owned; // this row's pieces and their spans
         struct Reach {
@@ -605,6 +731,7 @@ private:
             ready.push_back(piece);
             last = &ready.back();
         }
+        l.pieces.reserve(ready.size());
         for (Piece& piece : ready) {
             ownedRows(piece, l.extent);
             if (piece.row0 <= piece.row1) l.pieces.add(piece);
@@ -655,8 +782,8 @@ private:
                 resume = std::min(resume, l.pieces.nextRow());
             }
         }
-        for (Stroke& s : strokes_) {
-            if (s.line >= 0) continue;
+        for (Stroke* dashed : dashed_) {
+            Stroke& s = *dashed;
             if (s.pieces.at(y)) {
                 reached = true;
             } else {
@@ -681,8 +808,17 @@ private:
         l.right = right;
         l.reached = {l.extent, left, right};
         if (left > right) return;
+        const auto count = static_cast<std::size_t>(right - left + 1);
+#if defined(__SSE2__)
+        if (four_) {
+            float* near = l.near.data();
+            std::memset(near + left, kFarByte, sizeof(float) * count);
+            for (const auto& [p, span] : l.owned) measureFour(*p, span, cy, near);
+            return;
+        }
+#endif
         double* distance = l.distance.data();
-        std::memset(distance + left, kFarByte, sizeof(double) * static_cast<std::size_t>(right - left + 1));
+        std::memset(distance + left, kFarByte, sizeof(double) * count);
         for (const auto& [p, span] : l.owned) {
             const double ux = p->ux, uy = p->uy, length = p->length;
             const double px = span.x0 + 0.5 - p->a.x, py = cy - p->a.y;
@@ -706,6 +842,81 @@ private:
             for (; x <= span.x1; ++x, along += ux, across += uy) full(x);
         }
     }
+
+#if defined(__SSE2__)
+    // A piece's distance at each pixel of `span`, four at a time, in single precision: along and
+    // across it from the span's first pixel by the pixels' offsets, so no error builds up along
+    // a long span. The last group may run past the span, within the row's room: any piece's
+    // distance is at least the line's, so the minimum there is as it was.
+    static void measureFour(const Piece& p, const Span& span, double cy, float* distance) {
+        const double px = span.x0 + 0.5 - p.a.x, py = cy - p.a.y;
+        const __m128 along0 = _mm_set1_ps(static_cast<float>(px * p.ux + py * p.uy));
+        const __m128 across0 = _mm_set1_ps(static_cast<float>(px * p.uy - py * p.ux));
+        const __m128 ux = _mm_set1_ps(static_cast<float>(p.ux)), uy = _mm_set1_ps(static_cast<float>(p.uy));
+        const __m128 length = _mm_set1_ps(static_cast<float>(p.length)), zero = _mm_setzero_ps(), four = _mm_set1_ps(4);
+        __m128 offset = _mm_set_ps(3, 2, 1, 0);
+        float* d = distance + span.x0;
+        for (float* const end = distance + span.x1; d <= end; d += 4, offset = _mm_add_ps(offset, four)) {
+            const __m128 along = _mm_add_ps(along0, _mm_mul_ps(offset, ux));
+            const __m128 across = _mm_add_ps(across0, _mm_mul_ps(offset, uy));
+            // How far the pixel lies beyond either end, or 0 beside the piece.
+            const __m128 beyond = _mm_sub_ps(along, _mm_min_ps(_mm_max_ps(along, zero), length));
+            const __m128 near = _mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(beyond, beyond), _mm_mul_ps(across, across)));
+            _mm_storeu_ps(d, _mm_min_ps(near, _mm_loadu_ps(d)));
+        }
+    }
+
+    // `drawRun`, four pixels at a time: every stroke's factor is worked out at every pixel, those
+    // beyond a stroke's edge giving 1 and those it covers whole 1 − alpha, in single precision,
+    // which moves a pixel by a level at most where the product lies on a level's edge.
+    void drawRunFour(const Run& r, const Line& l, std::uint32_t* row, int width) const {
+        // The glow's three strokes and the shadow's two with their edges and alphas held at hand.
+        switch (r.count) {
+        case 2: return drawRunFour<2>(r, l, row, width);
+        case 3: return drawRunFour<3>(r, l, row, width);
+        default: return drawRunFour<0>(r, l, row, width);
+        }
+    }
+    template <std::size_t kCount>
+    void drawRunFour(const Run& r, const Line& l, std::uint32_t* row, int width) const {
+        const std::size_t count = kCount > 0 ? kCount : r.count;
+        const Span within = reach(l, r.extent);
+        const __m128i colour = four::channels(packed(r.colour));
+        const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1), level = _mm_set1_ps(255), half = _mm_set1_ps(0.5f);
+        __m128 edge[Run::kMost], weight[Run::kMost];
+        for (std::size_t k = 0; k < count; ++k) {
+            edge[k] = _mm_set1_ps(static_cast<float>(r.edge[k]));
+            weight[k] = _mm_set1_ps(static_cast<float>(r.weight[k]));
+        }
+        four::inFours(l.near.data(), row, within.x0, within.x1, width, kFarSingle,
+                      [&](__m128 d4, std::uint32_t* px, int) __attribute__((always_inline)) {
+                          __m128 clear = one;
+#pragma GCC unroll 8
+                          for (std::size_t k = 0; k < count; ++k) {
+                              const __m128 c = _mm_min_ps(_mm_max_ps(_mm_sub_ps(edge[k], d4), zero), one);
+                              clear = _mm_mul_ps(clear, _mm_sub_ps(one, _mm_mul_ps(c, weight[k])));
+                          }
+                          const __m128 covered = _mm_add_ps(_mm_mul_ps(_mm_sub_ps(one, clear), level), half);
+                          four::blend(px, colour, colour, _mm_cvttps_epi32(covered));
+                      });
+    }
+
+    // One round stroke along a line, four pixels at a time, in single precision.
+    void drawRoundFour(const Stroke& s, const Line& l, std::uint32_t* row, double cy, int width) const {
+        const Span within = reach(l, s.extent);
+        const __m128 edge = _mm_set1_ps(static_cast<float>(s.profile.reach + 0.5));
+        const __m128 weight = _mm_set1_ps(static_cast<float>(s.profile.weight));
+        const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1), level = _mm_set1_ps(255), half = _mm_set1_ps(0.5f);
+        const __m128i none = _mm_setzero_si128();
+        four::inFours(l.near.data(), row, within.x0, within.x1, width, kFarSingle,
+                      [&](__m128 d, std::uint32_t* px, int x) __attribute__((always_inline)) {
+                          const __m128 c = _mm_min_ps(_mm_max_ps(_mm_sub_ps(edge, d), zero), one);
+                          const __m128i colours = s.source.atFour(x, cy);
+                          four::blend(px, _mm_unpacklo_epi8(colours, none), _mm_unpackhi_epi8(colours, none),
+                                      _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(_mm_mul_ps(c, weight), level), half)));
+                      });
+    }
+#endif
 
     // The pixels of `span` whose distance along the piece, as stepped to from the span's start,
     // certainly lies within its length: far enough inside the exact bounds that rounding in the
@@ -738,11 +949,47 @@ private:
         if (extent >= l.extent) return {l.left, l.right};
         Line::Reach& last = l.reached;
         int x0 = last.extent >= extent ? last.x0 : l.left, x1 = last.extent >= extent ? last.x1 : l.right;
+#if defined(__SSE2__)
+        if (!l.near.empty()) {
+            inwardsFour(l.near.data(), static_cast<float>(extent), x0, x1);
+            last = {extent, x0, x1};
+            return {x0, x1};
+        }
+#endif
         while (x0 <= x1 && !(l.distance[static_cast<std::size_t>(x0)] < extent)) ++x0;
         while (x1 > x0 && !(l.distance[static_cast<std::size_t>(x1)] < extent)) --x1;
         last = {extent, x0, x1};
         return {x0, x1};
     }
+
+#if defined(__SSE2__)
+    // `reach`'s search, four distances at a time. From the left it may look past `x1`, within
+    // the row's room, and from the right below `x0`, which lies within reach once found.
+    static void inwardsFour(const float* distance, float extent, int& x0, int& x1) {
+        const __m128 within = _mm_set1_ps(extent);
+        for (; x0 <= x1; x0 += 4) {
+            if (const int hits = _mm_movemask_ps(_mm_cmplt_ps(_mm_loadu_ps(distance + x0), within))) {
+                x0 += std::countr_zero(static_cast<unsigned>(hits));
+                break;
+            }
+        }
+        if (x0 > x1) {
+            x0 = x1 + 1;
+            return;
+        }
+        while (x1 > x0) {
+            if (x1 < 3) {
+                while (x1 > x0 && !(distance[x1] < extent)) --x1;
+                return;
+            }
+            if (const int hits = _mm_movemask_ps(_mm_cmplt_ps(_mm_loadu_ps(distance + x1 - 3), within))) {
+                x1 = std::max(x0, x1 - 4 + static_cast<int>(std::bit_width(static_cast<unsigned>(hits))));
+                return;
+            }
+            x1 -= 4;
+        }
+    }
+#endif
 
     // A pixel's clear part is the product, in stroke order, of 1 − coverage × alpha. Each
     // stroke covers a pixel whole within a pixel of its edge, and not at all beyond its edge.
@@ -788,6 +1035,9 @@ private:
 
     // Raises the row's coverage to each dash's, then blends it.
     void drawDashes(Stroke& s, std::uint32_t* row, int y, double cy, int width) {
+#if defined(__SSE2__)
+        if (four_) return drawDashesFour(s, row, y, cy, width);
+#endif
         int left = width, right = -1;
         s.pieces.reaching(y, [&](const Piece& p) {
             const auto span = dashSpan(p, cy, s.extent, width);
@@ -810,17 +1060,68 @@ private:
         }
     }
 
+#if defined(__SSE2__)
+    // `drawDashes`, four pixels at a time in single precision.
+    void drawDashesFour(Stroke& s, std::uint32_t* row, int y, double cy, int width) {
+        int left = width, right = -1;
+        float* coverage = nearCoverage_.data();
+        const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1), half = _mm_set1_ps(0.5f);
+        const __m128 edge = _mm_set1_ps(static_cast<float>(s.profile.reach + 0.5));
+        const __m128 weight = _mm_set1_ps(static_cast<float>(s.profile.weight));
+        const __m128 sign = _mm_set1_ps(-0.0f), first = _mm_set_ps(3, 2, 1, 0);
+        s.pieces.reaching(y, [&](const Piece& p) {
+            const auto span = dashSpan(p, cy, s.extent, width);
+            if (!span) return;
+            const double px = span->x0 + 0.5 - p.a.x, py = cy - p.a.y;
+            const auto ux = static_cast<float>(p.ux), uy = static_cast<float>(p.uy);
+            __m128 along = _mm_add_ps(_mm_set1_ps(static_cast<float>(px * p.ux + py * p.uy)), _mm_mul_ps(first, _mm_set1_ps(ux)));
+            __m128 across = _mm_add_ps(_mm_set1_ps(static_cast<float>(px * p.uy - py * p.ux)), _mm_mul_ps(first, _mm_set1_ps(uy)));
+            const __m128 alongStep = _mm_set1_ps(4 * ux), acrossStep = _mm_set1_ps(4 * uy);
+            const __m128 length = _mm_set1_ps(static_cast<float>(p.length)), step = _mm_set1_ps(4);
+            // Lanes past the span's end take nothing.
+            __m128 remaining = _mm_sub_ps(_mm_set1_ps(static_cast<float>(span->x1 - span->x0 + 1)), first);
+            for (int x = span->x0; x <= span->x1; x += 4) {
+                const __m128 side = _mm_min_ps(_mm_max_ps(_mm_sub_ps(edge, _mm_andnot_ps(sign, across)), zero), one);
+                const __m128 ends =
+                    _mm_min_ps(_mm_max_ps(_mm_add_ps(_mm_min_ps(along, _mm_sub_ps(length, along)), half), zero), one);
+                const __m128 c = _mm_and_ps(_mm_mul_ps(_mm_mul_ps(side, weight), ends), _mm_cmpgt_ps(remaining, zero));
+                _mm_storeu_ps(coverage + x, _mm_max_ps(c, _mm_loadu_ps(coverage + x)));
+                along = _mm_add_ps(along, alongStep);
+                across = _mm_add_ps(across, acrossStep);
+                remaining = _mm_sub_ps(remaining, step);
+            }
+            left = std::min(left, span->x0);
+            right = std::max(right, span->x1);
+        });
+        if (left > right) return;
+        const __m128i none = _mm_setzero_si128();
+        // The coverage row is zero beyond the dashes, so it pads a last group as it is.
+        four::inFours(coverage, row, left, right, width, 0.0f, [&](__m128 c, std::uint32_t* px, int x) __attribute__((always_inline)) {
+            const __m128i colours = s.source.atFour(x, cy);
+            four::blend(px, _mm_unpacklo_epi8(colours, none), _mm_unpackhi_epi8(colours, none),
+                        _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(c, _mm_set1_ps(255)), half)));
+        });
+        std::memset(coverage + left, 0, sizeof(float) * static_cast<std::size_t>(right - left + 1));
+    }
+#endif
+
     Target target_;
     std::vector<Line> lines_;
     std::vector<Stroke> strokes_;
     std::vector<Run> runs_;
+    std::vector<Stroke*> dashed_; // the strokes with pieces of their own
     std::vector<double> coverage_; // a dashed stroke's row; back at zero once blended
+    std::vector<float> nearCoverage_; // the same in single precision, with room for a group of four
+    bool four_ = false;            // four pixels at a time
 };
 
 // A line's device segments shifted by `shift` (points).
 void addSegments(Sweep& sweep, int line, const std::vector<std::vector<DevicePoint>>& lines, QPointF shift,
                  double scale) {
     const double dx = shift.x() * scale, dy = shift.y() * scale;
+    std::size_t pieces = 0;
+    for (const auto& points : lines) pieces += points.size() - 1;
+    sweep.reserveLine(line, pieces);
     for (const auto& points : lines) {
         if (points.size() == 1) continue;
         for (std::size_t i = 1; i < points.size(); ++i) {
@@ -841,6 +1142,15 @@ bool addDashes(Sweep& sweep, int stroke, const std::vector<std::vector<DevicePoi
     const double period = on + off;
     const double dx = shift.x() * scale, dy = shift.y() * scale;
     std::size_t dashes = 0; // counted whether on the image or not, so a long line cannot stall
+    // About as many dashes as periods along the line, and one more at each joint.
+    double periods = 0;
+    std::size_t joints = 0;
+    for (const auto& line : lines) {
+        for (std::size_t i = 1; i < line.size(); ++i, ++joints)
+            periods += (std::abs(line[i].x - line[i - 1].x) + std::abs(line[i].y - line[i - 1].y)) / period;
+    }
+    if (periods < static_cast<double>(maximumPieces))
+        sweep.reserveDashed(stroke, static_cast<std::size_t>(periods) + joints + 1);
     for (const auto& line : lines) {
         // Every subpath starts the pattern afresh, advanced by the phase.
         double position = std::fmod(dash.phase * scale, period);
@@ -885,7 +1195,7 @@ bool validDash(const Dash& dash, double scale) {
 
 } // namespace
 
-bool strokeAll(QPainter& painter, const QPainterPath& path, const std::vector<Stroke>& strokes) {
+bool strokeAll(QPainter& painter, const QPainterPath& path, const std::vector<Stroke>& strokes, Kernel kernel) {
     const auto target = targetOf(painter);
     if (!target) return false;
     for (const Stroke& s : strokes) {
@@ -913,7 +1223,8 @@ bool strokeAll(QPainter& painter, const QPainterPath& path, const std::vector<St
         if (x0 <= x1 && !clipHolds(*target, QRectF(QPointF(x0 - reach, y0 - reach), QPointF(x1 + reach, y1 + reach))))
             return false;
     }
-    Sweep sweep(*target);
+    Sweep sweep(*target, kernel);
+    sweep.reserve(strokes.size());
     std::vector<std::pair<QPointF, int>> shifts; // one line per distinct shift
     for (const Stroke& s : strokes) {
         const double opacity = target->opacity * std::clamp(s.opacity, 0.0, 1.0);

@@ -53,10 +53,15 @@ struct Stroke {
     std::optional<Dash> dash;
 };
 
+// The code that works out the pixels: four at a time with the processor's vector instructions
+// where it has them, or one at a time (what other processors run, kept for comparing the two).
+enum class Kernel { Fastest, Portable };
+
 // The strokes of one centre line in order, as if drawn one after another, in one sweep over the
 // rows: round strokes along the same shift share each pixel's distance to the line. Draws nothing
 // and returns false when any of them cannot be reproduced.
-bool strokeAll(QPainter& painter, const QPainterPath& path, const std::vector<Stroke>& strokes);
+bool strokeAll(QPainter& painter, const QPainterPath& path, const std::vector<Stroke>& strokes,
+               Kernel kernel = Kernel::Fastest);
 // Round caps and round joins; `width` in points.
 bool strokeRound(QPainter& painter, const QPainterPath& path, const Fill& fill, double width);
 // Butt caps at the dash ends, joins mitred within a dash; `width` in points.

@@ -417,3 +417,37 @@ TEST(CordRasterTest, ARunOfOneColourDrawsWhatItsStrokesDrawOneByOne) {
         }
     }
 }
+
+// Four pixels at a time, the sweep must draw what the one-pixel code draws: the same integer
+// blends, the same spans, a level at most apart where a coverage lies on a level's edge. Cords
+// over a clear image and over one already drawn on, crossing both sides of it and ending at its
+// last column, where a last group of fewer than four pixels is worked out.
+TEST(CordRasterTest, FourPixelsAtATimeDrawWhatOneAtATimeDraws) {
+    const std::vector<std::pair<std::string, QPainterPath>> cords{
+        {"cord", cordPath()},
+        {"zigzag with sharp turns", polyline({{20, 10}, {60, 20}, {22, 30}, {58, 34}, {30, 60}, {31, 61}, {70, 90}})},
+        {"crossing the left side", polyline({{-10, 20}, {6, 60}, {-4, 120}, {20, 170}})},
+        {"along the last column", polyline({{89.5, 5}, {89.5, 80}, {86, 120}, {95, 185}})},
+        {"level, across the image", polyline({{-5, 50.5}, {40, 50.5}, {100, 52}})},
+        {"one long slant, a row's span wide", polyline({{-5, 20}, {96, 44}})},
+    };
+    for (const auto& [name, path] : cords) {
+        for (const double scale : {1.0, 2.0}) {
+            for (const bool onInk : {false, true}) {
+                SCOPED_TRACE(name + " at " + std::to_string(scale) + (onInk ? " over ink" : ""));
+                const auto drawn = [&](CordRaster::Kernel kernel) {
+                    QImage image = blankCanvas(90, 190, scale);
+                    if (onInk) image.fill(qRgba(40, 20, 90, 140)); // a premultiplied translucent violet
+                    paint(image, [&](QPainter& p) {
+                        p.setOpacity(0.8);
+                        EXPECT_TRUE(CordRaster::strokeAll(p, path, cordStrokes(), kernel));
+                    });
+                    return image;
+                };
+                const QImage fast = drawn(CordRaster::Kernel::Fastest), portable = drawn(CordRaster::Kernel::Portable);
+                EXPECT_TRUE(anyInk(portable));
+                EXPECT_LE(largestChannelDifference(fast, portable), 1);
+            }
+        }
+    }
+}
