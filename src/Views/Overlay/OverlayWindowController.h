@@ -46,7 +46,8 @@ public:
     static constexpr double kFadeSeconds = 0.28;
     static constexpr double kCoverCacheSeconds = 0.25; // seconds of uptime
     static constexpr double kRepelMaximumGap = 0.1;    // seconds between pointer samples
-    // How long a pointer its own events call still is taken as still without asking the X server.
+    // How long a pointer whose own events say it has not moved is taken as still before the X
+    // server is asked again (a program that moves the pointer sends no such event).
     static constexpr double kStillPointerSeconds = 0.05;
 
     // `windowList` serves the desktop mode's cover test; the X server's when none is given.
