@@ -159,7 +159,8 @@ std::optional<CharmSpriteCache::Sprite> makeSilhouette(const CharmSpriteCache::R
 }
 
 // A blurred image (a shadow or a glow) has no edge to keep sharp: unless it is stretched well
-// beyond its own pixels, the nearest pixel looks the same as filtering and costs a tenth.
+// beyond its own pixels, the nearest pixel looks the same as filtering and costs a tenth; and at
+// 2x it is kept at half the device's density.
 void drawBlurred(QPainter& painter, const QRectF& into, const QImage& image) {
     const QRectF device = painter.worldTransform().mapRect(into);
     const QPaintDevice* target = painter.device();
@@ -169,7 +170,7 @@ void drawBlurred(QPainter& painter, const QRectF& into, const QImage& image) {
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform, stretched);
     painter.setRenderHint(QPainter::Antialiasing, false); // a blur's border is clear
-    DeviceImageCache::shared().draw(painter, into, image, DeviceImageCache::kBlurTolerance);
+    DeviceImageCache::shared().draw(painter, into, image, DeviceImageCache::kBlurTolerance, std::nullopt, true);
     painter.restore();
 }
 
@@ -457,8 +458,13 @@ void eraseBehind(const CharmArtwork& artwork, const VectorPlacement& placement, 
         painter.save();
         std::optional<QRectF> deviceClip;
         if (clip) {
-            painter.setClipRect(*clip, Qt::IntersectClip);
-            deviceClip = painter.deviceTransform().mapRect(*clip);
+            // In whole device pixels, rounded as Qt rounds a clip rectangle: the same pixels, and
+            // a clip the erase can be written straight into the image under.
+            const QRectF device = painter.deviceTransform().mapRect(*clip);
+            const auto round = [](double v) { return std::floor(v + 0.5); };
+            deviceClip = QRectF(QPointF(round(device.left()), round(device.top())),
+                                QPointF(round(device.right()), round(device.bottom())));
+            painter.setClipRect(painter.deviceTransform().inverted().mapRect(*deviceClip), Qt::IntersectClip);
         }
         rotateAbout(painter, placement.center, placement.rotation);
         painter.setOpacity(painter.opacity() * placement.opacity);

@@ -1,5 +1,7 @@
 #include "Views/Overlay/DeviceImageCache.h"
 
+#include "Views/Overlay/DirectBlit.h"
+
 #include <QPainter>
 #include <QTransform>
 #include <algorithm>
@@ -73,7 +75,8 @@ std::size_t DeviceImageCache::KeyHash::operator()(const Key& key) const noexcept
     mix(static_cast<std::uint64_t>(key.scaleX));
     mix(static_cast<std::uint64_t>(key.scaleY));
     mix(static_cast<std::uint64_t>(key.phaseX) << 32 | static_cast<std::uint32_t>(key.phaseY));
-    mix(static_cast<std::uint64_t>(key.phases) << 2 | (key.smooth ? 2u : 0u) | (key.antialiased ? 1u : 0u));
+    mix(static_cast<std::uint64_t>(key.phases) << 3 | (key.halved ? 4u : 0u) | (key.smooth ? 2u : 0u) |
+        (key.antialiased ? 1u : 0u));
     return h;
 }
 
@@ -83,7 +86,7 @@ DeviceImageCache& DeviceImageCache::shared() {
 }
 
 void DeviceImageCache::draw(QPainter& painter, const QRectF& into, const QImage& image, double tolerance,
-                            const std::optional<QRectF>& clip) {
+                            const std::optional<QRectF>& clip, bool halved) {
     const auto direct = [&] { painter.drawImage(into, image); };
     if (image.isNull() || !(into.width() > 0) || !(into.height() > 0)) return direct();
     // The device's own scale and offset under the painter's world transform.
@@ -112,6 +115,9 @@ void DeviceImageCache::draw(QPainter& painter, const QRectF& into, const QImage&
     key.phases = std::max(1, static_cast<int>(std::lround(1 / (kPositionStep * base.m11()))));
     key.smooth = painter.testRenderHint(QPainter::SmoothPixmapTransform);
     key.antialiased = painter.testRenderHint(QPainter::Antialiasing);
+    // Only onto an image the overlay's own loop blends into: elsewhere (a widget) Qt's scaled draw
+    // of a halved image would cost more than the whole image's blit saves.
+    key.halved = halved && base.m11() >= 2 - 1e-9 && DirectBlit::imageOf(painter);
     const auto split = [&](double v, int& phase) {
         double whole = std::floor(v);
         phase = static_cast<int>(std::lround((v - whole) * key.phases));
@@ -209,14 +215,16 @@ void DeviceImageCache::draw(QPainter& painter, const QRectF& into, const QImage&
         const int width = static_cast<int>(std::ceil(box.right())) + 1 - left;
         const int height = static_cast<int>(std::ceil(box.bottom())) + 1 - top;
         if (width > kLargestSide || height > kLargestSide) return direct();
-        made = QImage(width, height, QImage::Format_ARGB32_Premultiplied);
+        // A halved image has a pixel for each two by two device pixels, sampled at their centre.
+        const int k = key.halved ? 2 : 1;
+        made = QImage((width + k - 1) / k, (height + k - 1) / k, QImage::Format_ARGB32_Premultiplied);
         if (made.isNull()) return direct();
         made.fill(Qt::transparent);
         {
             QPainter p(&made);
-            p.setRenderHint(QPainter::SmoothPixmapTransform, key.smooth);
+            p.setRenderHint(QPainter::SmoothPixmapTransform, key.smooth || key.halved);
             p.setRenderHint(QPainter::Antialiasing, antialiased);
-            p.setTransform(local * QTransform::fromTranslate(-left, -top));
+            p.setTransform(local * QTransform::fromTranslate(-left, -top) * QTransform::fromScale(1.0 / k, 1.0 / k));
             // Onto clear pixels a copy gives what blending over them gives, without the blend.
             p.setCompositionMode(QPainter::CompositionMode_Source);
             // The whole image, cut to the made image's bounds: a part drawn on its own would take
@@ -237,15 +245,34 @@ void DeviceImageCache::draw(QPainter& painter, const QRectF& into, const QImage&
     // Under a caller's clip, only the part of the image within it is handed over: Qt walks every
     // row of what it is given, and a clip cut to where the cord runs keeps a small share of them.
     // The painter's own clip still decides each pixel, so the result is the whole draw's.
-    const QRect at(x + left, y + top, made.width(), made.height());
+    const int k = key.halved ? 2 : 1;
+    const QRect at(x + left, y + top, made.width() * k, made.height() * k);
     const QRect kept = clip ? clip->toAlignedRect() & at : at;
     if (kept.isEmpty()) return;
     painter.save();
     painter.setWorldTransform(base.inverted());
-    if (kept == at)
+    // A halved image is blended by its own loop (Qt's scaled draw of it goes a pixel at a time),
+    // and an erase is written past Qt's general span path; both only where Qt's draw is matched.
+    const QPainter::CompositionMode mode = painter.compositionMode();
+    const auto target = key.halved || mode == QPainter::CompositionMode_DestinationOut ? DirectBlit::targetOf(painter)
+                                                                                      : std::nullopt;
+    bool done = false;
+    if (target && key.halved && mode == QPainter::CompositionMode_SourceOver) {
+        DirectBlit::blendDoubled(*target, at.topLeft(), made, painter.opacity());
+        done = true;
+    } else if (target && !key.halved && mode == QPainter::CompositionMode_DestinationOut) {
+        done = DirectBlit::erase(*target, at.topLeft(), made, painter.opacity());
+    }
+    // Pixel for pixel, or each pixel doubled, a filter has nothing to do; without its hint Qt
+    // blends a whole image at once rather than span by span, to the same pixels.
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    if (!done && key.halved) {
+        painter.drawImage(QRectF(at), made);
+    } else if (!done && kept == at) {
         painter.drawImage(at.topLeft(), made);
-    else
+    } else if (!done) {
         painter.drawImage(kept.topLeft(), made, kept.translated(-at.topLeft()));
+    }
     painter.restore();
 }
 

@@ -57,8 +57,11 @@ public:
     // transform hints, with the turn (within `tolerance` degrees) and position rounded as above.
     // `clip` is, in device pixels, the rectangle the painter's clip keeps the draw within, when
     // the caller has set one; only the part of a kept image within it is handed to the painter.
+    // With `halved`, on an image of two or more pixels a point, the kept image has one pixel for
+    // each two by two device pixels: for a blur, which shows no edge, the same picture from a
+    // quarter of the bytes.
     void draw(QPainter& painter, const QRectF& into, const QImage& image, double tolerance = kPictureTolerance,
-              const std::optional<QRectF>& clip = std::nullopt);
+              const std::optional<QRectF>& clip = std::nullopt, bool halved = false);
 
     // Drops the least recently drawn images until at most `limit` bytes are kept, as when the
     // rope falls asleep and its swing's images are no longer wanted.
@@ -81,6 +84,7 @@ private:
         int phases = 1;
         bool smooth = false;
         bool antialiased = false;
+        bool halved = false;
         bool operator==(const Key&) const = default;
     };
     struct KeyHash {

@@ -3,6 +3,7 @@
 #include "DrawingTestSupport.h"
 
 #include <QPainter>
+#include <QPixmap>
 #include <QRadialGradient>
 #include <gtest/gtest.h>
 #include <algorithm>
@@ -343,6 +344,85 @@ TEST(DeviceImageCacheTest, MissesUnderASmallClipWhileTurningAreDrawnDirectly) {
             EXPECT_EQ(largestChannelDifference(drawn, draw(step.degrees, step.clipped, false)), 0) << step.degrees;
         }
     }
+}
+
+// The mean device position of what was drawn over a backdrop of the given alpha, weighted by
+// the alpha it added.
+QPointF drawnCentre(const QImage& image, int backdropAlpha) {
+    double sx = 0, sy = 0, sum = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const double w = qAlpha(row[x]) - backdropAlpha;
+            sx += w * (x + 0.5);
+            sy += w * (y + 0.5);
+            sum += w;
+        }
+    }
+    return sum > 0 ? QPointF(sx / sum, sy / sum) : QPointF();
+}
+
+// A halved blur at 2x is kept with about a quarter of the pixels of a whole one and draws the
+// same picture, where the whole one lands, each device pixel within the blur's change across a
+// pixel, at any turn and opacity; at 1x, or onto a pixmap, it is the whole one.
+TEST(DeviceImageCacheTest, AHalvedBlurKeepsAQuarterOfThePixelsForTheSamePicture) {
+    // A glow-like blur at about the device's density at 2x: alpha falls from 190 to 0 over 30
+    // points, about three levels a device pixel.
+    QImage blur(128, 128, QImage::Format_ARGB32_Premultiplied);
+    blur.fill(Qt::transparent);
+    {
+        QPainter p(&blur);
+        QRadialGradient soft(QPointF(64, 64), 64);
+        soft.setColorAt(0, QColor(255, 190, 60, 190));
+        soft.setColorAt(1, QColor(255, 120, 30, 0));
+        p.fillRect(blur.rect(), soft);
+    }
+    DeviceImageCache& cache = DeviceImageCache::shared();
+    const auto drawn = [&](double scale, double degrees, double opacity, bool halved) {
+        QImage canvas = blankCanvas(120, 100, scale);
+        QPainter p(&canvas);
+        p.fillRect(QRectF(0, 0, 120, 100), QColor(90, 90, 90, 160));
+        p.setOpacity(opacity);
+        p.translate(60, 50);
+        p.rotate(degrees);
+        cache.draw(p, QRectF(-30, -30, 60, 60), blur, DeviceImageCache::kBlurTolerance, std::nullopt, halved);
+        return canvas;
+    };
+    for (const double scale : {1.0, 2.0}) {
+        for (const double degrees : {0.0, 17.0, -70.0}) {
+            for (const double opacity : {1.0, 0.55}) {
+                cache.clear();
+                const QImage whole = drawn(scale, degrees, opacity, false);
+                const std::size_t wholeBytes = cache.bytes();
+                cache.clear();
+                const QImage halved = drawn(scale, degrees, opacity, true);
+                const int d = largestChannelDifference(halved, whole);
+                if (scale == 1) {
+                    EXPECT_EQ(d, 0) << degrees;
+                    EXPECT_EQ(cache.bytes(), wholeBytes);
+                    continue;
+                }
+                EXPECT_LE(d, 4) << degrees << " degrees, opacity " << opacity;
+                EXPECT_LE(cache.bytes() * 10, wholeBytes * 3) << degrees;
+                // Not a pixel off: where it lands is where the whole one lands.
+                const QPointF shift = drawnCentre(halved, 160) - drawnCentre(whole, 160);
+                EXPECT_LE(std::abs(shift.x()) + std::abs(shift.y()), 0.2) << degrees;
+            }
+        }
+    }
+    // Onto a pixmap, which only Qt's scaled draw could double, it is kept whole.
+    const auto keptOnto = [&](bool halved) {
+        cache.clear();
+        QPixmap pixmap(240, 200);
+        pixmap.setDevicePixelRatio(2);
+        pixmap.fill(Qt::transparent);
+        QPainter p(&pixmap);
+        p.translate(60, 50);
+        p.rotate(17);
+        cache.draw(p, QRectF(-30, -30, 60, 60), blur, DeviceImageCache::kBlurTolerance, std::nullopt, halved);
+        return cache.bytes();
+    };
+    EXPECT_EQ(keptOnto(true), keptOnto(false));
 }
 
 // A shear or a mirror is no turn: such draws go straight to the painter, unrounded.

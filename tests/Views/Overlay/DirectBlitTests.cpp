@@ -1,0 +1,190 @@
+#include "Views/Overlay/DirectBlit.h"
+
+#include "DrawingTestSupport.h"
+
+#include <QLinearGradient>
+#include <QPainter>
+#include <QRadialGradient>
+#include <gtest/gtest.h>
+#include <optional>
+
+using namespace tovrel;
+using namespace tovrel::test;
+
+namespace {
+
+// A mask with every level of alpha: a soft disc, a half-clear bar and clear corners.
+QImage mask() {
+    QImage image(50, 40, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    QRadialGradient soft(QPointF(25, 20), 18);
+    soft.setColorAt(0, QColor(0, 0, 0, 255));
+    soft.setColorAt(0.6, QColor(200, 10, 10, 230));
+    soft.setColorAt(1, QColor(0, 0, 0, 0));
+    p.setPen(Qt::NoPen);
+    p.setBrush(soft);
+    p.drawEllipse(QPointF(25, 20), 18, 18);
+    p.setBrush(QColor(0, 0, 90, 128));
+    p.drawRect(QRectF(3.5, 4, 6, 30));
+    return image;
+}
+
+// A 100 × 80 point canvas holding a cord-like stroke and a translucent wash over part of it,
+// clear elsewhere.
+QImage backdrop(double scale) {
+    QImage canvas = blankCanvas(100, 80, scale);
+    QPainter p(&canvas);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient wash(0, 0, 100, 0);
+    wash.setColorAt(0, QColor(30, 200, 90, 40));
+    wash.setColorAt(1, QColor(250, 120, 10, 250));
+    p.fillRect(QRectF(0, 30, 100, 30), wash);
+    p.setPen(QPen(QColor(240, 220, 180, 255), 3.2));
+    p.drawLine(QPointF(10, 2), QPointF(70, 78));
+    return canvas;
+}
+
+struct Case {
+    double scale;
+    std::optional<QRectF> clip; // points
+    QPoint at;                  // device pixels
+    bool erases = true;         // whether anything is cleared
+};
+
+// Erased straight into the image, or by Qt's own destination-out draw of the mask, under the
+// painter's clip (at its device's scale).
+QImage erased(const Case& c, bool direct) {
+    QImage canvas = backdrop(c.scale);
+    const QImage m = mask();
+    QPainter p(&canvas);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setClipRect(QRectF(0, 0, 100, 80).adjusted(1, 2, -1, -2));
+    if (c.clip) p.setClipRect(*c.clip, Qt::IntersectClip);
+    p.setCompositionMode(QPainter::CompositionMode_DestinationOut);
+    p.resetTransform();
+    p.scale(1 / c.scale, 1 / c.scale); // device pixels
+    if (direct) {
+        const auto target = DirectBlit::targetOf(p);
+        EXPECT_TRUE(target.has_value());
+        if (target) {
+            EXPECT_TRUE(DirectBlit::erase(*target, c.at, m, p.opacity()));
+        }
+    } else {
+        p.drawImage(c.at, m);
+    }
+    p.end();
+    return canvas;
+}
+
+// To the last bit what Qt's destination-out draw gives: under clips of whole device pixels (half
+// points at 2x), over the canvas's edges, and where the target is clear.
+TEST(DirectBlitTest, ItClearsWhatQtsEraseClears) {
+    const Case cases[] = {
+        {1, std::nullopt, {20, 15}},
+        {1, QRectF(25, 10, 20, 50), {20, 15}},
+        {1, std::nullopt, {-12, 50}}, // over the left and bottom edges
+        {2, std::nullopt, {40, 50}},
+        {2, QRectF(30.5, 20, 11.5, 40.5), {45, 30}},
+        {2, QRectF(80, 45, 40, 40), {175, 100}},       // beyond the right edge
+        {2, QRectF(0, 0, 10, 10), {100, 80}, false}, // the clip misses the mask
+    };
+    for (const Case& c : cases) {
+        const QImage qt = erased(c, false);
+        EXPECT_EQ(largestChannelDifference(erased(c, true), qt), 0)
+            << c.scale << "x, at " << c.at.x() << "," << c.at.y();
+        EXPECT_EQ(largestChannelDifference(qt, backdrop(c.scale)) > 0, c.erases) << c.at.x() << "," << c.at.y();
+    }
+}
+
+// Under a lower opacity, which Qt erases at sixteen bits a channel, it leaves the erase to Qt.
+TEST(DirectBlitTest, UnderALowerOpacityTheEraseIsLeftToQt) {
+    QImage canvas = backdrop(2);
+    const QImage before = canvas;
+    QPainter p(&canvas);
+    p.setOpacity(0.8);
+    const auto target = DirectBlit::targetOf(p);
+    ASSERT_TRUE(target.has_value());
+    EXPECT_FALSE(DirectBlit::erase(*target, QPoint(40, 50), mask(), p.opacity()));
+    p.end();
+    EXPECT_EQ(canvas, before);
+}
+
+// Each kept pixel over its two by two device pixels is, to the last bit, Qt's draw of the image
+// doubled pixel for pixel: at every opacity, from even and odd device pixels, under a clip that
+// cuts the image at an odd pixel, and over the canvas's edges.
+TEST(DirectBlitTest, AHalvedImageBlendsAsQtBlendsItDoubled) {
+    // Clear, opaque and part-clear pixels, with a width that leaves pixels beyond a run of four.
+    QImage kept(37, 23, QImage::Format_ARGB32_Premultiplied);
+    kept.fill(Qt::transparent);
+    {
+        QPainter p(&kept);
+        p.setRenderHint(QPainter::Antialiasing);
+        QRadialGradient soft(QPointF(18, 11), 16);
+        soft.setColorAt(0, QColor(250, 200, 60, 255));
+        soft.setColorAt(1, QColor(40, 90, 250, 0));
+        p.setPen(Qt::NoPen);
+        p.setBrush(soft);
+        p.drawEllipse(QPointF(18, 11), 16, 11);
+        p.fillRect(QRectF(2, 2, 5, 5), QColor(10, 200, 30));
+    }
+    const QImage doubled = kept.scaled(kept.size() * 2, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    struct Blend {
+        double opacity;
+        QPoint at; // device pixels
+        std::optional<QRect> clip; // device pixels
+    };
+    const Blend blends[] = {
+        {1, {40, 30}, std::nullopt},
+        {1, {41, 29}, std::nullopt},
+        {0.7, {41, 30}, QRect(47, 20, 33, 31)},
+        {0.2, {-9, 120}, std::nullopt}, // over the left and bottom edges
+        {1, {150, -7}, QRect(151, 0, 40, 30)},
+    };
+    for (const Blend& b : blends) {
+        const auto blended = [&](bool direct) {
+            QImage canvas = backdrop(2);
+            QPainter p(&canvas);
+            p.scale(0.5, 0.5); // device pixels
+            if (b.clip) p.setClipRect(*b.clip);
+            p.setOpacity(b.opacity);
+            if (direct) {
+                const auto target = DirectBlit::targetOf(p);
+                EXPECT_TRUE(target.has_value());
+                if (target) DirectBlit::blendDoubled(*target, b.at, kept, p.opacity());
+            } else {
+                p.drawImage(b.at, doubled);
+            }
+            p.end();
+            return canvas;
+        };
+        EXPECT_EQ(largestChannelDifference(blended(true), blended(false)), 0)
+            << "opacity " << b.opacity << ", at " << b.at.x() << "," << b.at.y();
+    }
+}
+
+// Only a painter whose draws it can reproduce gives a target; the others are left to Qt.
+TEST(DirectBlitTest, PaintersItCannotReproduceGiveNoTarget) {
+    QImage canvas = blankCanvas(40, 40, 2);
+    {
+        QPainter p(&canvas);
+        p.setClipRect(QRectF(2.25, 3, 10, 10)); // a quarter point at 2x: half a pixel
+        EXPECT_FALSE(DirectBlit::targetOf(p).has_value()) << "a clip of part pixels";
+        p.setClipRegion(QRegion(0, 0, 5, 5) + QRegion(10, 10, 5, 5));
+        EXPECT_FALSE(DirectBlit::targetOf(p).has_value()) << "a clip of two rectangles";
+        p.setClipRect(QRectF(2.5, 3, 10, 10));
+        p.rotate(10);
+        EXPECT_FALSE(DirectBlit::targetOf(p).has_value()) << "a turned painter under a clip";
+        p.resetTransform();
+        const auto target = DirectBlit::targetOf(p);
+        ASSERT_TRUE(target.has_value());
+        EXPECT_EQ(target->clip, QRect(5, 6, 20, 20));
+    }
+    QImage grey(40, 40, QImage::Format_RGB32);
+    grey.fill(Qt::gray);
+    QPainter p(&grey);
+    EXPECT_FALSE(DirectBlit::targetOf(p).has_value()) << "an image without alpha";
+}
+
+} // namespace
