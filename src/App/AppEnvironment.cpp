@@ -51,7 +51,7 @@
 #include "Views/Overlay/OverlayWindowController.h"
 #include "Views/Settings/SettingsViewModel.h"
 // The studio.
-#include "Platform/OpenCVSubjectDetector.h"
+#include "Platform/LoadedSubjectDetector.h"
 #include "Platform/XdgAppFolders.h"
 #include "Utilities/AppConstants.h"
 #include "Views/Studio/CharmStudioViewModel.h"
@@ -114,7 +114,7 @@ AppEnvironment::AppEnvironment(RootServices root, Parts parts)
     sharing_ = parts.sharing ? std::move(parts.sharing) : std::make_unique<KdeConnectSharing>();
     dialogs_ = std::make_unique<QtCharmDialogs>(CharmImageProcessor::supportedTypes());
     // The studio, before the import coordinator that hands it pictures.
-    subjectDetector_ = std::make_unique<OpenCVSubjectDetector>();
+    subjectDetector_ = std::make_unique<LoadedSubjectDetector>(LoadedSubjectDetector::besideProgram());
     studioSteps_ = std::make_unique<PoolStepRunner>();
     studioDebounce_ = std::make_unique<TimerDebounceScheduler>();
     studioModel_ = std::make_unique<CharmStudioViewModel>(*charmManager_, accessibility_.get(), *subjectDetector_,

@@ -319,3 +319,11 @@ std::optional<std::vector<QImage>> OpenCVSubjectDetector::instanceMasks(const QI
 }
 
 } // namespace tovrel
+
+extern "C" __attribute__((visibility("default"))) bool tovrel_subject_masks(const QImage& picture,
+                                                                            std::vector<QImage>& masks) {
+    std::optional<std::vector<QImage>> found = tovrel::OpenCVSubjectDetector().instanceMasks(picture);
+    if (!found) return false;
+    masks = std::move(*found);
+    return true;
+}

@@ -2,6 +2,9 @@
 
 #include "Platform/SubjectDetector.h"
 
+#include <QImage>
+#include <vector>
+
 namespace tovrel {
 
 // Subject detection by classical image analysis on OpenCV's core and imgproc: a picture with
@@ -36,3 +39,7 @@ private:
 };
 
 } // namespace tovrel
+
+// The detector module's entry, found by this name once the module is loaded: the subject masks of
+// `picture` with the default tuning into `masks`; false when detection could not run.
+extern "C" bool tovrel_subject_masks(const QImage& picture, std::vector<QImage>& masks);

@@ -86,7 +86,10 @@ bool isAvailable() {
 }
 
 std::optional<Pointer> queryPointer() {
-    xcb_connection_t* c = ownConnection();
+    return queryPointer(ownConnection());
+}
+
+std::optional<Pointer> queryPointer(xcb_connection_t* c) {
     xcb_screen_t* screen = c ? screenOf(c) : nullptr;
     if (!screen) return std::nullopt;
     std::unique_ptr<xcb_query_pointer_reply_t, decltype(&std::free)> reply(

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+struct xcb_connection_t;
+
 namespace tovrel {
 
 // What the overlay panel needs of the X server that Qt does not expose, over Qt's own
@@ -22,6 +24,7 @@ struct IntRect {
 struct Pointer {
     Point root;                // root coordinates, device pixels
     bool buttonsDown = false;  // any mouse button held
+    friend bool operator==(const Pointer&, const Pointer&) = default;
 };
 
 bool isAvailable();
@@ -32,6 +35,8 @@ bool isMapNotify(std::string_view eventType, const void* message);
 
 // The pointer and the button state, one round trip.
 std::optional<Pointer> queryPointer();
+// The same asked on `connection`, after whatever was sent on it before.
+std::optional<Pointer> queryPointer(xcb_connection_t* connection);
 
 // The part of the window that takes pointer input (window coordinates); empty lets every
 // click through. Never `setMask`, which would clip the drawing too.

@@ -69,6 +69,15 @@ void X11PointerWatch::disarm() {
     select(false);
 }
 
+std::optional<X11Overlay::Pointer> X11PointerWatch::armAndRead() {
+    if (!connection_) return std::nullopt;
+    arm();
+    const std::optional<X11Overlay::Pointer> pointer = X11Overlay::queryPointer(connection_);
+    // Waiting for the reply may have taken events off the socket, which the notifier never sees.
+    readEvents();
+    return pointer;
+}
+
 void X11PointerWatch::readEvents() {
     bool activity = false;
     while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {

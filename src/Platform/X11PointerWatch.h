@@ -1,11 +1,13 @@
 #pragma once
 
+#include "Platform/X11Overlay.h"
+
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QSocketNotifier;
-struct xcb_connection_t;
 
 namespace tovrel {
 
@@ -29,6 +31,10 @@ public:
     // A connection that breaks while armed calls it too, so the caller goes back to reading.
     void arm();
     void disarm();
+    // Arms the watch and then reads the pointer on the watch's own connection: the reading is
+    // where the pointer is when the events start, so while the watch stays armed the pointer is
+    // still there with no button pressed since. None when the reading fails.
+    std::optional<X11Overlay::Pointer> armAndRead();
 
     std::function<void()> onActivity;
 

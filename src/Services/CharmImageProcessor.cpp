@@ -1,5 +1,6 @@
 #include "Services/CharmImageProcessor.h"
 
+#include "Platform/HeifLibrary.h"
 #include "Platform/RegularFile.h"
 #include "Services/SVGSanitizer.h"
 #include "Utilities/RGBABitmap.h"
@@ -16,7 +17,6 @@
 #include <QXmlStreamReader>
 #include <algorithm>
 #include <cmath>
-#include <libheif/heif.h>
 #include <memory>
 
 namespace tovrel {
@@ -90,49 +90,42 @@ CharmImageProcessor::LoadedPicture readRaster(RegularFile& file, const char* for
     return {inSRGB(std::move(image)), original};
 }
 
-struct HeifContextFree {
-    void operator()(heif_context* context) const { heif_context_free(context); }
-};
-struct HeifHandleFree {
-    void operator()(heif_image_handle* handle) const { heif_image_handle_release(handle); }
-};
-struct HeifImageFree {
-    void operator()(heif_image* image) const { heif_image_release(image); }
-};
-
 CharmImageProcessor::LoadedPicture readHEIF(RegularFile& file) {
+    const HeifLibrary* heif = HeifLibrary::loaded();
+    if (!heif) throw CharmImageError::unreadable();
     const std::optional<std::string> bytes = file.readAll(kMaximumHEIFBytes);
     if (!bytes) throw CharmImageError::unreadable();
-    std::unique_ptr<heif_context, HeifContextFree> context(heif_context_alloc());
+    const auto contextFree = [heif](heif_context* context) { heif->contextFree(context); };
+    std::unique_ptr<heif_context, decltype(contextFree)> context(heif->contextAlloc(), contextFree);
     if (!context) throw CharmImageError::unreadable();
-    if (heif_context_read_from_memory_without_copy(context.get(), bytes->data(), bytes->size(), nullptr).code !=
-        heif_error_Ok)
+    if (heif->readFromMemoryWithoutCopy(context.get(), bytes->data(), bytes->size(), nullptr).code != heif_error_Ok)
         throw CharmImageError::unreadable();
     heif_image_handle* rawHandle = nullptr;
-    if (heif_context_get_primary_image_handle(context.get(), &rawHandle).code != heif_error_Ok)
-        throw CharmImageError::unreadable();
-    std::unique_ptr<heif_image_handle, HeifHandleFree> handle(rawHandle);
-    if (!plausibleSize(heif_image_handle_get_width(handle.get()), heif_image_handle_get_height(handle.get())))
+    if (heif->primaryImageHandle(context.get(), &rawHandle).code != heif_error_Ok) throw CharmImageError::unreadable();
+    const auto handleRelease = [heif](heif_image_handle* handle) { heif->handleRelease(handle); };
+    std::unique_ptr<heif_image_handle, decltype(handleRelease)> handle(rawHandle, handleRelease);
+    if (!plausibleSize(heif->handleWidth(handle.get()), heif->handleHeight(handle.get())))
         throw CharmImageError::unreadable();
 
     // The decoder applies the stored rotation and mirroring.
     heif_image* rawImage = nullptr;
-    if (heif_decode_image(handle.get(), &rawImage, heif_colorspace_RGB, heif_chroma_interleaved_RGBA, nullptr)
-            .code != heif_error_Ok)
+    if (heif->decodeImage(handle.get(), &rawImage, heif_colorspace_RGB, heif_chroma_interleaved_RGBA, nullptr).code !=
+        heif_error_Ok)
         throw CharmImageError::unreadable();
-    std::unique_ptr<heif_image, HeifImageFree> image(rawImage);
-    const int width = heif_image_get_width(image.get(), heif_channel_interleaved);
-    const int height = heif_image_get_height(image.get(), heif_channel_interleaved);
+    const auto imageRelease = [heif](heif_image* image) { heif->imageRelease(image); };
+    std::unique_ptr<heif_image, decltype(imageRelease)> image(rawImage, imageRelease);
+    const int width = heif->imageWidth(image.get(), heif_channel_interleaved);
+    const int height = heif->imageHeight(image.get(), heif_channel_interleaved);
     int stride = 0;
-    const std::uint8_t* pixels = heif_image_get_plane_readonly(image.get(), heif_channel_interleaved, &stride);
+    const std::uint8_t* pixels = heif->planeReadonly(image.get(), heif_channel_interleaved, &stride);
     if (!pixels || width <= 0 || height <= 0) throw CharmImageError::unreadable();
     QImage decoded(pixels, width, height, stride, QImage::Format_RGBA8888);
     decoded = decoded.copy(); // the plane goes with the heif image
 
-    const std::size_t profileSize = heif_image_handle_get_raw_color_profile_size(handle.get());
+    const std::size_t profileSize = heif->rawColorProfileSize(handle.get());
     if (profileSize > 0) {
         QByteArray profile(static_cast<qsizetype>(profileSize), '\0');
-        if (heif_image_handle_get_raw_color_profile(handle.get(), profile.data()).code == heif_error_Ok)
+        if (heif->rawColorProfile(handle.get(), profile.data()).code == heif_error_Ok)
             decoded.setColorSpace(QColorSpace::fromIccProfile(profile));
     }
     decoded = inSRGB(std::move(decoded));

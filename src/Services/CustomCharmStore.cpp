@@ -2,6 +2,7 @@
 
 #include "Platform/AppFolders.h"
 #include "Platform/AtomicFile.h"
+#include "Platform/PNGReading.h"
 #include "Platform/RegularFile.h"
 #include "Services/CharmImageProcessor.h"
 #include "Utilities/Logger.h"
@@ -145,8 +146,8 @@ std::optional<QImage> CustomCharmStore::readBitmap(const std::filesystem::path& 
     if (!file) return std::nullopt;
     QFile device;
     if (!device.open(file->descriptor(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle)) return std::nullopt;
-    QImageReader reader(&device, "png");
-    reader.setDecideFormatFromContent(false);
+    QImageReader reader(&device);
+    readingPNGOnly(reader);
     // The header's size first: a picture claiming a huge size is never decoded.
     const QSize size = reader.size();
     if (!size.isValid() || size.width() > kMaximumBitmapSide || size.height() > kMaximumBitmapSide)

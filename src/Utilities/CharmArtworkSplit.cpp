@@ -28,8 +28,8 @@ std::optional<TopWindow> topWindow(const VectorImage& picture, const Rect& body)
     const double scale = std::min(640 / body.width, 1600.0);
     const int pixelWidth = std::max(8, roundToInt(region.width * scale));
     const int pixelHeight = std::max(8, roundToInt(region.height * scale));
-    auto image =
-        picture.raster(region, pixelWidth, pixelHeight, false, std::nullopt, ArtworkUsage::interface);
+    // Read once here; only the regions found are kept.
+    auto image = picture.passingRaster(region, pixelWidth, pixelHeight);
     if (!image) return std::nullopt;
     return TopWindow{std::move(*image), region, pixelWidth / region.width};
 }
@@ -43,7 +43,7 @@ std::optional<CharmArtworkRegions> CharmArtworkSplitter::split(const VectorImage
     if (beadCount < 0 || run < beadCount) return std::nullopt;
     const auto content = picture.unitContentRect();
     if (!content) return std::nullopt;
-    const auto image = picture.raster(kSplitSide, false);
+    const auto image = picture.passingRaster(std::nullopt, kSplitSide, kSplitSide);
     if (!image) return std::nullopt;
     const auto raster = RGBABitmapImage::bitmap(*image);
     if (!raster) return std::nullopt;

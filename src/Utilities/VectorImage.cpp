@@ -227,6 +227,22 @@ void VectorImage::store(const QImage& image, const CacheKey& key) const {
 std::optional<QImage> VectorImage::raster(const std::optional<Rect>& region, int pixelWidth, int pixelHeight,
                                           bool dark, const std::optional<VectorTint>& tint,
                                           ArtworkUsage usage) const {
+    bool made = false;
+    auto image = plainRaster(region, pixelWidth, pixelHeight, dark, tint, usage, made);
+    if (made) store(*image, CacheKey{RegionKey::of(region), pixelWidth, pixelHeight, dark, false, false,
+                                     std::nullopt, tint, usage});
+    return image;
+}
+
+std::optional<QImage> VectorImage::passingRaster(const std::optional<Rect>& region, int pixelWidth,
+                                                 int pixelHeight) const {
+    bool made = false;
+    return plainRaster(region, pixelWidth, pixelHeight, false, std::nullopt, ArtworkUsage::interface, made);
+}
+
+std::optional<QImage> VectorImage::plainRaster(const std::optional<Rect>& region, int pixelWidth, int pixelHeight,
+                                               bool dark, const std::optional<VectorTint>& tint, ArtworkUsage usage,
+                                               bool& made) const {
     if (pixelWidth < 1 || pixelHeight < 1) return std::nullopt;
     if (region && !usableRegion(*region)) return std::nullopt;
     const CacheKey key{RegionKey::of(region), pixelWidth, pixelHeight, dark, false, false,
@@ -245,7 +261,7 @@ std::optional<QImage> VectorImage::raster(const std::optional<Rect>& region, int
         if (auto tinted = RGBABitmapImage::tinted(*image, *tint->palette, tint->strength))
             image = tinted->convertToFormat(QImage::Format_ARGB32_Premultiplied);
     }
-    store(*image, key);
+    made = true;
     return image;
 }
 

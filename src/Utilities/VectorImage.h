@@ -147,6 +147,9 @@ public:
                                  bool dark, const std::optional<VectorTint>& tint, ArtworkUsage usage) const;
     // The whole unit square at side × side pixels, untinted, for an interface.
     std::optional<QImage> raster(int pixelSide, bool dark) const;
+    // The same raster for an interface, untinted, for a single reading whose result is kept
+    // instead (an analysis): served from the cache when there, but never stored in it.
+    std::optional<QImage> passingRaster(const std::optional<Rect>& region, int pixelWidth, int pixelHeight) const;
     // Body, beads, knot and hook found by the artwork splitter; cached per key, misses too.
     std::optional<CharmArtworkRegions> regions(int beadCount, int bodyRun, bool cordDrawn, bool hook) const;
     // Drops every raster made for an interface; returns how many.
@@ -199,6 +202,9 @@ private:
     std::optional<AxisRuns> axisRuns(const Rect& body, double x) const;
     static std::optional<QImage> render(const Document& document, const Rect& region, int pixelWidth,
                                         int pixelHeight, bool dark);
+    // The plain raster, cached or rendered; `made` is set when it was rendered.
+    std::optional<QImage> plainRaster(const std::optional<Rect>& region, int pixelWidth, int pixelHeight, bool dark,
+                                      const std::optional<VectorTint>& tint, ArtworkUsage usage, bool& made) const;
 
     const Source source_;
     const std::uint64_t serial_;

@@ -246,6 +246,23 @@ TEST(VectorImageTests, RegionsAreCachedMissesToo) {
     EXPECT_EQ(picture->renderCount(), afterMiss);
 }
 
+TEST(VectorImageTests, AReadingForAnAnalysisIsServedFromTheCacheButNeverStored) {
+    auto picture = rasterFixture("beaded.svg");
+    // The split reads two large rasters; once its regions are kept, nothing of them stays.
+    ASSERT_TRUE(picture->regions(2, 3, true, false));
+    EXPECT_EQ(picture->purgeInterfaceRasters(), 0);
+
+    const auto passing = picture->passingRaster(std::nullopt, 8, 8);
+    ASSERT_TRUE(passing);
+    const int renders = picture->renderCount();
+    EXPECT_EQ(picture->purgeInterfaceRasters(), 0);
+    ASSERT_TRUE(plain(*picture, std::nullopt, 8, 8));
+    EXPECT_EQ(picture->renderCount(), renders + 1);
+    EXPECT_EQ(picture->passingRaster(std::nullopt, 8, 8)->constBits(), plain(*picture, std::nullopt, 8, 8)->constBits());
+    EXPECT_EQ(picture->renderCount(), renders + 1);
+    EXPECT_EQ(*picture->passingRaster(std::nullopt, 8, 8), *passing);
+}
+
 TEST(VectorImageTests, SerialNumbersAreUnique) {
     VectorImage a(VectorImage::Source::named("x")), b(VectorImage::Source::named("x"));
     EXPECT_NE(a.serial(), b.serial());

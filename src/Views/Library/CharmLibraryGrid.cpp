@@ -63,6 +63,9 @@ void CharmLibraryGrid::reclaimThumbnails() { thumbnails_.clear(); }
 
 QPixmap CharmLibraryGrid::thumbnail(const Card& card) {
     const CharmID& id = card.item.id;
+    // The view's and a row's beyond either edge: the cards in view never push each other out,
+    // and a scroll a row either way finds its pictures.
+    thumbnails_.setFewestKept(static_cast<std::size_t>(cardsInView(1)));
     const bool dark = CustomizeTheme::isDark(palette());
     if (const auto custom = id.customID()) {
         // Never the charm itself: that would decode and keep its whole picture.

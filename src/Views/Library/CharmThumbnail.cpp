@@ -4,11 +4,13 @@
 #include "Models/Charms/CustomCharm.h"
 #include "Platform/ExecutableResourceFolder.h"
 #include "Platform/FreedMemory.h"
+#include "Platform/PNGReading.h"
 #include "Platform/PagedImage.h"
 #include "Views/Overlay/CharmRenderer.h"
 #include "Views/Overlay/CharmView.h"
 
 #include <QCoreApplication>
+#include <QImageReader>
 #include <QPainter>
 #include <QThreadPool>
 #include <QTimer>
@@ -134,7 +136,8 @@ QImage drawn(const Charm& charm, int pixels, bool dark) {
 QImage preview(const CharmID& id, const Charm& charm, int pixels, const std::filesystem::path& file) {
     QImage image;
     if (id.isCustom() || pixels > CharmThumbnail::previewPixels || charm.id() != id) return image;
-    if (image.load(QString::fromStdString(file.string())) && pixels != image.width())
+    QImageReader reader(QString::fromStdString(file.string()));
+    if (readingPNGOnly(reader).read(&image) && pixels != image.width())
         image = image.scaled(pixels, pixels, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     return image;
 }
@@ -256,8 +259,10 @@ QPixmap CharmThumbnail::later(const CharmID& id, int pixels, double pixelRatio, 
     std::weak_ptr<int> generation = generation_;
     Makers::shared().start([this, generation, id, key = std::move(key), draw = make(), pixelRatio]() mutable {
         if (generation.expired()) return;
-        // Kept in pages of its own, so that when the bound lets it go, its memory goes too.
-        QImage image = PagedImage::copy(draw());
+        // Kept in pages of its own, so that when the bound lets it go, its memory goes too; in
+        // the format its pixmap keeps (a shipped preview reads as straight alpha), or the pixmap
+        // would hold a converted copy in the heap instead.
+        QImage image = PagedImage::copy(draw().convertToFormat(QImage::Format_ARGB32_Premultiplied));
         QCoreApplication* app = QCoreApplication::instance();
         if (!app) return;
         QMetaObject::invokeMethod(

@@ -33,12 +33,13 @@ public:
     static constexpr double mountSide = 106; // points
     static constexpr double mountInset = 0.78;
     static constexpr int previewPixels = 212; // twice the mount
-    // Of the pictures made on another thread. A card's picture is 176 kB at 2x: this holds some
-    // 57 of them, three pages of the grid.
-    static constexpr std::size_t kByteLimit = std::size_t{10} << 20;
-    // However large the pictures, the bound holds at least this many: more than a page of cards,
-    // so the pictures in view never push each other out.
-    static constexpr std::size_t kFewestKept = 48;
+    // Of the pictures made on another thread. A card's picture is 176 kB at 2x: this holds 17 of
+    // them, 70 at 1x.
+    static constexpr std::size_t kByteLimit = std::size_t{3} << 20;
+    // However large the pictures, the bound holds at least this many (a grid sets it from what
+    // it shows: 20 in the window at its usual size), so the pictures in view never push each
+    // other out.
+    static constexpr std::size_t kFewestKept = 20;
     static QString previewFileName(CharmKind kind);
 
     using PictureFile = CustomCharmStore::PictureFile;
@@ -64,6 +65,7 @@ public:
     // circle charm.
     QPixmap pixmap(const CharmID& id, const FileLookup& file, double side, double pixelRatio, bool dark);
 
+    void setFewestKept(std::size_t fewest) { fewestKept_ = fewest; }
     void clear();
     std::size_t size() const { return entries_.size(); }
     // Of every picture kept.

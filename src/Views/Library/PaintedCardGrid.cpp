@@ -109,6 +109,11 @@ void PaintedCardGrid::repaintCards(const std::vector<std::string>& keys) {
     }
 }
 
+int PaintedCardGrid::cardsInView(int rowsBeyond) const {
+    const int pitch = cardHeight_ + static_cast<int>(spacing);
+    return columns_.count * (viewport()->height() / pitch + 2 + 2 * rowsBeyond);
+}
+
 QRect PaintedCardGrid::cardRect(int index) const {
     const int row = index / columns_.count, column = index % columns_.count;
     const double x = left_ + column * (columns_.width + spacing);

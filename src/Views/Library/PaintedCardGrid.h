@@ -35,6 +35,9 @@ public:
     QRect cardRect(int index) const;
     QRect starRect(int index) const;
     int cardAt(QPoint viewportPoint) const;
+    // The most cards the viewport can show at once (its whole rows and one cut at either edge,
+    // across the columns), and those of `rowsBeyond` more rows past either edge.
+    int cardsInView(int rowsBeyond = 0) const;
     int focusedCard() const { return focused_; }
     int hoveredCard() const { return hovered_; }
     const CardMotions& motions() const { return *motions_; }

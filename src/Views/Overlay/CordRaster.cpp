@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -405,8 +406,9 @@ std::optional<Span> ownedSpan(const Piece& p, double cy, double extent, int widt
     return along.pixels(width);
 }
 
-// The pixels of a row whose centres lie within `extent` of a dash piece.
-std::optional<Span> dashSpan(const Piece& p, double cy, double extent, int width) {
+// The pixels of a row whose centres lie within `extent` of a dash piece. Worked out for every
+// dash on every row it reaches, at a few pixels each: inline, it costs no call.
+[[gnu::always_inline]] inline std::optional<Span> dashSpan(const Piece& p, double cy, double extent, int width) {
     double t0 = 0, t1 = 1;
     if (p.inverseRise != 0) {
         const double ta = (cy - extent - p.a.y) * p.inverseRise, tb = (cy + extent - p.a.y) * p.inverseRise;
@@ -558,7 +560,7 @@ public:
             last = std::max(last, l.pieces.lastRow());
             if (four_) {
                 // Room for a last group of four past the row's end.
-                l.near.assign(static_cast<std::size_t>(width) + 4, kFarSingle);
+                l.near.set(static_cast<std::size_t>(width) + 4, kFarByte);
             } else {
                 l.distance.assign(static_cast<std::size_t>(width), kFar);
             }
@@ -573,7 +575,7 @@ public:
         }
         if (first > last) return;
         if (four_) {
-            nearCoverage_.assign(static_cast<std::size_t>(width) + 4, 0.0f);
+            nearCoverage_.set(static_cast<std::size_t>(width) + 4, 0);
         } else {
             coverage_.assign(static_cast<std::size_t>(width), 0.0);
         }
@@ -648,12 +650,27 @@ private:
     static constexpr double kFar = std::bit_cast<double>(0x7f7f7f7f7f7f7f7full);
     static constexpr float kFarSingle = std::bit_cast<float>(0x7f7f7f7fu);
 
+    // A row of single-precision values, each set to the same repeated byte as memory is
+    // cleared, which a vector's fill does one value at a time.
+    class FloatRow {
+    public:
+        void set(std::size_t count, unsigned char byte) {
+            values_ = std::make_unique_for_overwrite<float[]>(count);
+            std::memset(values_.get(), byte, sizeof(float) * count);
+        }
+        float* data() const { return values_.get(); }
+        bool empty() const { return !values_; }
+
+    private:
+        std::unique_ptr<float[]> values_;
+    };
+
     struct Line {
         std::vector<Piece> raw;
         Pieces pieces;
         double extent = 0.5;
         std::vector<double> distance; // this row's, over [left, right]
-        std::vector<float> near;      // the same in single precision, where four pixels go at a time
+        FloatRow near;                // the same in single precision, where four pixels go at a time
         int left = 0, right = -1;
         std::vector<std::pair<const Piece*, Span>> owned; // this row's pieces and their spans
         struct Reach {
@@ -1111,7 +1128,7 @@ private:
     std::vector<Run> runs_;
     std::vector<Stroke*> dashed_; // the strokes with pieces of their own
     std::vector<double> coverage_; // a dashed stroke's row; back at zero once blended
-    std::vector<float> nearCoverage_; // the same in single precision, with room for a group of four
+    FloatRow nearCoverage_;        // the same in single precision, with room for a group of four
     bool four_ = false;            // four pixels at a time
 };
 

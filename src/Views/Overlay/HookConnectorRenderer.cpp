@@ -1,6 +1,7 @@
 #include "Views/Overlay/HookConnectorRenderer.h"
 
 #include "Platform/ExecutableResourceFolder.h"
+#include "Platform/PNGReading.h"
 #include "Utilities/PixelMath.h"
 #include "Utilities/RGBABitmap.h"
 #include "Views/Overlay/DeviceImageCache.h"
@@ -139,8 +140,8 @@ std::optional<QImage> image(const std::string& name) {
     auto& cache = images();
     if (auto hit = cache.find(name); hit != cache.end()) return hit->second;
     const auto path = ExecutableResourceFolder().file("Connectors/" + name + ".png");
-    QImageReader reader(QString::fromStdString(path.string()), "png");
-    reader.setAutoTransform(false);
+    QImageReader reader(QString::fromStdString(path.string()));
+    readingPNGOnly(reader).setAutoTransform(false);
     QImage loaded = reader.read();
     if (loaded.isNull()) return std::nullopt;
     // The canvas's own format, so every frame's draw is a plain blend.

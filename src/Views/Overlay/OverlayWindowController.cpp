@@ -223,6 +223,10 @@ void OverlayWindowController::teardownPanel() {
     panel->deleteLater();
     inputRegionSet_ = false;
     lastPoll_.reset();
+    if (stillWatch_) stillWatch_->disarm();
+    stillPointer_.reset();
+    lastReading_.reset();
+    readStill_ = false;
 }
 
 void OverlayWindowController::reposition() {
@@ -285,7 +289,7 @@ void OverlayWindowController::updateInteractivity() {
     if (!panel_) return;
     Point device;
     bool buttonsDown = false;
-    if (const std::optional<X11Overlay::Pointer> pointer = X11Overlay::queryPointer()) {
+    if (const std::optional<X11Overlay::Pointer> pointer = readPointer()) {
         device = pointer->root;
         buttonsDown = pointer->buttonsDown;
     } else {
@@ -303,10 +307,38 @@ void OverlayWindowController::updateInteractivity() {
     pointerFrame_.pointer = device;
     pointerFrame_.overCharm = overCharm;
     pointerFrame_.buttonsDown = buttonsDown;
-    repelIfReactive(local, frame, pointer, buttonsDown);
+    // A pointer known to stand still pushes nothing, and the last sample stays the last one asked,
+    // so a pointer found moved (by a program) is pushed by its speed over the time since.
+    if (!readStill_) repelIfReactive(local, frame, pointer, buttonsDown);
     updateCursor(hovering);
     setInputArea(OverlayPointer::inputArea(viewModel_.isDragging(),
                                            viewModel_.isDropTargeted() || viewModel_.isAirDropTargeted(), hovering));
+}
+
+std::optional<X11Overlay::Pointer> OverlayWindowController::readPointer() {
+    // While the pointer's own events say it has not moved, it is where it was: the X server is
+    // asked again only now and then, for a pointer moved by a program (a warp sends no event).
+    const double now = uptime();
+    const bool watched = stillWatch_ && stillWatch_->isArmed();
+    readStill_ = stillPointer_ && watched && now - stillAt_ < kStillPointerSeconds;
+    if (readStill_) return stillPointer_;
+    stillPointer_.reset();
+    std::optional<X11Overlay::Pointer> pointer = X11Overlay::queryPointer();
+    // Two readings alike with no button held: the pointer rests, and a round trip to the X server
+    // on every frame is spared until it moves.
+    if (pointer && pointer == lastReading_ && !pointer->buttonsDown) {
+        if (watched) {
+            stillPointer_ = pointer;
+        } else {
+            if (!stillWatch_) stillWatch_ = std::make_unique<X11PointerWatch>();
+            const std::optional<X11Overlay::Pointer> armed = stillWatch_->armAndRead();
+            if (armed) pointer = armed;
+            if (armed && stillWatch_->isArmed() && !armed->buttonsDown) stillPointer_ = armed;
+        }
+        stillAt_ = now;
+    }
+    lastReading_ = pointer;
+    return pointer;
 }
 
 void OverlayWindowController::setInputArea(OverlayPointer::InputArea area) {

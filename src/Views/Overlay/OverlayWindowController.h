@@ -46,6 +46,9 @@ public:
     static constexpr double kFadeSeconds = 0.28;
     static constexpr double kCoverCacheSeconds = 0.25; // seconds of uptime
     static constexpr double kRepelMaximumGap = 0.1;    // seconds between pointer samples
+    // How long a pointer whose own events say it has not moved is taken as still before the X
+    // server is asked again (a program that moves the pointer sends no such event).
+    static constexpr double kStillPointerSeconds = 0.05;
 
     // `windowList` serves the desktop mode's cover test; the X server's when none is given.
     OverlayWindowController(SettingsStore& settingsStore, ScreenObserver& screenObserver, OverlayServices services,
@@ -100,6 +103,8 @@ private:
     // resting range and the pointer's own events bring it back.
     void updateRest();
     void endRest();
+    // The pointer as the X server has it, asked only when it may have moved.
+    std::optional<X11Overlay::Pointer> readPointer();
     void setInputArea(OverlayPointer::InputArea area);
     void checkCompositor();
     static double uptime();
@@ -142,6 +147,13 @@ private:
     PointerRest pointerRest_;
     PointerRest::Frame pointerFrame_; // what the last frame saw of the pointer
     std::unique_ptr<X11PointerWatch> pointerWatch_; // made at the first rest
+    // Where the pointer stands still: while this watch stays armed, every frame reads the pointer
+    // here instead of asking the X server again.
+    std::unique_ptr<X11PointerWatch> stillWatch_;
+    std::optional<X11Overlay::Pointer> stillPointer_;
+    double stillAt_ = 0;     // when the X server last confirmed it
+    bool readStill_ = false; // this frame's pointer is the still one, not asked
+    std::optional<X11Overlay::Pointer> lastReading_; // the frame before's, asked of the X server
 };
 
 } // namespace tovrel

@@ -10,6 +10,8 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <optional>
+#include <utility>
 
 namespace tovrel {
 
@@ -117,6 +119,20 @@ void cordPieces(const QPainterPath& path, double reach, std::vector<QRectF>& out
     close();
 }
 
+// The canvas in whole points.
+QRect canvasPixels(QSizeF size) {
+    return {0, 0, static_cast<int>(std::ceil(size.width())), static_cast<int>(std::ceil(size.height()))};
+}
+
+// `r` rounded outwards to whole points, within `canvas`; none when nothing of it is left.
+std::optional<QRect> wholePoints(const QRectF& given, const QRect& canvas) {
+    if (!finite(given)) return std::nullopt;
+    const QRectF r = given.intersected(QRectF(canvas));
+    if (r.isEmpty()) return std::nullopt;
+    return QRect(QPoint(static_cast<int>(std::floor(r.left())), static_cast<int>(std::floor(r.top()))),
+                 QPoint(static_cast<int>(std::ceil(r.right())) - 1, static_cast<int>(std::ceil(r.bottom())) - 1));
+}
+
 } // namespace
 
 std::vector<QRectF> RopeDamage::parts(const RopeCanvasView& canvas, QSizeF size) {
@@ -177,22 +193,70 @@ QRectF RopeDamage::bounds(const RopeCanvasView& canvas, QSizeF size) {
 }
 
 QRegion RopeDamage::area(const RopeCanvasView& canvas, QSizeF size) {
-    QRegion out;
-    for (const QRectF& part : parts(canvas, size)) out |= region({}, part, size);
-    return out;
+    const QRect pixels = canvasPixels(size);
+    std::vector<QRect> rects;
+    for (const QRectF& part : parts(canvas, size)) {
+        if (const auto r = wholePoints(part, pixels)) rects.push_back(*r);
+    }
+    return united(std::move(rects));
 }
 
 QRegion RopeDamage::region(const QRectF& last, const QRectF& current, QSizeF size) {
-    const QRect canvas(0, 0, static_cast<int>(std::ceil(size.width())), static_cast<int>(std::ceil(size.height())));
-    QRegion out;
+    const QRect pixels = canvasPixels(size);
+    std::vector<QRect> rects;
     for (const QRectF& given : {last, current}) {
-        if (!finite(given)) continue;
-        const QRectF r = given.intersected(QRectF(canvas));
-        if (r.isEmpty()) continue;
-        out |= QRect(QPoint(static_cast<int>(std::floor(r.left())), static_cast<int>(std::floor(r.top()))),
-                     QPoint(static_cast<int>(std::ceil(r.right())) - 1, static_cast<int>(std::ceil(r.bottom())) - 1));
+        if (const auto r = wholePoints(given, pixels)) rects.push_back(*r);
     }
-    return out;
+    return united(std::move(rects));
+}
+
+QRegion RopeDamage::united(std::vector<QRect> rects) {
+    std::erase_if(rects, [](const QRect& r) { return r.isEmpty(); });
+    if (rects.size() < 2) return rects.empty() ? QRegion() : QRegion(rects.front());
+    // Bands between consecutive top and bottom edges; within a band the spans of the rectangles
+    // that cross it, merged where they overlap or touch; a band with the spans of the one above
+    // it joins that one. This is the form QRegion keeps, so Qt takes the list as it is.
+    std::vector<int> edges;
+    edges.reserve(2 * rects.size());
+    for (const QRect& r : rects) {
+        edges.push_back(r.top());
+        edges.push_back(r.top() + r.height());
+    }
+    std::ranges::sort(edges);
+    edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+    std::ranges::sort(rects, {}, &QRect::top);
+    // The rectangles crossing the band, left to right: each starts and ends on an edge, so it
+    // covers every band from its top to its bottom.
+    std::vector<QRect> active, out;
+    std::vector<std::pair<int, int>> spans, above;
+    std::size_t next = 0, aboveFirst = 0;
+    for (std::size_t k = 0; k + 1 < edges.size(); ++k) {
+        const int top = edges[k], bottom = edges[k + 1];
+        std::erase_if(active, [top](const QRect& r) { return r.top() + r.height() <= top; });
+        for (; next < rects.size() && rects[next].top() == top; ++next) {
+            const auto at = std::ranges::upper_bound(active, rects[next].left(), {}, &QRect::left);
+            active.insert(at, rects[next]);
+        }
+        spans.clear();
+        for (const QRect& r : active) {
+            const int left = r.left(), right = r.left() + r.width();
+            if (!spans.empty() && left <= spans.back().second) {
+                spans.back().second = std::max(spans.back().second, right);
+            } else {
+                spans.emplace_back(left, right);
+            }
+        }
+        if (!spans.empty() && spans == above) {
+            for (std::size_t i = aboveFirst; i < out.size(); ++i) out[i].setBottom(bottom - 1);
+            continue;
+        }
+        aboveFirst = out.size();
+        for (const auto& [left, right] : spans) out.emplace_back(left, top, right - left, bottom - top);
+        std::swap(spans, above);
+    }
+    QRegion region;
+    region.setRects(out.data(), static_cast<int>(out.size()));
+    return region;
 }
 
 QRegion RopeDamage::advance(const QRegion& current, QSizeF size) {

@@ -32,6 +32,9 @@ public:
     // The region to repaint, in whole points of the canvas: `current` together with `last`
     // (whatever the last frame drew must be cleared). Rounded outwards and kept within the canvas.
     static QRegion region(const QRectF& last, const QRectF& current, QSizeF size);
+    // The union of `rects`, the region QRegion's own union makes of them, in one sweep: Qt's
+    // union of a frame's score of rectangles one by one costs more than the rest of the damage.
+    static QRegion united(std::vector<QRect> rects);
 
     // This frame's region: `current` (the frame's `area`) with the last frame's, remembering
     // `current` for the next. The first frame, a frame after `reset()` and a frame on a canvas of

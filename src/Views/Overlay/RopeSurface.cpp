@@ -1,6 +1,7 @@
 #include "Views/Overlay/RopeSurface.h"
 
 #include "Platform/ExecutableResourceFolder.h"
+#include "Platform/PNGReading.h"
 #include "Utilities/RGBABitmapImage.h"
 
 #include <QImageReader>
@@ -65,7 +66,7 @@ std::optional<RopeSurface::Tile> RopeSurface::load(RopeStyle style, const std::f
     std::error_code error;
     if (!std::filesystem::is_regular_file(file, error)) return std::nullopt;
     QImageReader reader(QString::fromStdString(file.string()));
-    const QImage picture = reader.read();
+    const QImage picture = readingPNGOnly(reader).read();
     if (picture.isNull()) return std::nullopt;
     return make(picture, isChain(style));
 }

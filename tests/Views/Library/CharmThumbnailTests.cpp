@@ -11,9 +11,11 @@
 #include <QElapsedTimer>
 #include <QScrollBar>
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 using namespace tovrel;
 using namespace tovrel::test;
@@ -82,6 +84,15 @@ int inkWidth(const QImage& picture) {
                 maxX = std::max(maxX, x);
             }
     return maxX - minX;
+}
+
+// What the grid's viewport shows now, on white.
+QImage paintedView(CharmLibraryGrid& grid) {
+    QImage frame(grid.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+    frame.fill(Qt::white);
+    QPainter painter(&frame);
+    grid.viewport()->render(&painter);
+    return frame;
 }
 
 struct Rig {
@@ -184,6 +195,31 @@ TEST(CharmThumbnailTests, KeepsThePicturesMadeAsideMostRecentlyDrawnFirstWithinI
     EXPECT_EQ(few.bytes(), 2 * one);
 }
 
+// A card's picture made aside stays in the pages it was made into, which go back to the system
+// when the bound lets it go; a pixmap that converted it would hold a copy in the heap instead.
+TEST(CharmThumbnailTests, ACardPictureMadeAsideIsKeptInPagesOfItsOwn) {
+    LibraryRig library({}, 1);
+    int arrivals = 0;
+    CharmThumbnail thumbnails([&](const CharmID&) { ++arrivals; });
+    const CharmID builtIn = CharmID::builtIn(kindAt(1)); // its shipped preview, read as straight alpha
+    const CharmID custom = CharmID::custom(library.store->entries()[0].id);
+    const auto builtInPicture = [&] {
+        return thumbnails.pixmapLater(builtIn, library.manager->charm(builtIn), kSide, kRatio, false);
+    };
+    const auto customPicture = [&] {
+        return thumbnails.pixmap(custom, [&] { return library.store->pictureFile(*custom.customID()); }, kSide, kRatio,
+                                 false);
+    };
+    builtInPicture();
+    customPicture();
+    ASSERT_TRUE(waitFor([&] { return arrivals == 2; }));
+    const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    for (const QPixmap& picture : {builtInPicture(), customPicture()}) {
+        ASSERT_FALSE(picture.isNull());
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(picture.toImage().constBits()) % page, 0u);
+    }
+}
+
 TEST(CharmThumbnailTests, ClearingDropsThePicturesOnTheirWay) {
     Rig rig;
     CharmThumbnail thumbnails([&](const CharmID&) { ++rig.arrivals; });
@@ -207,13 +243,7 @@ TEST(CharmThumbnailTests, TheGridPaintsAUsersCharmOnceItArrived) {
     grid.show();
     // The user's charms come last: scroll to them.
     grid.verticalScrollBar()->setValue(grid.verticalScrollBar()->maximum());
-    auto paint = [&] {
-        QImage frame(grid.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
-        frame.fill(Qt::white);
-        QPainter painter(&frame);
-        grid.viewport()->render(&painter);
-        return frame;
-    };
+    auto paint = [&] { return paintedView(grid); };
     const QImage before = paint();
     EXPECT_GE(grid.pendingThumbnails(), 2u) << "the user's two and the built-in charms in view";
     ASSERT_TRUE(waitFor([&] { return grid.pendingThumbnails() == 0; }));
@@ -221,6 +251,22 @@ TEST(CharmThumbnailTests, TheGridPaintsAUsersCharmOnceItArrived) {
     EXPECT_EQ(library.store->purgeBitmaps({}), 0);
     grid.reclaimThumbnails();
     EXPECT_EQ(grid.thumbnailBytes(), 0u);
+}
+
+// A grid taller than the bound in bytes holds still keeps every picture it shows: none in view
+// pushes another out, so once they have arrived a repaint asks for none again.
+TEST(CharmThumbnailTests, AGridKeepsThePicturesOfEveryCardItShows) {
+    LibraryRig library({}, 0);
+    CharmLibraryViewModel& model = library.start();
+    CharmLibraryGrid grid(model);
+    grid.resize(760, 6000);
+    grid.show();
+    paintedView(grid);
+    const auto side = static_cast<std::size_t>(std::lround(kSide * grid.devicePixelRatioF()));
+    ASSERT_GT(grid.pendingThumbnails() * side * side * 4, CharmThumbnail::kByteLimit) << "the view outgrows the bound";
+    ASSERT_TRUE(waitFor([&] { return grid.pendingThumbnails() == 0; }));
+    paintedView(grid);
+    EXPECT_EQ(grid.pendingThumbnails(), 0u);
 }
 
 // Whole, the two-figure picture is a thread in a card; its thumbnail shows a figure across the

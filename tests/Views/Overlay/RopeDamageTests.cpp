@@ -5,10 +5,12 @@
 #include "Models/Charms/CircleCharm.h"
 
 #include <cmath>
+#include <cstdint>
 #include <gtest/gtest.h>
 #include <limits>
 #include <numbers>
 #include <string>
+#include <vector>
 
 using namespace tovrel;
 using namespace tovrel::test;
@@ -207,6 +209,54 @@ TEST(RopeDamageTest, RegionIsBothFramesInWholePointsWithinTheCanvas) {
     };
     for (const Row& row : rows)
         EXPECT_EQ(RopeDamage::region(row.last, row.current, size), row.expected) << row.name;
+}
+
+std::vector<QRect> rectsOf(const QRegion& region) {
+    return {region.begin(), region.end()};
+}
+
+// The same pixels in the same rectangles as Qt's union: the region's rectangles are what Qt clears
+// and what it sends the X server one by one.
+TEST(RopeDamageTest, UnitedIsTheRegionQtsOwnUnionMakes) {
+    struct Row {
+        const char* name;
+        std::vector<QRect> rects;
+    };
+    std::vector<Row> rows = {
+        {"none", {}},
+        {"one", {{3, 4, 5, 6}}},
+        {"empty ones left out", {{3, 4, 0, 6}, {1, 1, 4, 4}, {9, 9, 5, -1}}},
+        {"apart", {{0, 0, 4, 4}, {10, 20, 4, 4}}},
+        {"overlapping", {{0, 0, 10, 10}, {5, 5, 10, 10}}},
+        {"one inside another", {{0, 0, 20, 20}, {5, 5, 3, 3}}},
+        {"side by side", {{0, 0, 5, 8}, {5, 0, 5, 8}}},
+        {"side by side, staggered", {{0, 0, 5, 8}, {5, 3, 5, 8}}},
+        {"one above the other", {{2, 0, 5, 4}, {2, 4, 5, 4}}},
+        {"the same twice", {{2, 2, 6, 6}, {2, 2, 6, 6}}},
+        {"a gap between bands", {{0, 0, 4, 2}, {0, 5, 4, 2}, {8, 0, 2, 7}}},
+        {"a cross", {{0, 5, 20, 4}, {8, 0, 4, 20}}},
+    };
+    // Frames of pieces along a slanted cord and bands across turned charms, many overlapping.
+    std::uint32_t seed = 12345;
+    const auto next = [&seed](int below) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int>((seed >> 8) % static_cast<std::uint32_t>(below));
+    };
+    for (int n : {5, 21, 40}) {
+        for (int k = 0; k < 4; ++k) {
+            Row row{"random", {}};
+            for (int i = 0; i < n; ++i) row.rects.emplace_back(next(300), next(200), 1 + next(60), 1 + next(60));
+            rows.push_back(row);
+        }
+    }
+    for (const Row& row : rows) {
+        QRegion expected;
+        for (const QRect& r : row.rects) expected |= r;
+        const QRegion got = RopeDamage::united(row.rects);
+        EXPECT_EQ(got, expected) << row.name << " " << row.rects.size();
+        EXPECT_EQ(rectsOf(got), rectsOf(expected)) << row.name << " " << row.rects.size();
+        EXPECT_EQ(got.boundingRect(), expected.boundingRect()) << row.name << " " << row.rects.size();
+    }
 }
 
 TEST(RopeDamageTest, FirstFrameResizeAndResetRepaintTheWholeCanvas) {
