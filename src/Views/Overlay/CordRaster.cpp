@@ -14,7 +14,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
-#include <memory>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -522,9 +521,19 @@ public:
     void reserve(std::size_t count) { pieces_.reserve(count); }
     bool empty() const { return pieces_.empty(); }
     void start() {
-        // A line's pieces mostly come in order already, and moving them is not cheap.
-        const auto byRow = [](const Piece& l, const Piece& r) { return l.row0 < r.row0; };
-        if (!std::is_sorted(pieces_.begin(), pieces_.end(), byRow)) std::sort(pieces_.begin(), pieces_.end(), byRow);
+        // Pieces mostly come in order already, a few a step out of it, and moving them is not
+        // cheap: each out of order is moved back into place, unless that takes many moves.
+        const std::size_t count = pieces_.size();
+        std::size_t moved = 0;
+        for (std::size_t i = 1; i < count && moved <= 4 * count; ++i) {
+            if (!(pieces_[i].row0 < pieces_[i - 1].row0)) continue;
+            const Piece held = pieces_[i];
+            std::size_t j = i;
+            for (; j > 0 && held.row0 < pieces_[j - 1].row0; --j, ++moved) pieces_[j] = pieces_[j - 1];
+            pieces_[j] = held;
+        }
+        if (moved > 4 * count)
+            std::sort(pieces_.begin(), pieces_.end(), [](const Piece& l, const Piece& r) { return l.row0 < r.row0; });
     }
     int firstRow() const { return pieces_.front().row0; }
     // All of them, by first row once started.
@@ -652,7 +661,8 @@ public:
             last = std::max(last, l.pieces.lastRow());
             if (four_) {
                 // Room for a last group of four past the row's end.
-                l.near.set(static_cast<std::size_t>(width) + 4, kFarByte);
+                l.near.set(FloatRow::Kind::Far, static_cast<std::size_t>(&l - lines_.data()),
+                           static_cast<std::size_t>(width) + 4);
             } else {
                 l.distance.assign(static_cast<std::size_t>(width), kFar);
             }
@@ -669,7 +679,7 @@ public:
         }
         if (first > last && !dashes) return;
         if (four_) {
-            nearCoverage_.set(static_cast<std::size_t>(width) + 4, 0);
+            nearCoverage_.set(FloatRow::Kind::Clear, 0, static_cast<std::size_t>(width) + 4);
         } else {
             coverage_.assign(static_cast<std::size_t>(width), 0.0);
         }
@@ -747,19 +757,28 @@ private:
     static constexpr double kFar = std::bit_cast<double>(0x7f7f7f7f7f7f7f7full);
     static constexpr float kFarSingle = std::bit_cast<float>(0x7f7f7f7fu);
 
-    // A row of single-precision values, each set to the same repeated byte as memory is
-    // cleared, which a vector's fill does one value at a time.
+    // A row of single-precision values the thread keeps from one cord to the next, so that a
+    // cord neither allocates nor fills it: a row of distances is set wherever a row reads it (see
+    // `measure`), and a row of coverage is back at zero once blended. A new or longer row is
+    // filled whole: far, with one repeated byte as memory is cleared, or clear.
     class FloatRow {
     public:
-        void set(std::size_t count, unsigned char byte) {
-            values_ = std::make_unique_for_overwrite<float[]>(count);
-            std::memset(values_.get(), byte, sizeof(float) * count);
+        enum class Kind { Far, Clear };
+        void set(Kind kind, std::size_t index, std::size_t count) {
+            thread_local std::array<std::vector<std::vector<float>>, 2> kept;
+            auto& rows = kept[kind == Kind::Far ? 0 : 1];
+            if (rows.size() <= index) rows.resize(index + 1);
+            std::vector<float>& row = rows[index];
+            if (row.size() < count) {
+                row.resize(count);
+                std::memset(row.data(), kind == Kind::Far ? kFarByte : 0, sizeof(float) * count);
+            }
+            values_ = row.data();
         }
-        float* data() const { return values_.get(); }
-        bool empty() const { return !values_; }
+        float* data() const { return values_; }
 
     private:
-        std::unique_ptr<float[]> values_;
+        float* values_ = nullptr;
     };
 
     // A row's distances to a line over the pixels [left, right] its strokes can reach: the row
