@@ -517,8 +517,10 @@ void alongSpan(const Piece& p, const Span& span, double cy, const Visit& visit) 
 // Pieces sorted by their first row, with those that reach the current row at hand.
 class Pieces {
 public:
-    void add(const Piece& piece) { pieces_.push_back(piece); }
+    Piece& add(const Piece& piece) { return pieces_.emplace_back(piece); }
+    void dropLast() { pieces_.pop_back(); }
     void reserve(std::size_t count) { pieces_.reserve(count); }
+    void adopt(std::vector<Piece>&& pieces) { pieces_ = std::move(pieces); }
     bool empty() const { return pieces_.empty(); }
     void start() {
         // Pieces mostly come in order already, a few a step out of it, and moving them is not
@@ -626,11 +628,12 @@ public:
         return static_cast<int>(strokes_.size()) - 1;
     }
     void reserveDashed(int stroke, std::size_t pieces) { strokes_[static_cast<std::size_t>(stroke)].pieces.reserve(pieces); }
-    bool addToDashed(int stroke, Piece piece) {
+    bool addToDashed(int stroke, const Piece& piece) {
         Stroke& s = strokes_[static_cast<std::size_t>(stroke)];
-        if (!prepare(piece, s.profile.reach, s.extent, target_.image->height())) return false;
-        s.pieces.add(piece);
-        return true;
+        // Prepared where it is kept: the pieces are large.
+        if (prepare(s.pieces.add(piece), s.profile.reach, s.extent, target_.image->height())) return true;
+        s.pieces.dropLast();
+        return false;
     }
 
     void draw() {
@@ -867,29 +870,35 @@ private:
     // Each line's pieces, kept where they reach the image, with what each needs of the pieces
     // it joins.
     static void prepareLine(Line& l, int height) {
+        // Prepared where they lie, those kept moved up over those dropped: the pieces are large.
+        std::vector<Piece>& pieces = l.raw;
         bool kept = false; // the previous raw piece, prepared and on the image
         Piece::Before previous{};
-        Piece* last = nullptr;
-        std::vector<Piece> ready;
-        ready.reserve(l.raw.size());
-        for (Piece piece : l.raw) {
+        std::size_t ready = 0;
+        for (std::size_t i = 0; i < pieces.size(); ++i) {
+            Piece& piece = pieces[i];
             const bool joined = piece.joined && kept;
             kept = prepare(piece, 0, l.extent, height);
             if (!kept) continue;
             if (joined) {
                 piece.before = previous;
-                last->followed = true;
+                pieces[ready - 1].followed = true;
             }
             previous = {piece.a, piece.ux, piece.uy, piece.length};
-            ready.push_back(piece);
-            last = &ready.back();
+            if (ready != i) pieces[ready] = piece;
+            ++ready;
         }
-        l.pieces.reserve(ready.size());
-        for (Piece& piece : ready) {
+        std::size_t owning = 0;
+        for (std::size_t i = 0; i < ready; ++i) {
+            Piece& piece = pieces[i];
             ownedRows(piece, l.extent);
             prepareOwned(piece, l.extent);
-            if (piece.row0 <= piece.row1) l.pieces.add(piece);
+            if (piece.row0 > piece.row1) continue;
+            if (owning != i) pieces[owning] = piece;
+            ++owning;
         }
+        pieces.resize(owning);
+        l.pieces.adopt(std::move(pieces));
     }
 
     // Narrows a line piece's rows to those of the pixels it owns (see `ownedSpan`): the band
