@@ -1238,16 +1238,25 @@ private:
     // lanes past the span's end take nothing.
     class DashFour {
     public:
-        DashFour(const Piece& p, const Span& span, double cy) {
+        // What every row of a piece shares: the steps from a group's first pixel to its others,
+        // and from one group to the next.
+        struct Steps {
+            explicit Steps(const Piece& p) {
+                const auto ux = static_cast<float>(p.ux), uy = static_cast<float>(p.uy);
+                const __m128 first = _mm_set_ps(3, 2, 1, 0);
+                alongFirst = _mm_mul_ps(first, _mm_set1_ps(ux));
+                acrossFirst = _mm_mul_ps(first, _mm_set1_ps(uy));
+                along = _mm_set1_ps(4 * ux);
+                across = _mm_set1_ps(4 * uy);
+                length = _mm_set1_ps(static_cast<float>(p.length));
+            }
+            __m128 alongFirst, acrossFirst, along, across, length;
+        };
+        DashFour(const Piece& p, const Steps& steps, const Span& span, double cy) : steps_(steps) {
             const double px = span.x0 + 0.5 - p.a.x, py = cy - p.a.y;
-            const auto ux = static_cast<float>(p.ux), uy = static_cast<float>(p.uy);
-            const __m128 first = _mm_set_ps(3, 2, 1, 0);
-            along_ = _mm_add_ps(_mm_set1_ps(static_cast<float>(px * p.ux + py * p.uy)), _mm_mul_ps(first, _mm_set1_ps(ux)));
-            across_ = _mm_add_ps(_mm_set1_ps(static_cast<float>(px * p.uy - py * p.ux)), _mm_mul_ps(first, _mm_set1_ps(uy)));
-            alongStep_ = _mm_set1_ps(4 * ux);
-            acrossStep_ = _mm_set1_ps(4 * uy);
-            length_ = _mm_set1_ps(static_cast<float>(p.length));
-            remaining_ = _mm_sub_ps(_mm_set1_ps(static_cast<float>(span.x1 - span.x0 + 1)), first);
+            along_ = _mm_add_ps(_mm_set1_ps(static_cast<float>(px * p.ux + py * p.uy)), steps.alongFirst);
+            across_ = _mm_add_ps(_mm_set1_ps(static_cast<float>(px * p.uy - py * p.ux)), steps.acrossFirst);
+            remaining_ = _mm_sub_ps(_mm_set1_ps(static_cast<float>(span.x1 - span.x0 + 1)), _mm_set_ps(3, 2, 1, 0));
         }
         // The next four pixels'.
         [[gnu::always_inline]] __m128 next(const DashInk& ink) {
@@ -1255,16 +1264,17 @@ private:
             const __m128 side =
                 _mm_min_ps(_mm_max_ps(_mm_sub_ps(ink.edge, _mm_andnot_ps(_mm_set1_ps(-0.0f), across_)), zero), one);
             const __m128 ends =
-                _mm_min_ps(_mm_max_ps(_mm_add_ps(_mm_min_ps(along_, _mm_sub_ps(length_, along_)), half), zero), one);
+                _mm_min_ps(_mm_max_ps(_mm_add_ps(_mm_min_ps(along_, _mm_sub_ps(steps_.length, along_)), half), zero), one);
             const __m128 c = _mm_and_ps(_mm_mul_ps(_mm_mul_ps(side, ink.weight), ends), _mm_cmpgt_ps(remaining_, zero));
-            along_ = _mm_add_ps(along_, alongStep_);
-            across_ = _mm_add_ps(across_, acrossStep_);
+            along_ = _mm_add_ps(along_, steps_.along);
+            across_ = _mm_add_ps(across_, steps_.across);
             remaining_ = _mm_sub_ps(remaining_, _mm_set1_ps(4));
             return c;
         }
 
     private:
-        __m128 along_, across_, alongStep_, acrossStep_, length_, remaining_;
+        const Steps& steps_;
+        __m128 along_, across_, remaining_;
     };
 
     // Coverage 0–1 as the levels a blend takes.
@@ -1282,7 +1292,8 @@ private:
         each([&](const Piece& p) {
             const auto span = dashSpan(p, cy, s.extent, width);
             if (!span) return;
-            DashFour dash(p, *span, cy);
+            const DashFour::Steps steps(p);
+            DashFour dash(p, steps, *span, cy);
             for (int x = span->x0; x <= span->x1; x += 4)
                 _mm_storeu_ps(coverage + x, _mm_max_ps(dash.next(ink), _mm_loadu_ps(coverage + x)));
             left = std::min(left, span->x0);
@@ -1323,12 +1334,13 @@ private:
     static void drawDashAlone(const Stroke& s, const DashInk& ink, const Piece& p, const Box& box, uchar* bits,
                               qsizetype stride, int width) {
         const __m128i none = _mm_setzero_si128();
+        const DashFour::Steps steps(p);
         for (int y = box.y0; y <= box.y1; ++y) {
             const double cy = y + 0.5;
             const auto span = dashSpan(p, cy, s.extent, width);
             if (!span) continue;
             auto* row = reinterpret_cast<std::uint32_t*>(bits + stride * y);
-            DashFour dash(p, *span, cy);
+            DashFour dash(p, steps, *span, cy);
             for (int x = span->x0; x <= span->x1; x += 4) {
                 const __m128i level = levels(dash.next(ink));
                 const __m128i colours = s.source.atFour(x, cy);
