@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <limits>
 #include <vector>
 
@@ -663,9 +664,10 @@ public:
             first = std::min(first, l.pieces.firstRow());
             last = std::max(last, l.pieces.lastRow());
             if (four_) {
+                const auto index = static_cast<std::size_t>(&l - lines_.data());
                 // Room for a last group of four past the row's end.
-                l.near.set(FloatRow::Kind::Far, static_cast<std::size_t>(&l - lines_.data()),
-                           static_cast<std::size_t>(width) + 4);
+                l.near.set(FloatRow::Kind::Far, index, static_cast<std::size_t>(width) + 4);
+                if (l.keptExtent > 0) l.kept = &Kept::forLine(index);
             } else {
                 l.distance.assign(static_cast<std::size_t>(width), kFar);
             }
@@ -803,6 +805,21 @@ private:
         int y, x0, x1;
         std::size_t at;
     };
+    // The rows kept for the strokes drawn after the dashes. The thread keeps their room from one
+    // cord to the next, as it keeps the rows of distances.
+    struct Kept {
+        std::vector<KeptRow> rows;
+        std::vector<float> distances;
+
+        static Kept& forLine(std::size_t line) {
+            thread_local std::deque<Kept> kept; // grown at its end, so none moves
+            while (kept.size() <= line) kept.emplace_back();
+            Kept& k = kept[line];
+            k.rows.clear();
+            k.distances.clear();
+            return k;
+        }
+    };
     struct Line {
         std::vector<Piece> raw;
         Pieces pieces;
@@ -813,8 +830,7 @@ private:
         std::vector<std::pair<const Piece*, Span>> owned; // this row's pieces and their spans
         // How far the strokes drawn after the dashes reach, and the rows kept for them.
         double keptExtent = 0;
-        std::vector<KeptRow> kept;
-        std::vector<float> keptDistances;
+        Kept* kept = nullptr;
     };
     struct Stroke {
         Stroke(double halfWidth, Source s)
@@ -1444,15 +1460,16 @@ private:
     void keep(Line& l, int y) {
         const Span span = reach(l.row, l.keptExtent);
         if (span.x0 > span.x1) return;
-        l.kept.push_back({y, span.x0, span.x1, l.keptDistances.size()});
-        l.keptDistances.insert(l.keptDistances.end(), l.near.data() + span.x0, l.near.data() + span.x1 + 1);
+        Kept& kept = *l.kept;
+        kept.rows.push_back({y, span.x0, span.x1, kept.distances.size()});
+        kept.distances.insert(kept.distances.end(), l.near.data() + span.x0, l.near.data() + span.x1 + 1);
     }
 
     // The strokes from `late` on, each over all its rows before the next.
     void drawLate(std::size_t late, const std::vector<std::size_t>& runs, uchar* bits, qsizetype stride, int width) {
         for (Line& l : lines_) {
             // Room for a last group of four past the last kept row.
-            if (!l.kept.empty()) l.keptDistances.insert(l.keptDistances.end(), 4, kFarSingle);
+            if (l.kept && !l.kept->rows.empty()) l.kept->distances.insert(l.kept->distances.end(), 4, kFarSingle);
         }
         const Run* run = runs_.data();
         for (std::size_t i = 0; i < late; i = runs[i]) run += runs[i] > i + 1;
@@ -1464,8 +1481,9 @@ private:
             }
             const Run* r = runs[i] > i + 1 ? run++ : nullptr;
             const Line& l = lines_[static_cast<std::size_t>(s.line)];
-            for (const KeptRow& k : l.kept) {
-                const Measured m{l.keptDistances.data() + k.at, k.x0, nullptr, l.keptExtent, k.x0, k.x1,
+            if (!l.kept) continue;
+            for (const KeptRow& k : l.kept->rows) {
+                const Measured m{l.kept->distances.data() + k.at, k.x0, nullptr, l.keptExtent, k.x0, k.x1,
                                  {l.keptExtent, k.x0, k.x1}};
                 auto* row = reinterpret_cast<std::uint32_t*>(bits + stride * k.y);
                 if (r) {
