@@ -110,6 +110,7 @@ double inkSpill(double scale) {
 // The grid of the bands a charm is repainted in, points: the bands of one frame and the next line
 // up, so their union stays a few rectangles.
 constexpr double kBand = 4;
+constexpr double kPerBand = 1 / kBand;
 // Bands are joined into one rectangle while that adds at most this many square points: each
 // rectangle is cleared, and sent to the X server, on its own.
 constexpr double kJoinedWaste = 64;
@@ -122,22 +123,27 @@ double bandTop(int k) {
 // Adds the x-span of the convex polygon `corners`, grown by `margin` on every side, over each band
 // of the grid it reaches to `spans` (band `first` at index 0; lo above hi where it reaches none).
 void spansOf(const std::vector<QPointF>& corners, double margin, int first, std::vector<std::pair<double, double>>& spans) {
+    if (corners.empty()) return;
     const int count = static_cast<int>(spans.size());
-    for (std::size_t i = 0; i < corners.size(); ++i) {
-        QPointF a = corners[i], b = corners[(i + 1) % corners.size()];
+    QPointF last = corners.back();
+    for (const QPointF corner : corners) {
+        // Each side from its upper end down; a level side's ends are its neighbours' ends too.
+        QPointF a = last, b = corner;
+        last = corner;
         if (a.y() > b.y()) std::swap(a, b);
-        const int k0 = std::max(0, static_cast<int>(std::floor((a.y() - margin) / kBand)) - first);
-        const int k1 = std::min(count - 1, static_cast<int>(std::floor((b.y() + margin) / kBand)) - first);
-        const double slope = b.y() > a.y() ? (b.x() - a.x()) / (b.y() - a.y()) : 0;
+        // From band `first`, which holds the polygon's top: never below 0, so cut is floor.
+        const int k0 = std::max(0, static_cast<int>((a.y() - margin) * kPerBand - first));
+        const int k1 = std::min(count - 1, static_cast<int>((b.y() + margin) * kPerBand - first));
+        const double dy = b.y() - a.y();
+        const double slope = dy > 0 ? (b.x() - a.x()) / dy : 0;
         for (int k = k0; k <= k1; ++k) {
-            const double top = std::max(a.y(), bandTop(first + k) - margin);
-            const double bottom = std::min(b.y(), bandTop(first + k + 1) + margin);
+            const double rows = bandTop(first + k);
+            const double top = std::max(a.y(), rows - margin), bottom = std::min(b.y(), rows + kBand + margin);
             if (top > bottom) continue;
-            const double x0 = b.y() > a.y() ? a.x() + slope * (top - a.y()) : std::min(a.x(), b.x());
-            const double x1 = b.y() > a.y() ? a.x() + slope * (bottom - a.y()) : std::max(a.x(), b.x());
+            const double x0 = a.x() + slope * (top - a.y()), x1 = a.x() + slope * (bottom - a.y());
             auto& [lo, hi] = spans[static_cast<std::size_t>(k)];
-            lo = std::min({lo, x0, x1});
-            hi = std::max({hi, x0, x1});
+            lo = std::min(lo, std::min(x0, x1));
+            hi = std::max(hi, std::max(x0, x1));
         }
     }
 }
