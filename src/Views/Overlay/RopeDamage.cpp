@@ -388,6 +388,15 @@ void cordPieces(const QPainterPath& path, double reach, std::vector<QRectF>& out
     close();
 }
 
+// The part of `r` within `within`, both with their sides in order: what QRectF::intersected gives
+// them, without its cost on each of a frame's score of parts.
+QRectF cut(const QRectF& r, const QRectF& within) {
+    const double left = std::max(r.left(), within.left()), right = std::min(r.right(), within.right());
+    const double top = std::max(r.top(), within.top()), bottom = std::min(r.bottom(), within.bottom());
+    if (!(left < right) || !(top < bottom)) return {};
+    return {QPointF(left, top), QPointF(right, bottom)};
+}
+
 // The canvas in whole points.
 QRect canvasPixels(QSizeF size) {
     return {0, 0, static_cast<int>(std::ceil(size.width())), static_cast<int>(std::ceil(size.height()))};
@@ -396,7 +405,7 @@ QRect canvasPixels(QSizeF size) {
 // `r` rounded outwards to whole points, within `canvas`; none when nothing of it is left.
 std::optional<QRect> wholePoints(const QRectF& given, const QRect& canvas) {
     if (!finite(given)) return std::nullopt;
-    const QRectF r = given.intersected(QRectF(canvas));
+    const QRectF r = cut(given, QRectF(canvas));
     if (r.isEmpty()) return std::nullopt;
     return QRect(QPoint(static_cast<int>(std::floor(r.left())), static_cast<int>(std::floor(r.top()))),
                  QPoint(static_cast<int>(std::ceil(r.right())) - 1, static_cast<int>(std::ceil(r.bottom())) - 1));
@@ -459,7 +468,7 @@ std::vector<QRectF> RopeDamage::parts(const RopeCanvasView& canvas, QSizeF size,
     for (const QRectF& part : out) {
         if (!finite(part)) return {whole};
     }
-    for (QRectF& part : out) part = part.intersected(whole);
+    for (QRectF& part : out) part = cut(part, whole);
     std::erase_if(out, [](const QRectF& part) { return part.isEmpty(); });
     return out;
 }
