@@ -97,7 +97,7 @@ public:
         frame.canvas.route = std::make_shared<const RopeCanvasPath>(frame.canvas.ropePathAndStarts());
         const QRegion region = repaint_ == Repaint::whole
                                    ? QRegion(QRectF(QPointF(0, 0), panel_).toAlignedRect())
-                                   : damage_.advance(RopeDamage::area(frame.canvas, panel_), panel_);
+                                   : damage_.advance(RopeDamage::area(frame.canvas, panel_, target_.devicePixelRatio()), panel_);
         const std::function<void()> paint = [&] {
             const double start = threadCpuMicros();
             QPainter painter(&target_);

@@ -153,7 +153,7 @@ ProgramFrames programFrames(double rate = 60) {
 void programMain(benchmark::State& state) {
     std::unique_ptr<ProgramRope> rope;
     RopeDamage damage;
-    std::vector<double> cpu, pixels;
+    std::vector<double> cpu, pixels, rects;
     int frame = 0;
     for (auto _ : state) {
         if (frame++ % (kProgramSeconds * 60) == 0) {
@@ -166,16 +166,19 @@ void programMain(benchmark::State& state) {
         rope->model->advance(1.0 / 60);
         RopeCanvasView canvas = rope->model->canvas();
         canvas.route = std::make_shared<const RopeCanvasPath>(canvas.ropePathAndStarts());
-        const QRegion region = damage.advance(RopeDamage::area(canvas, rope->panel), rope->panel);
+        const QRegion region = damage.advance(RopeDamage::area(canvas, rope->panel, 2), rope->panel);
         cpu.push_back(threadCpuMicros() - start);
         double area = 0;
         for (const QRect& r : region) area += static_cast<double>(r.width()) * r.height();
         pixels.push_back(area);
+        rects.push_back(region.rectCount());
     }
     state.counters["cpu_median_us"] = percentile(cpu, 50);
     state.counters["cpu_p99_us"] = percentile(cpu, 99);
     // What Qt clears and the X server copies each frame, in device pixels at 2x (thousands).
     state.counters["damage_kpx_2x"] = percentile(pixels, 50) * 4 / 1000;
+    // Each of its rectangles is cleared, and sent to the X server, on its own.
+    state.counters["damage_rects"] = percentile(rects, 50);
 }
 
 const ProgramFrames& programSwing() {

@@ -174,6 +174,20 @@ void drawBlurred(QPainter& painter, const QRectF& into, const QImage& image) {
     painter.restore();
 }
 
+// Where a picture of `t` drawn at `pw` x `ph` pixels draws its shadow: grown by the blur, dropped.
+Rect shadowRectOf(const Rect& t, int pw, int ph) {
+    const double m = std::min(t.width, t.height);
+    const double g = VectorImage::shadowSpread(std::min(pw, ph));
+    Rect r = grown(t, g * m, g * m);
+    r.y += m * shadowDrop;
+    return r;
+}
+
+// Where a glow image spreads around a rectangle.
+Rect glowRectOf(const VectorImage::GlowImage& glow, const Rect& around) {
+    return grown(around, around.width * glow.reach.width, around.height * glow.reach.height);
+}
+
 // The fitting square of a charm without a vector picture.
 Rect square(Point center, double radius) {
     return {center.x - radius, center.y - radius, 2 * radius, 2 * radius};
@@ -249,13 +263,7 @@ void drawVector(const VectorImage& picture, const std::optional<Rect>& region,
     std::optional<QImage> shadow;
     if (placement.shadowed)
         shadow = picture.shadowRaster(region, pw, ph, context.dark, shadowOpacity, context.usage);
-    const double m = std::min(t->width, t->height);
-    const double g = VectorImage::shadowSpread(std::min(pw, ph));
-    const Rect shadowRect = [&] {
-        Rect r = grown(*t, g * m, g * m);
-        r.y += m * shadowDrop;
-        return r;
-    }();
+    const Rect shadowRect = shadowRectOf(*t, pw, ph);
     QPainter& painter = context.painter;
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -402,8 +410,7 @@ void drawAmbientGlow(const CharmArtwork& artwork, const CharmPalette& palette, D
 }
 
 void draw(const VectorImage::GlowImage& glow, const Rect& around, DrawingContext& context) {
-    const Rect into = grown(around, around.width * glow.reach.width, around.height * glow.reach.height);
-    drawBlurred(context.painter, toQt(into), glow.image);
+    drawBlurred(context.painter, toQt(glowRectOf(glow, around)), glow.image);
 }
 
 void drawBead(const CharmArtwork& artwork, int index, const BeadPlacement& placement, DrawingContext& context,
@@ -481,6 +488,28 @@ void eraseBehind(const CharmArtwork& artwork, const VectorPlacement& placement, 
         }
         painter.restore();
     }
+}
+
+std::vector<InkImage> inkImages(const CharmArtwork& artwork, const CharmPalette& palette, Point center,
+                                double radius, double displayScale, bool dark, ArtworkUsage usage,
+                                const std::optional<GlowStrength>& glow) {
+    if (!artwork.vector || !(radius > 0.5)) return {};
+    const VectorImage& picture = *artwork.vector;
+    const Fit fit = bodyFit(artwork);
+    const auto t = target(fit.region, fit.frame, center, radius);
+    if (!t || t->isEmpty()) return {};
+    const int pw = rasterPixels(t->width * displayScale), ph = rasterPixels(t->height * displayScale);
+    std::vector<InkImage> out;
+    if (glow && radius > 2) {
+        const VectorImage::Glow request{glow->spread(), glow->opacity, palette.primary};
+        if (auto made = picture.glowRaster(fit.region, pw, ph, dark, request, usage))
+            out.push_back({std::move(made->image), glowRectOf(*made, *t), 0.5});
+    }
+    // Both are composed into one sprite, then turned.
+    if (auto image = picture.raster(fit.region, pw, ph, dark, std::nullopt, usage)) out.push_back({*image, *t, 1});
+    if (auto shadow = picture.shadowRaster(fit.region, pw, ph, dark, shadowOpacity, usage))
+        out.push_back({*shadow, shadowRectOf(*t, pw, ph), 1});
+    return out;
 }
 
 } // namespace tovrel::CharmRenderer

@@ -81,6 +81,22 @@ void drawBead(const CharmArtwork& artwork, int index, const BeadPlacement& place
 void eraseBehind(const CharmArtwork& artwork, const VectorPlacement& placement, DrawingContext& context,
                  const CordExtent* cord = nullptr);
 
+// A kept image a charm is drawn from: the rectangle it is drawn into (points, before the charm's
+// turn), and how far (its own pixels) its ink can spread beyond its pixels on the way: a filtered
+// resampling (into a composed picture, into the turned image) samples the pixels whose centres
+// lie within one pixel, so each spreads it by half a pixel.
+struct InkImage {
+    QImage image;
+    Rect into;
+    double spread = 0.5;
+};
+// The images a body-fitted vector charm is drawn from on a canvas, the same the drawing takes
+// (made now when not kept yet): its glow under `glow`, its picture and its shadow. Empty for
+// other artwork, which is drawn upright.
+std::vector<InkImage> inkImages(const CharmArtwork& artwork, const CharmPalette& palette, Point center,
+                                double radius, double displayScale, bool dark, ArtworkUsage usage,
+                                const std::optional<GlowStrength>& glow);
+
 } // namespace CharmRenderer
 
 } // namespace tovrel

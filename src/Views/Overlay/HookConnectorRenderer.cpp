@@ -42,7 +42,6 @@ struct CapShadow {
     std::string name;
     int blur = 0;
     QImage image;
-    double pad = 0; // image pixels added on each side
 };
 std::deque<CapShadow>& capShadows() {
     static std::deque<CapShadow> cache;
@@ -57,13 +56,32 @@ const CapShadow* capShadow(const std::string& name, const QImage& cap, int blur)
     QImage shadow = blurredShadow(cap, 2.0 * blur, 1.0);
     if (shadow.isNull()) return nullptr;
     shadow = shadow.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    cache.push_back({name, blur, std::move(shadow), static_cast<double>(RGBABitmap::padding(blur))});
+    cache.push_back({name, blur, std::move(shadow)});
     if (cache.size() > kCapShadowLimit) cache.pop_front();
     return &cache.back();
 }
 
 double scaleOf(const QTransform& t) {
     return std::sqrt(std::abs(t.determinant()));
+}
+
+// How much the cap's shadow is blurred (pixels of the cap image) and where it is drawn (the
+// picture's unit square, under `hardware()`).
+struct CapShadowPlace {
+    int blur = 1;
+    QRectF rect;
+};
+CapShadowPlace capShadowPlace(const Layout& layout, const Rect& capRect, const QImage& cap) {
+    // The blur is measured on the canvas: a twentieth of the ring's drawn width, at least half a
+    // point; converted to pixels of the cap image.
+    const Rect& r = layout.connector.ring;
+    const double pointsPerUnit = scaleOf(layout.hardware());
+    const double blurPoints = std::max(0.05 * r.width * pointsPerUnit, 0.5);
+    const double imagePixelsPerUnit = cap.width() / capRect.width;
+    const int blur = std::max(1, roundToInt(blurPoints / pointsPerUnit * imagePixelsPerUnit / 2));
+    const double pad = RGBABitmap::padding(blur) / imagePixelsPerUnit;
+    return {blur, QRectF(capRect.x - pad + 0.06 * r.width, capRect.y - pad + 0.1 * r.width, capRect.width + 2 * pad,
+                         capRect.height + 2 * pad)};
 }
 
 } // namespace
@@ -199,22 +217,12 @@ void drawFront(const Layout& layout, Finish finish, double opacity, QPainter& pa
     if (const auto& capRect = layout.connector.cap) {
         const std::string name = "cap-" + metal;
         if (const auto cap = image(name); cap && capRect->width > 0) {
-            // The blur is measured on the canvas: a twentieth of the ring's drawn width, at
-            // least half a point; converted to pixels of the cap image.
-            const double pointsPerUnit = scaleOf(hardware);
-            const double blurPoints = std::max(0.05 * r.width * pointsPerUnit, 0.5);
-            const double imagePixelsPerUnit = cap->width() / capRect->width;
-            const int blur = std::max(1, roundToInt(blurPoints / pointsPerUnit * imagePixelsPerUnit / 2));
-            if (const CapShadow* shadow = capShadow(name, *cap, blur)) {
-                const double pad = shadow->pad / imagePixelsPerUnit;
+            const CapShadowPlace place = capShadowPlace(layout, *capRect, *cap);
+            if (const CapShadow* shadow = capShadow(name, *cap, place.blur)) {
                 // Set inside a copy already at opacity o: the shadow fades with its ring.
                 painter.save();
                 painter.setOpacity(0.3 * o);
-                DeviceImageCache::shared().draw(
-                    painter,
-                    QRectF(capRect->x - pad + 0.06 * r.width, capRect->y - pad + 0.1 * r.width,
-                           capRect->width + 2 * pad, capRect->height + 2 * pad),
-                    shadow->image, DeviceImageCache::kBlurTolerance);
+                DeviceImageCache::shared().draw(painter, place.rect, shadow->image, DeviceImageCache::kBlurTolerance);
                 painter.restore();
             }
             DeviceImageCache::shared().draw(painter, toQt(*capRect), *cap);
@@ -224,6 +232,16 @@ void drawFront(const Layout& layout, Finish finish, double opacity, QPainter& pa
     DeviceImageCache::shared().draw(painter, QRectF(r.minX(), r.minY(), r.width / 2, r.height),
                                     ringHalf("ring-" + metal, *ring, true));
     painter.restore();
+}
+
+Rect hardwareRect(const Layout& layout, Finish finish) {
+    QRectF out = toQt(layout.connector.ring);
+    if (const auto& capRect = layout.connector.cap) {
+        out |= toQt(*capRect);
+        if (const auto cap = image("cap-" + std::string(word(finish))); cap && capRect->width > 0)
+            out |= capShadowPlace(layout, *capRect, *cap).rect;
+    }
+    return {out.x(), out.y(), out.width(), out.height()};
 }
 
 } // namespace tovrel::HookConnectorRenderer

@@ -58,6 +58,9 @@ std::optional<QImage> image(const std::string& name);
 void drawBack(const Layout& layout, Finish finish, double opacity, QPainter& painter);
 // The cap with its shadow and the left half of the ring, drawn after all charms.
 void drawFront(const Layout& layout, Finish finish, double opacity, QPainter& painter);
+// The part of the picture's unit square that ring, cap and the cap's shadow of `finish` are drawn
+// in, under the layout's `hardware()`.
+Rect hardwareRect(const Layout& layout, Finish finish);
 
 } // namespace HookConnectorRenderer
 

@@ -3,12 +3,19 @@
 #include "Views/Overlay/CharmRenderer.h"
 #include "Views/Overlay/RopeCanvasView.h"
 
+#include "Views/Overlay/DeviceImageCache.h"
+
 #include <QPainterPath>
 #include <QPolygonF>
 #include <QTransform>
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
+#include <deque>
 #include <limits>
+#include <memory>
+#include <mutex>
 #include <numbers>
 #include <optional>
 #include <utility>
@@ -44,6 +51,268 @@ std::pair<double, double> spanOver(const QPolygonF& corners, double top, double 
         }
     }
     return {lo, hi};
+}
+
+// The convex hull of the points, counter-clockwise with y down (monotone chain); collinear points
+// left out.
+std::vector<QPointF> convexHull(std::vector<QPointF> points) {
+    std::ranges::sort(points, [](QPointF a, QPointF b) { return a.x() < b.x() || (a.x() == b.x() && a.y() < b.y()); });
+    if (points.size() < 3) return points;
+    const auto cross = [](QPointF o, QPointF a, QPointF b) {
+        return (a.x() - o.x()) * (b.y() - o.y()) - (a.y() - o.y()) * (b.x() - o.x());
+    };
+    std::vector<QPointF> hull(2 * points.size());
+    std::size_t k = 0;
+    for (const QPointF p : points) {
+        while (k >= 2 && cross(hull[k - 2], hull[k - 1], p) <= 0) --k;
+        hull[k++] = p;
+    }
+    for (std::size_t i = points.size() - 1, lower = k + 1; i-- > 0;) {
+        while (k >= lower && cross(hull[k - 2], hull[k - 1], points[i]) <= 0) --k;
+        hull[k++] = points[i];
+    }
+    hull.resize(k - 1);
+    return hull;
+}
+
+// The convex hull of an image's ink (its pixels that are not clear), each pixel grown by `spread`
+// pixels on every side, in fractions of the image's width and height; empty when it is all clear.
+std::vector<QPointF> inkHull(const QImage& image, double spread) {
+    const double w = image.width(), h = image.height();
+    std::vector<QPointF> corners;
+    const bool alpha = image.format() == QImage::Format_ARGB32_Premultiplied || image.format() == QImage::Format_ARGB32;
+    for (int y = 0; y < image.height(); ++y) {
+        int first = 0, last = image.width() - 1;
+        if (alpha) {
+            const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+            while (first <= last && qAlpha(row[first]) == 0) ++first;
+            if (first > last) continue;
+            while (qAlpha(row[last]) == 0) --last;
+        }
+        const double left = first - spread, right = last + 1 + spread;
+        const double top = y - spread, bottom = y + 1 + spread;
+        for (const QPointF p : {QPointF(left, top), QPointF(right, top), QPointF(left, bottom), QPointF(right, bottom)})
+            corners.emplace_back(p.x() / w, p.y() / h);
+    }
+    return convexHull(std::move(corners));
+}
+
+// How far beyond its images' ink (each grown by its resamplings' spread) a vector charm's drawing
+// can reach at `scale` device pixels a point, points: a kept turned image lands within half of
+// its position step of its place, and a halved one's pixel doubled reaches half a device pixel
+// beyond the point it was sampled at.
+double inkSpill(double scale) {
+    const double s = scale > 0 ? scale : 1;
+    const int phases = std::max(1, static_cast<int>(std::lround(1 / (DeviceImageCache::kPositionStep * s))));
+    const bool halved = s >= 2;
+    return 0.5 / (phases * s) + (halved ? 0.5 / s : 0) + 0.05;
+}
+// The grid of the bands a charm is repainted in, points: the bands of one frame and the next line
+// up, so their union stays a few rectangles.
+constexpr double kBand = 4;
+constexpr double kPerBand = 1 / kBand;
+// Bands are joined into one rectangle while that adds at most this many square points: each
+// rectangle is cleared, and sent to the X server, on its own.
+constexpr double kJoinedWaste = 64;
+
+// The rows of band `k` of the grid.
+double bandTop(int k) {
+    return k * kBand;
+}
+
+// Adds the x-span of the convex polygon `corners`, grown by `margin` on every side, over each band
+// of the grid it reaches to `spans` (band `first` at index 0; lo above hi where it reaches none).
+void spansOf(const std::vector<QPointF>& corners, double margin, int first, std::vector<std::pair<double, double>>& spans) {
+    if (corners.empty()) return;
+    const int count = static_cast<int>(spans.size());
+    QPointF last = corners.back();
+    for (const QPointF corner : corners) {
+        // Each side from its upper end down; a level side's ends are its neighbours' ends too.
+        QPointF a = last, b = corner;
+        last = corner;
+        if (a.y() > b.y()) std::swap(a, b);
+        // From band `first`, which holds the polygon's top: never below 0, so cut is floor.
+        const int k0 = std::max(0, static_cast<int>((a.y() - margin) * kPerBand - first));
+        const int k1 = std::min(count - 1, static_cast<int>((b.y() + margin) * kPerBand - first));
+        const double dy = b.y() - a.y();
+        const double slope = dy > 0 ? (b.x() - a.x()) / dy : 0;
+        for (int k = k0; k <= k1; ++k) {
+            const double rows = bandTop(first + k);
+            const double top = std::max(a.y(), rows - margin), bottom = std::min(b.y(), rows + kBand + margin);
+            if (top > bottom) continue;
+            const double x0 = a.x() + slope * (top - a.y()), x1 = a.x() + slope * (bottom - a.y());
+            auto& [lo, hi] = spans[static_cast<std::size_t>(k)];
+            lo = std::min(lo, std::min(x0, x1));
+            hi = std::max(hi, std::max(x0, x1));
+        }
+    }
+}
+
+// A vector charm's ink about its centre, unturned, in radii (images of the same pixel sizes are
+// drawn into rectangles in proportion to the radius): a polygon holding the hull of its kept
+// images' ink turned by as much either way as a kept turned image may be from the asked turn.
+struct LayerInk {
+    std::vector<QPointF> corners; // convex, a few dozen
+    double margin = 0;            // beyond the corners, in radii: the arcs' sagitta, the images' shifts
+};
+
+// The directions of the polygon's sides: a turned hull of a few hundred corners becomes one of
+// this many, each side a little out from the hull (at most 0.12 % of its reach).
+constexpr int kSides = 64;
+
+// The convex polygon with sides facing `kSides` directions round the circle that holds `points`
+// most closely.
+std::vector<QPointF> sidesRound(const std::vector<QPointF>& points) {
+    std::array<double, kSides> reach;
+    reach.fill(-std::numeric_limits<double>::infinity());
+    for (int k = 0; k < kSides; ++k) {
+        const double a = 2 * std::numbers::pi * k / kSides, c = std::cos(a), s = std::sin(a);
+        for (const QPointF p : points) reach[k] = std::max(reach[k], c * p.x() + s * p.y());
+    }
+    std::vector<QPointF> out;
+    const double step = 2 * std::numbers::pi / kSides;
+    for (int k = 0; k < kSides; ++k) {
+        // Where side k meets side k + 1.
+        const double a = step * k, b = step * (k + 1);
+        const double h1 = reach[k], h2 = reach[(k + 1) % kSides];
+        out.emplace_back((h1 * std::sin(b) - h2 * std::sin(a)) / std::sin(step),
+                         (h2 * std::cos(a) - h1 * std::cos(b)) / std::sin(step));
+    }
+    return out;
+}
+
+// The ink of the images of a charm of `radius` about the origin; none when an image is missing.
+std::optional<LayerInk> layerInk(const std::vector<CharmRenderer::InkImage>& images, double radius) {
+    if (images.empty()) return std::nullopt;
+    std::vector<QPointF> all;
+    double offCentre = 0;
+    for (const CharmRenderer::InkImage& image : images) {
+        if (image.image.isNull() || !(image.into.width > 0) || !(image.into.height > 0)) return std::nullopt;
+        const Rect& r = image.into;
+        for (const QPointF p : inkHull(image.image, image.spread))
+            all.emplace_back((r.x + p.x() * r.width) / radius, (r.y + p.y() * r.height) / radius);
+        offCentre = std::max(offCentre, std::hypot(r.midX(), r.midY()) / radius);
+    }
+    const std::vector<QPointF> hull = convexHull(std::move(all));
+    if (hull.empty()) return LayerInk{};
+    // A kept turned image may be turned by up to the tolerance either way, about its own centre:
+    // a turn about the charm's centre and a shift. Each corner's arc between the two extreme
+    // turns bows out of their hull by its sagitta.
+    const double tolerance = DeviceImageCache::kBlurTolerance * std::numbers::pi / 180;
+    std::vector<QPointF> turned;
+    double reach = 0;
+    for (const double angle : {-tolerance, tolerance}) {
+        const double c = std::cos(angle), s = std::sin(angle);
+        for (const QPointF p : hull) turned.emplace_back(c * p.x() - s * p.y(), s * p.x() + c * p.y());
+    }
+    for (const QPointF p : hull) reach = std::max(reach, std::hypot(p.x(), p.y()));
+    return LayerInk{sidesRound(turned), offCentre * tolerance + reach * (1 - std::cos(tolerance))};
+}
+
+// Each vector charm's ink, worked out once from what its images are made of: a swinging charm
+// draws the same few images in every frame, and asking for them costs more than the rest.
+class LayerInks {
+public:
+    static LayerInks& shared() {
+        static LayerInks inks;
+        return inks;
+    }
+
+    std::shared_ptr<const std::optional<LayerInk>> of(const CharmLayer& layer, double radius, double scale, bool dark,
+                                                       ArtworkUsage usage, const std::optional<GlowStrength>& glow) {
+        const CharmArtwork& artwork = layer.artwork;
+        // What the images are made of: the picture's part and its raster's pixels.
+        const auto rect = CharmRenderer::canvasRect(artwork, {0, 0}, radius);
+        if (!artwork.vector || !rect || !(rect->width > 0) || !(rect->height > 0) || !(radius > 0))
+            return std::make_shared<const std::optional<LayerInk>>();
+        const Key key{artwork.vector->serial(),
+                      artwork.drawRegion,
+                      artwork.bodyRegion,
+                      CharmRenderer::rasterPixels(rect->width * scale),
+                      CharmRenderer::rasterPixels(rect->height * scale),
+                      dark,
+                      usage,
+                      glow,
+                      glow ? layer.charm->palette().primary : CharmColor{},
+                      radius > 2};
+        {
+            std::lock_guard guard(lock_);
+            for (const Entry& e : entries_) {
+                if (e.key == key) return e.ink;
+            }
+        }
+        // Placed about the origin: the ink is the same about any centre.
+        const auto images =
+            CharmRenderer::inkImages(artwork, layer.charm->palette(), {0, 0}, radius, scale, dark, usage, glow);
+        auto ink = std::make_shared<const std::optional<LayerInk>>(layerInk(images, radius));
+        std::lock_guard guard(lock_);
+        entries_.push_front({key, ink});
+        if (entries_.size() > kLimit) entries_.pop_back();
+        return ink;
+    }
+
+private:
+    struct Key {
+        std::uint64_t picture = 0;
+        std::optional<Rect> drawRegion;
+        std::optional<Rect> bodyRegion;
+        int pixelWidth = 0;
+        int pixelHeight = 0;
+        bool dark = false;
+        ArtworkUsage usage = ArtworkUsage::interface;
+        std::optional<GlowStrength> glow;
+        CharmColor tint;
+        bool glows = false; // a charm too small draws no glow
+        friend bool operator==(const Key&, const Key&) = default;
+    };
+    struct Entry {
+        Key key;
+        std::shared_ptr<const std::optional<LayerInk>> ink;
+    };
+    static constexpr std::size_t kLimit = 32;
+    std::mutex lock_;
+    std::deque<Entry> entries_; // most recently made first
+};
+
+// A vector charm's parts: the bands of the grid over its ink's polygon, turned with it; bands
+// whose spans are nearly alike become one. False when its ink is unknown.
+bool inkParts(const std::optional<LayerInk>& ink, const RopeCanvasView::Hang& h, double scale, std::vector<QRectF>& out) {
+    if (!ink) return false;
+    if (ink->corners.empty()) return true;
+    const double r = h.radius;
+    const double margin = inkSpill(scale) + r * ink->margin;
+    std::vector<QPointF> corners;
+    corners.reserve(ink->corners.size());
+    double top = std::numeric_limits<double>::infinity(), bottom = -top;
+    const double c = r * std::cos(h.rotation), s = r * std::sin(h.rotation);
+    for (const QPointF p : ink->corners) {
+        const QPointF q(h.center.x + c * p.x() - s * p.y(), h.center.y + s * p.x() + c * p.y());
+        top = std::min(top, q.y());
+        bottom = std::max(bottom, q.y());
+        corners.push_back(q);
+    }
+    if (!std::isfinite(top) || !std::isfinite(bottom) || bottom - top > 1e6) return false;
+    const int first = static_cast<int>(std::floor((top - margin) / kBand));
+    const int last = static_cast<int>(std::floor((bottom + margin) / kBand));
+    const double inf = std::numeric_limits<double>::infinity();
+    std::vector<std::pair<double, double>> spans(static_cast<std::size_t>(last - first + 1), {inf, -inf});
+    spansOf(corners, margin, first, spans);
+    for (int k = 0; k <= last - first;) {
+        double lo = spans[static_cast<std::size_t>(k)].first, hi = spans[static_cast<std::size_t>(k)].second;
+        double inside = hi - lo;
+        int end = k + 1;
+        for (; end <= last - first; ++end) {
+            const auto [l, h2] = spans[static_cast<std::size_t>(end)];
+            const double nlo = std::min(lo, l), nhi = std::max(hi, h2);
+            if ((nhi - nlo) * (end - k + 1) * kBand - (inside + h2 - l) * kBand > kJoinedWaste) break;
+            lo = nlo;
+            hi = nhi;
+            inside += h2 - l;
+        }
+        if (lo <= hi) out.emplace_back(QPointF(lo - margin, bandTop(first + k)), QPointF(hi + margin, bandTop(first + end)));
+        k = end;
+    }
+    return true;
 }
 
 // A charm layer's rectangle with its shadow and glow, turned as it is drawn: upright, the one
@@ -119,6 +388,15 @@ void cordPieces(const QPainterPath& path, double reach, std::vector<QRectF>& out
     close();
 }
 
+// The part of `r` within `within`, both with their sides in order: what QRectF::intersected gives
+// them, without its cost on each of a frame's score of parts.
+QRectF cut(const QRectF& r, const QRectF& within) {
+    const double left = std::max(r.left(), within.left()), right = std::min(r.right(), within.right());
+    const double top = std::max(r.top(), within.top()), bottom = std::min(r.bottom(), within.bottom());
+    if (!(left < right) || !(top < bottom)) return {};
+    return {QPointF(left, top), QPointF(right, bottom)};
+}
+
 // The canvas in whole points.
 QRect canvasPixels(QSizeF size) {
     return {0, 0, static_cast<int>(std::ceil(size.width())), static_cast<int>(std::ceil(size.height()))};
@@ -127,7 +405,7 @@ QRect canvasPixels(QSizeF size) {
 // `r` rounded outwards to whole points, within `canvas`; none when nothing of it is left.
 std::optional<QRect> wholePoints(const QRectF& given, const QRect& canvas) {
     if (!finite(given)) return std::nullopt;
-    const QRectF r = given.intersected(QRectF(canvas));
+    const QRectF r = cut(given, QRectF(canvas));
     if (r.isEmpty()) return std::nullopt;
     return QRect(QPoint(static_cast<int>(std::floor(r.left())), static_cast<int>(std::floor(r.top()))),
                  QPoint(static_cast<int>(std::ceil(r.right())) - 1, static_cast<int>(std::ceil(r.bottom())) - 1));
@@ -135,7 +413,7 @@ std::optional<QRect> wholePoints(const QRectF& given, const QRect& canvas) {
 
 } // namespace
 
-std::vector<QRectF> RopeDamage::parts(const RopeCanvasView& canvas, QSizeF size) {
+std::vector<QRectF> RopeDamage::parts(const RopeCanvasView& canvas, QSizeF size, double scale) {
     const QRectF whole(QPointF(0, 0), size);
     const RopeSnapshot& snapshot = canvas.snapshot;
     if (snapshot.points.size() < 2) return {};
@@ -154,13 +432,22 @@ std::vector<QRectF> RopeDamage::parts(const RopeCanvasView& canvas, QSizeF size)
         const int slot = static_cast<int>(i);
         for (const CharmLayer& layer : canvas.charmSlots[i]) {
             const RopeCanvasView::Hang h = canvas.hang(slot, p, layer, height);
-            charmParts(layer, h, spread, out);
+            // A vector picture's bound follows its kept images' ink; others keep their box.
+            const bool inked = layer.artwork.vector &&
+                               inkParts(*LayerInks::shared().of(layer, h.radius, scale, canvas.darkAppearance,
+                                                                canvas.artworkUsage, strength),
+                                        h, scale, out);
+            if (!inked) charmParts(layer, h, spread, out);
             if (const auto hook = canvas.hookConnector(slot, p, layer, height)) {
-                // Ring and cap lie in the picture's square; the cap's shadow a little beyond.
-                const QRectF unit(0, 0, 1, 1);
-                const QRectF drawn = hook->transform.mapRect(unit) | hook->hardware().mapRect(unit);
-                const double m = 0.1 * std::max(drawn.width(), drawn.height()) + kSpill;
-                out.push_back(drawn.adjusted(-m, -m, m, m));
+                // Ring, cap and the cap's shadow, turned as the hardware is drawn.
+                const QTransform hardware = hook->hardware();
+                for (const RopeStyleLayer& style : canvas.ropeStyleLayers) {
+                    if (const auto metal = HookConnectorRenderer::finish(style.style)) {
+                        const Rect r = HookConnectorRenderer::hardwareRect(*hook, *metal);
+                        const QRectF drawn = hardware.mapRect(QRectF(r.x, r.y, r.width, r.height));
+                        out.push_back(drawn.adjusted(-kSpill, -kSpill, kSpill, kSpill));
+                    }
+                }
                 // A chain's end link hangs from the rope's end, a few cord widths long.
                 out.push_back(around(hook->ropeEnd(), 10 * w + kSpill));
             }
@@ -181,21 +468,21 @@ std::vector<QRectF> RopeDamage::parts(const RopeCanvasView& canvas, QSizeF size)
     for (const QRectF& part : out) {
         if (!finite(part)) return {whole};
     }
-    for (QRectF& part : out) part = part.intersected(whole);
+    for (QRectF& part : out) part = cut(part, whole);
     std::erase_if(out, [](const QRectF& part) { return part.isEmpty(); });
     return out;
 }
 
-QRectF RopeDamage::bounds(const RopeCanvasView& canvas, QSizeF size) {
+QRectF RopeDamage::bounds(const RopeCanvasView& canvas, QSizeF size, double scale) {
     QRectF out;
-    for (const QRectF& part : parts(canvas, size)) out |= part;
+    for (const QRectF& part : parts(canvas, size, scale)) out |= part;
     return out;
 }
 
-QRegion RopeDamage::area(const RopeCanvasView& canvas, QSizeF size) {
+QRegion RopeDamage::area(const RopeCanvasView& canvas, QSizeF size, double scale) {
     const QRect pixels = canvasPixels(size);
     std::vector<QRect> rects;
-    for (const QRectF& part : parts(canvas, size)) {
+    for (const QRectF& part : parts(canvas, size, scale)) {
         if (const auto r = wholePoints(part, pixels)) rects.push_back(*r);
     }
     return united(std::move(rects));

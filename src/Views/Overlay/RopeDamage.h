@@ -19,15 +19,16 @@ struct RopeCanvasView;
 class RopeDamage {
 public:
     // Canvas rectangles (points, y down, within the canvas) that together hold every pixel one
-    // frame of `canvas` draws on a canvas of `size`: the cord in pieces along its length, with
-    // its glow and shadow; beads; the charms with their shadow and glow; connectors, knots and
-    // feedback. None when the frame draws nothing; the whole canvas while the introduction web,
-    // a picture rope or the AirDrop feedback is drawn, which reach anywhere.
-    static std::vector<QRectF> parts(const RopeCanvasView& canvas, QSizeF size);
+    // frame of `canvas` draws on a canvas of `size` at `scale` device pixels a point: the cord in
+    // pieces along its length, with its glow and shadow; beads; the charms with their shadow and
+    // glow (a vector picture in bands over its kept images' ink, turned with it); connectors,
+    // knots and feedback. None when the frame draws nothing; the whole canvas while the
+    // introduction web, a picture rope or the AirDrop feedback is drawn, which reach anywhere.
+    static std::vector<QRectF> parts(const RopeCanvasView& canvas, QSizeF size, double scale);
     // The rectangle holding all the parts.
-    static QRectF bounds(const RopeCanvasView& canvas, QSizeF size);
+    static QRectF bounds(const RopeCanvasView& canvas, QSizeF size, double scale);
     // The parts in whole points, rounded outwards: what a frame of `canvas` must repaint.
-    static QRegion area(const RopeCanvasView& canvas, QSizeF size);
+    static QRegion area(const RopeCanvasView& canvas, QSizeF size, double scale);
 
     // The region to repaint, in whole points of the canvas: `current` together with `last`
     // (whatever the last frame drew must be cleared). Rounded outwards and kept within the canvas.

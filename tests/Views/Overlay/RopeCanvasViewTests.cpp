@@ -216,7 +216,7 @@ TEST(RopeCanvasViewTest, ACanvasThatStartsClearDrawsWhatItsCordBufferGives) {
     for (const Case& c : cases) {
         for (const double scale : {1.0, 2.0}) {
             const RopeScene scene = c.scene();
-            const QRegion region = RopeDamage::region(QRectF(), RopeDamage::bounds(scene.canvas, scene.size), scene.size);
+            const QRegion region = RopeDamage::region(QRectF(), RopeDamage::bounds(scene.canvas, scene.size, scale), scene.size);
             const auto drawn = [&](bool startsClear) {
                 RopeCanvasView canvas = scene.canvas;
                 canvas.startsClear = startsClear;

@@ -89,11 +89,11 @@ TEST(RopeDamageTest, BoundsHoldEverythingAFrameDrawsAndLittleElse) {
     for (const Case& c : kScenes) {
         const RopeScene scene = centred(c.scene());
         const QSizeF size = roomy(scene);
-        const QRectF bounds = RopeDamage::bounds(scene.canvas, size);
-        const QRegion area = RopeDamage::area(scene.canvas, size);
+        const QRectF bounds = RopeDamage::bounds(scene.canvas, size, 1);
+        const QRegion area = RopeDamage::area(scene.canvas, size, 1);
         for (const double scale : {1.0, 2.0}) {
             const QImage image = drawnOn(scene.canvas, size, scale);
-            EXPECT_EQ(inkOutside(image, area), 0) << c.name << " at " << scale << "x";
+            EXPECT_EQ(inkOutside(image, RopeDamage::area(scene.canvas, size, scale)), 0) << c.name << " at " << scale << "x";
         }
         // The rope is a small part of its canvas: the bounds are not simply the whole of it.
         EXPECT_LT(bounds.width() * bounds.height(), 0.6 * size.width() * size.height()) << c.name;
@@ -113,7 +113,7 @@ TEST(RopeDamageTest, ASwungCordIsRepaintedInPiecesAlongIt) {
     for (const Row& row : rows) {
         RopeScene scene = styledRope(RopeStyle::thread, row.swing);
         scene.size = {400, 300};
-        const QRegion area = RopeDamage::area(scene.canvas, scene.size);
+        const QRegion area = RopeDamage::area(scene.canvas, scene.size, 2);
         const QRect box = area.boundingRect();
         EXPECT_LE(pointsIn(area), row.mostOfBox * box.width() * box.height()) << row.name;
         const QImage image = drawnOn(scene.canvas, scene.size, 2);
@@ -123,27 +123,65 @@ TEST(RopeDamageTest, ASwungCordIsRepaintedInPiecesAlongIt) {
     }
 }
 
-// A charm turned on its cord is repainted in bands across it, which leave out most of the corners
-// of the box around it, and still hold all it draws.
-TEST(RopeDamageTest, ATurnedCharmLeavesTheCornersOfItsBoxAlone) {
+// The points holding ink of `image`.
+double inkPoints(const QImage& image) {
+    double count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) count += qAlpha(row[x]) > 0;
+    }
+    return count / (image.devicePixelRatio() * image.devicePixelRatio());
+}
+
+// A glowing charm on a short cord, which lies within the charm's ink, turned by `turn` radians.
+RopeScene glowingCharm(CharmRef charm, double turn) {
+    RopeScene scene = charmRope(RopeStyle::thread, {200, 200}, {100, 40}, 50, 0);
+    scene.canvas.snapshot.charms = placementsOn(scene.canvas.snapshot.points, {20}, {40});
+    scene.canvas.charmSlots = {layerOf(std::move(charm))};
+    scene.canvas.glow = GlowLevel::strong;
+    scene.canvas.snapshot.charms.front().angle += turn;
+    return scene;
+}
+
+// A charm turned on its cord is repainted in bands over its pictures' ink, which leave out the
+// corners of the box around it, and still hold all it draws.
+TEST(RopeDamageTest, ATurnedCharmIsRepaintedOverItsInkAlone) {
     struct Row {
         const char* name;
         double turn; // radians added to the charm's angle
-        double mostOfBox;
     };
-    const Row rows[] = {{"upright", 0, 1.0}, {"a little", 0.25, 0.93}, {"by an eighth", std::numbers::pi / 4, 0.8}};
+    const Row rows[] = {{"upright", 0}, {"a little", 0.25}, {"by an eighth", std::numbers::pi / 4}};
     for (const Row& row : rows) {
-        // A short cord, which lies within the charm's box.
-        RopeScene scene = charmRope(RopeStyle::thread, {200, 200}, {100, 40}, 50, 0);
-        scene.canvas.snapshot.charms = placementsOn(scene.canvas.snapshot.points, {20}, {40});
-        scene.canvas.charmSlots = {layerOf(medallion())};
-        scene.canvas.snapshot.charms.front().angle += row.turn;
+        const RopeScene scene = glowingCharm(medallion(), row.turn);
         const QSizeF size = scene.size;
-        const QRegion area = RopeDamage::area(scene.canvas, size);
-        const QRect box = area.boundingRect();
-        EXPECT_LE(pointsIn(area), row.mostOfBox * box.width() * box.height()) << row.name;
-        for (const double scale : {1.0, 2.0})
-            EXPECT_EQ(inkOutside(drawnOn(scene.canvas, size, scale), area), 0) << row.name << " at " << scale << "x";
+        for (const double scale : {1.0, 2.0}) {
+            const QRegion area = RopeDamage::area(scene.canvas, size, scale);
+            const QImage image = drawnOn(scene.canvas, size, scale);
+            // Bands of its box would hold half as much again.
+            EXPECT_LE(pointsIn(area), 1.3 * inkPoints(image)) << row.name << " at " << scale << "x";
+            EXPECT_EQ(inkOutside(image, area), 0) << row.name << " at " << scale << "x";
+        }
+    }
+}
+
+// A square picture's glow reaches the corners of its box, which a turn carries farthest out; and
+// a kept turned image serves a draw turned a little from it, so that draw's ink lands turned by
+// that much less. Moved a little at a time, so a corner falls anywhere within its band.
+TEST(RopeDamageTest, ATurnedSquaresGlowStaysWithinTheRegionWhereverItsKeptImageLands) {
+    const CharmRef tile = std::make_shared<ArtworkCharm>(CharmArtwork(renderFixture("tile.svg"), Rect{0, 0, 1, 1}));
+    for (const double scale : {1.0, 2.0}) {
+        for (const double turn : {0.0, 0.6, std::numbers::pi / 4}) {
+            for (int step = 0; step < 8; ++step) {
+                const double down = 0.5 * step;
+                // Drawn first at `turn`, then turned on a little: the second is served the first's image.
+                drawnOn(moved(glowingCharm(tile, turn), 0, down).canvas, {200, 200}, scale);
+                const RopeScene scene = moved(glowingCharm(tile, turn + 0.03), 0, down);
+                const QRegion area = RopeDamage::area(scene.canvas, scene.size, scale);
+                const QImage image = drawnOn(scene.canvas, scene.size, scale);
+                EXPECT_EQ(inkOutside(image, area), 0) << turn << " moved " << down << " at " << scale << "x";
+                EXPECT_LE(pointsIn(area), 1.3 * inkPoints(image)) << turn << " at " << scale << "x";
+            }
+        }
     }
 }
 
@@ -157,8 +195,8 @@ TEST(RopeDamageTest, RepaintingTheRegionOverTheLastFrameGivesTheNewFrame) {
         for (const double scale : {1.0, 2.0}) {
             QImage screen = drawnOn(before.canvas, size, scale);
             RopeDamage damage;
-            damage.advance(RopeDamage::area(before.canvas, size), size);
-            const QRegion region = damage.advance(RopeDamage::area(after.canvas, size), size);
+            damage.advance(RopeDamage::area(before.canvas, size, scale), size);
+            const QRegion region = damage.advance(RopeDamage::area(after.canvas, size, scale), size);
             paint(screen, [&](QPainter& p) {
                 p.setCompositionMode(QPainter::CompositionMode_Source);
                 for (const QRect& r : region) p.fillRect(r, Qt::transparent);
@@ -177,16 +215,16 @@ TEST(RopeDamageTest, WhatReachesAnywhereDamagesTheWholeCanvas) {
     const QSizeF size(300, 400);
     const QRectF whole(0, 0, 300, 400);
     RopeScene web = webScene();
-    EXPECT_EQ(RopeDamage::bounds(web.canvas, size), whole);
+    EXPECT_EQ(RopeDamage::bounds(web.canvas, size, 1), whole);
     RopeScene airDrop = oneCharmScene();
     airDrop.canvas.isAirDropTargeted = true;
     airDrop.canvas.airDropLabel = "Send to Phone";
-    EXPECT_EQ(RopeDamage::bounds(airDrop.canvas, size), whole);
+    EXPECT_EQ(RopeDamage::bounds(airDrop.canvas, size, 1), whole);
     RopeScene picture = pictureScene();
-    EXPECT_EQ(RopeDamage::bounds(picture.canvas, size), whole);
+    EXPECT_EQ(RopeDamage::bounds(picture.canvas, size, 1), whole);
     RopeScene bare = oneCharmScene();
     bare.canvas.snapshot.points.resize(1);
-    EXPECT_TRUE(RopeDamage::bounds(bare.canvas, size).isEmpty());
+    EXPECT_TRUE(RopeDamage::bounds(bare.canvas, size, 1).isEmpty());
 }
 
 TEST(RopeDamageTest, RegionIsBothFramesInWholePointsWithinTheCanvas) {
