@@ -131,7 +131,10 @@ QTransform Layout::hardware() const {
 }
 
 Point Layout::ropeEnd() const {
-    const QTransform h = hardware();
+    return ropeEnd(hardware());
+}
+
+Point Layout::ropeEnd(const QTransform& h) const {
     if (chained) return fromQt(h.map(QPointF(connector.centreX, connector.eyeTop)));
     return fromQt(h.map(toQt(connector.ropeEnd())));
 }

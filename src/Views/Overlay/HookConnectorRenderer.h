@@ -42,6 +42,8 @@ struct Layout {
     QTransform hardware() const;
     // Where the rope ends: the hook's eye for chains, else the connector's rope end.
     Point ropeEnd() const;
+    // The same, under `hardware` already worked out for this layout.
+    Point ropeEnd(const QTransform& hardware) const;
     // From the rope end towards the charm's centre, radians.
     double ropeDirection() const;
 };

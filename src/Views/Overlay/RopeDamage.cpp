@@ -420,6 +420,7 @@ std::vector<QRectF> RopeDamage::parts(const RopeCanvasView& canvas, QSizeF size,
     if (snapshot.webBloom || canvas.isAirDropTargeted || canvas.hasPictureRope()) return {whole};
 
     std::vector<QRectF> out;
+    out.reserve(64);
     const double height = size.height();
     const double r = canvas.cordReach() + kSpill;
     cordPieces(canvas.routed().path, r, out);
@@ -449,7 +450,7 @@ std::vector<QRectF> RopeDamage::parts(const RopeCanvasView& canvas, QSizeF size,
                     }
                 }
                 // A chain's end link hangs from the rope's end, a few cord widths long.
-                out.push_back(around(hook->ropeEnd(), 10 * w + kSpill));
+                out.push_back(around(hook->ropeEnd(hardware), 10 * w + kSpill));
             }
         }
         // The knot ring of a charm without a picture sits on its axis, a fifth of the radius wide.
