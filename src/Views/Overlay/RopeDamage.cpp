@@ -504,15 +504,30 @@ QRegion RopeDamage::united(std::vector<QRect> rects) {
     // Bands between consecutive top and bottom edges; within a band the spans of the rectangles
     // that cross it, merged where they overlap or touch; a band with the spans of the one above
     // it joins that one. This is the form QRegion keeps, so Qt takes the list as it is.
-    std::vector<int> edges;
-    edges.reserve(2 * rects.size());
-    for (const QRect& r : rects) {
-        edges.push_back(r.top());
-        edges.push_back(r.top() + r.height());
+    // The parts come in a few runs from the top down (the cord's, each charm's), so an insertion
+    // sort passes over them nearly once; up to this many.
+    constexpr std::size_t kFewRects = 96;
+    const auto byTop = [](const QRect& a, const QRect& b) { return a.top() < b.top(); };
+    if (rects.size() <= kFewRects) {
+        for (std::size_t i = 1; i < rects.size(); ++i) {
+            const QRect r = rects[i];
+            std::size_t j = i;
+            for (; j > 0 && byTop(r, rects[j - 1]); --j) rects[j] = rects[j - 1];
+            rects[j] = r;
+        }
+    } else {
+        std::ranges::sort(rects, byTop);
     }
-    std::ranges::sort(edges);
+    // The tops in order as the rectangles are, the bottoms sorted on their own, then both merged.
+    std::vector<int> edges(2 * rects.size());
+    const auto bottoms = edges.begin() + static_cast<std::ptrdiff_t>(rects.size());
+    for (std::size_t i = 0; i < rects.size(); ++i) {
+        edges[i] = rects[i].top();
+        bottoms[static_cast<std::ptrdiff_t>(i)] = rects[i].top() + rects[i].height();
+    }
+    std::sort(bottoms, edges.end());
+    std::inplace_merge(edges.begin(), bottoms, edges.end());
     edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
-    std::ranges::sort(rects, {}, &QRect::top);
     // The rectangles crossing the band, left to right: each starts and ends on an edge, so it
     // covers every band from its top to its bottom.
     std::vector<QRect> active, out;

@@ -280,7 +280,7 @@ TEST(RopeDamageTest, UnitedIsTheRegionQtsOwnUnionMakes) {
         seed = seed * 1103515245u + 12345u;
         return static_cast<int>((seed >> 8) % static_cast<std::uint32_t>(below));
     };
-    for (int n : {5, 21, 40}) {
+    for (int n : {5, 21, 40, 150}) {
         for (int k = 0; k < 4; ++k) {
             Row row{"random", {}};
             for (int i = 0; i < n; ++i) row.rects.emplace_back(next(300), next(200), 1 + next(60), 1 + next(60));
