@@ -402,13 +402,22 @@ QRect canvasPixels(QSizeF size) {
     return {0, 0, static_cast<int>(std::ceil(size.width())), static_cast<int>(std::ceil(size.height()))};
 }
 
+// `r`, on the canvas (no side left of or above 0), rounded outwards to whole points: there a
+// truncation is the floor.
+QRect outward(const QRectF& r) {
+    const auto up = [](double x) {
+        const int i = static_cast<int>(x);
+        return i + (i < x ? 1 : 0);
+    };
+    return QRect(QPoint(static_cast<int>(r.left()), static_cast<int>(r.top())), QPoint(up(r.right()) - 1, up(r.bottom()) - 1));
+}
+
 // `r` rounded outwards to whole points, within `canvas`; none when nothing of it is left.
 std::optional<QRect> wholePoints(const QRectF& given, const QRect& canvas) {
     if (!finite(given)) return std::nullopt;
     const QRectF r = cut(given, QRectF(canvas));
     if (r.isEmpty()) return std::nullopt;
-    return QRect(QPoint(static_cast<int>(std::floor(r.left())), static_cast<int>(std::floor(r.top()))),
-                 QPoint(static_cast<int>(std::ceil(r.right())) - 1, static_cast<int>(std::ceil(r.bottom())) - 1));
+    return outward(r);
 }
 
 } // namespace
@@ -481,11 +490,11 @@ QRectF RopeDamage::bounds(const RopeCanvasView& canvas, QSizeF size, double scal
 }
 
 QRegion RopeDamage::area(const RopeCanvasView& canvas, QSizeF size, double scale) {
-    const QRect pixels = canvasPixels(size);
-    std::vector<QRect> rects;
-    for (const QRectF& part : parts(canvas, size, scale)) {
-        if (const auto r = wholePoints(part, pixels)) rects.push_back(*r);
-    }
+    if (!finite(QRectF(QPointF(0, 0), size))) return {};
+    // The parts are finite, not empty and on the canvas already.
+    const std::vector<QRectF> given = parts(canvas, size, scale);
+    std::vector<QRect> rects(given.size());
+    std::ranges::transform(given, rects.begin(), outward);
     return united(std::move(rects));
 }
 
