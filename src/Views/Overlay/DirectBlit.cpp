@@ -286,11 +286,14 @@ Ink Ink::of(const QImage& image, Kernel kernel) {
     const auto first = firstInk;
     const auto end = endOfInk;
 #endif
-    for (int y = 0; y < image.height(); ++y) {
-        const auto* row = reinterpret_cast<const std::uint32_t*>(image.constScanLine(y));
-        Row& r = ink.rows[static_cast<std::size_t>(y)];
-        r.begin = first(row, image.width());
-        r.end = r.begin == image.width() ? r.begin : end(row, image.width());
+    const int width = image.width();
+    const uchar* bits = image.constBits();
+    const qsizetype stride = image.bytesPerLine();
+    for (Row& r : ink.rows) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(bits);
+        r.begin = first(row, width);
+        r.end = r.begin == width ? r.begin : end(row, width);
+        bits += stride;
     }
     return ink;
 }
