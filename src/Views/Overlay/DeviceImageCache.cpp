@@ -250,7 +250,8 @@ void DeviceImageCache::draw(QPainter& painter, const QRectF& into, const QImage&
     const QRect at(x + left, y + top, made.width() * k, made.height() * k);
     const QRect kept = clip ? clip->toAlignedRect() & at : at;
     if (kept.isEmpty()) return;
-    painter.save();
+    // Only the transform is changed for a draw the overlay's loops write, and it is set back by
+    // hand: a save and restore cost more than the blit of a small image.
     painter.setWorldTransform(base.inverted());
     // Blends and erases are written by the overlay's own loops, which touch only the rows' ink (a
     // halved image's scaled draw by Qt goes a pixel at a time, and its erase through its general
@@ -269,17 +270,20 @@ void DeviceImageCache::draw(QPainter& painter, const QRectF& into, const QImage&
     } else if (target && !key.halved) {
         done = DirectBlit::erase(*target, at.topLeft(), made, painter.opacity(), spans.get());
     }
-    // Pixel for pixel, or each pixel doubled, a filter has nothing to do; without its hint Qt
-    // blends a whole image at once rather than span by span, to the same pixels.
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    if (!done && key.halved) {
-        painter.drawImage(QRectF(at), made);
-    } else if (!done && kept == at) {
-        painter.drawImage(at.topLeft(), made);
-    } else if (!done) {
-        painter.drawImage(kept.topLeft(), made, kept.translated(-at.topLeft()));
+    if (!done) {
+        painter.save();
+        // Pixel for pixel, or each pixel doubled, a filter has nothing to do; without its hint Qt
+        // blends a whole image at once rather than span by span, to the same pixels.
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+        if (key.halved)
+            painter.drawImage(QRectF(at), made);
+        else if (kept == at)
+            painter.drawImage(at.topLeft(), made);
+        else
+            painter.drawImage(kept.topLeft(), made, kept.translated(-at.topLeft()));
+        painter.restore();
     }
-    painter.restore();
+    painter.setWorldTransform(world);
 }
 
 QRect DeviceImageCache::inkBounds(const QImage& image) {
