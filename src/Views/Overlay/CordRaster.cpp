@@ -13,8 +13,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <limits>
-#include <memory>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -96,6 +96,63 @@ std::optional<std::vector<std::vector<DevicePoint>>> polylines(const QPainterPat
     return out;
 }
 
+struct Span {
+    int x0;
+    int x1;
+};
+
+// Pixel centres x of a row, as an open interval, narrowed to where a quantity linear in x,
+// `at0 + slope·x`, lies strictly between `below` and `above`.
+struct Interval {
+    static constexpr double kSlack = 1e-6; // device pixels
+    double lo = -std::numeric_limits<double>::infinity();
+    double hi = std::numeric_limits<double>::infinity();
+
+    void narrow(double at0, double slope, double below, double above) {
+        // A little generous: a pixel on a bound, as where one piece ends on a pixel centre and
+        // the next begins, must stay with one of them.
+        below -= kSlack;
+        above += kSlack;
+        if (slope == 0) {
+            if (!(at0 > below && at0 < above)) hi = -std::numeric_limits<double>::infinity();
+            return;
+        }
+        double u = (below - at0) / slope, v = (above - at0) / slope;
+        if (slope < 0) std::swap(u, v);
+        lo = std::max(lo, u);
+        hi = std::min(hi, v);
+    }
+    // The row's pixels, within `width`, whose centres may lie inside: half a pixel more each
+    // way than the interval, so rounding in working it out can leave none out.
+    std::optional<Span> pixels(int width) const {
+        if (!(lo <= hi)) return std::nullopt;
+        // Clamped first, the truncations below are floors.
+        const double l = std::clamp(lo, -2.0, width + 2.0), h = std::clamp(hi, -2.0, width + 2.0);
+        const int x0 = std::max(static_cast<int>(l + 1.5) - 2, 0), x1 = std::min(static_cast<int>(h + 2.5) - 2, width - 1);
+        if (x0 > x1) return std::nullopt;
+        return Span{x0, x1};
+    }
+};
+
+// The same narrowing for every row of a piece: where a quantity `c0 + c1·cy + slope·x` lies
+// strictly between two bounds, x lies between two bounds linear in the row's centre `cy`, worked
+// out once. A slope of 0 has no such bounds; pieces with one are narrowed row by row.
+struct Narrowing {
+    double low0 = 0, high0 = 0, rate = 0; // low0 + rate·cy < x < high0 + rate·cy
+
+    static Narrowing of(double c0, double c1, double slope, double below, double above) {
+        below -= Interval::kSlack;
+        above += Interval::kSlack;
+        Narrowing n{(below - c0) / slope, (above - c0) / slope, -c1 / slope};
+        if (slope < 0) std::swap(n.low0, n.high0);
+        return n;
+    }
+    [[gnu::always_inline]] void apply(Interval& interval, double cy) const {
+        interval.lo = std::max(interval.lo, low0 + rate * cy);
+        interval.hi = std::min(interval.hi, high0 + rate * cy);
+    }
+};
+
 // One straight piece of a stroke. A capsule has round ends; a dash piece is a box whose ends
 // are butt where the dash ends and run on by half the width where it joins the next piece.
 struct Piece {
@@ -119,6 +176,10 @@ struct Piece {
         double ux, uy, length;
     };
     std::optional<Before> before;
+    // A line's capsule: its pixels on a row (see `ownedSpan`) narrowed across it, along it from
+    // its start, along it from the wedge before it, and beyond the end of the piece before.
+    bool linear = false; // none of them level
+    Narrowing across, band, wedge, beyond;
 };
 
 // Coverage of a pixel whose centre lies `d` device pixels from the stroke's centre line. Lines
@@ -270,24 +331,38 @@ namespace four {
     _mm_storeu_si128(reinterpret_cast<__m128i*>(pixels), _mm_packus_epi16(lo, hi));
 }
 
+// The same where the first stroke drawn meets mostly clear pixels: over four clear ones the
+// scaled colours are the result.
+[[gnu::always_inline]] inline void blendFirst(std::uint32_t* pixels, __m128i colour01, __m128i colour23,
+                                              __m128i level) {
+    const __m128i was = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(was, _mm_setzero_si128())) != 0xffff) return blend(pixels, colour01, colour23, level);
+    const __m128i words = _mm_packs_epi32(level, level);
+    const __m128i pairs = _mm_unpacklo_epi16(words, words);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(pixels),
+                     _mm_packus_epi16(scaled(colour01, _mm_unpacklo_epi32(pairs, pairs)),
+                                      scaled(colour23, _mm_unpackhi_epi32(pairs, pairs))));
+}
+
 // A packed colour in both pixels of a register.
 inline __m128i channels(std::uint32_t colour) {
     return _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(colour)), _mm_setzero_si128());
 }
 
 // Calls `group(distance, pixels, x)` with the distances of pixels x … x + 3 of `x0` … `x1`, in
-// a row of `width` with room for four more. A last group of fewer takes `far`, too far for any
-// stroke, beyond `x1`, so the pixels there are written back as they were; at the row's end it
-// is worked on a copy.
+// a row of `width`; `distance` holds pixel `origin`'s first, with room for three more after
+// `x1`. A last group of fewer takes `far`, too far for any stroke, beyond `x1`, so the pixels
+// there are written back as they were; at the row's end it is worked on a copy.
 template <typename Group>
-[[gnu::always_inline]] inline void inFours(const float* distance, std::uint32_t* row, int x0, int x1, int width,
-                                           float far, const Group& group) {
+[[gnu::always_inline]] inline void inFours(const float* distance, int origin, std::uint32_t* row, int x0, int x1,
+                                           int width, float far, const Group& group) {
     int x = x0;
-    for (; x + 3 <= x1; x += 4) group(_mm_loadu_ps(distance + x), row + x, x);
+    for (; x + 3 <= x1; x += 4) group(_mm_loadu_ps(distance + (x - origin)), row + x, x);
     if (x > x1) return;
     const int count = x1 - x + 1;
     const __m128 within = _mm_cmplt_ps(_mm_set_ps(3, 2, 1, 0), _mm_set1_ps(static_cast<float>(count)));
-    const __m128 d = _mm_or_ps(_mm_and_ps(within, _mm_loadu_ps(distance + x)), _mm_andnot_ps(within, _mm_set1_ps(far)));
+    const __m128 d =
+        _mm_or_ps(_mm_and_ps(within, _mm_loadu_ps(distance + (x - origin))), _mm_andnot_ps(within, _mm_set1_ps(far)));
     if (x + 3 < width) {
         group(d, row + x, x);
         return;
@@ -328,44 +403,6 @@ bool prepare(Piece& piece, double reach, double extent, int height) {
     return piece.row0 <= piece.row1;
 }
 
-struct Span {
-    int x0;
-    int x1;
-};
-
-// Pixel centres x of a row, as an open interval, narrowed to where a quantity linear in x,
-// `at0 + slope·x`, lies strictly between `below` and `above`.
-struct Interval {
-    static constexpr double kSlack = 1e-6; // device pixels
-    double lo = -std::numeric_limits<double>::infinity();
-    double hi = std::numeric_limits<double>::infinity();
-
-    void narrow(double at0, double slope, double below, double above) {
-        // A little generous: a pixel on a bound, as where one piece ends on a pixel centre and
-        // the next begins, must stay with one of them.
-        below -= kSlack;
-        above += kSlack;
-        if (slope == 0) {
-            if (!(at0 > below && at0 < above)) hi = -std::numeric_limits<double>::infinity();
-            return;
-        }
-        double u = (below - at0) / slope, v = (above - at0) / slope;
-        if (slope < 0) std::swap(u, v);
-        lo = std::max(lo, u);
-        hi = std::min(hi, v);
-    }
-    // The row's pixels, within `width`, whose centres may lie inside: half a pixel more each
-    // way than the interval, so rounding in working it out can leave none out.
-    std::optional<Span> pixels(int width) const {
-        if (!(lo <= hi)) return std::nullopt;
-        // Clamped first, the truncations below are floors.
-        const double l = std::clamp(lo, -2.0, width + 2.0), h = std::clamp(hi, -2.0, width + 2.0);
-        const int x0 = std::max(static_cast<int>(l + 1.5) - 2, 0), x1 = std::min(static_cast<int>(h + 2.5) - 2, width - 1);
-        if (x0 > x1) return std::nullopt;
-        return Span{x0, x1};
-    }
-};
-
 // Where a piece's distances along it and across it, at pixel centre x of row `cy`, are
 // `along0 + ux·x` and `across0 + uy·x`.
 struct Frame {
@@ -404,6 +441,41 @@ std::optional<Span> ownedSpan(const Piece& p, double cy, double extent, int widt
     }
     along.narrow(f.along0, p.ux, -extent, end);
     return along.pixels(width);
+}
+
+// `ownedSpan` from the narrowings worked out for the piece.
+[[gnu::always_inline]] inline std::optional<Span> ownedSpanLinear(const Piece& p, double cy, int width) {
+    Interval across;
+    p.across.apply(across, cy);
+    if (p.before) {
+        Interval band = across, wedge = across;
+        p.band.apply(band, cy);
+        p.wedge.apply(wedge, cy);
+        p.beyond.apply(wedge, cy);
+        const auto b = band.pixels(width), w = wedge.pixels(width);
+        if (!b) return w;
+        if (!w) return b;
+        return Span{std::min(b->x0, w->x0), std::max(b->x1, w->x1)};
+    }
+    p.wedge.apply(across, cy);
+    return across.pixels(width);
+}
+
+// Works out a line piece's narrowings for `ownedSpanLinear`, when none of them is level.
+void prepareOwned(Piece& p, double extent) {
+    const double end = p.followed ? p.length : p.length + extent;
+    p.linear = p.ux != 0 && p.uy != 0 && (!p.before || p.before->ux != 0);
+    if (!p.linear) return;
+    // Across and along the piece at pixel centre x of row cy, as in `frameOf`.
+    const double across0 = -p.a.x * p.uy + p.a.y * p.ux, along0 = -p.a.x * p.ux - p.a.y * p.uy;
+    p.across = Narrowing::of(across0, -p.ux, p.uy, -extent, extent);
+    p.band = Narrowing::of(along0, p.uy, p.ux, 0, end);
+    p.wedge = Narrowing::of(along0, p.uy, p.ux, -extent, end);
+    if (p.before) {
+        const Piece::Before& q = *p.before;
+        p.beyond = Narrowing::of(-q.a.x * q.ux - q.a.y * q.uy, q.uy, q.ux, q.length,
+                                 std::numeric_limits<double>::infinity());
+    }
 }
 
 // The pixels of a row whose centres lie within `extent` of a dash piece. Worked out for every
@@ -446,13 +518,29 @@ void alongSpan(const Piece& p, const Span& span, double cy, const Visit& visit) 
 // Pieces sorted by their first row, with those that reach the current row at hand.
 class Pieces {
 public:
-    void add(const Piece& piece) { pieces_.push_back(piece); }
+    Piece& add(const Piece& piece) { return pieces_.emplace_back(piece); }
+    void dropLast() { pieces_.pop_back(); }
     void reserve(std::size_t count) { pieces_.reserve(count); }
+    void adopt(std::vector<Piece>&& pieces) { pieces_ = std::move(pieces); }
     bool empty() const { return pieces_.empty(); }
     void start() {
-        std::sort(pieces_.begin(), pieces_.end(), [](const Piece& l, const Piece& r) { return l.row0 < r.row0; });
+        // Pieces mostly come in order already, a few a step out of it, and moving them is not
+        // cheap: each out of order is moved back into place, unless that takes many moves.
+        const std::size_t count = pieces_.size();
+        std::size_t moved = 0;
+        for (std::size_t i = 1; i < count && moved <= 4 * count; ++i) {
+            if (!(pieces_[i].row0 < pieces_[i - 1].row0)) continue;
+            const Piece held = pieces_[i];
+            std::size_t j = i;
+            for (; j > 0 && held.row0 < pieces_[j - 1].row0; --j, ++moved) pieces_[j] = pieces_[j - 1];
+            pieces_[j] = held;
+        }
+        if (moved > 4 * count)
+            std::sort(pieces_.begin(), pieces_.end(), [](const Piece& l, const Piece& r) { return l.row0 < r.row0; });
     }
     int firstRow() const { return pieces_.front().row0; }
+    // All of them, by first row once started.
+    const std::vector<Piece>& all() const { return pieces_; }
     int lastRow() const {
         int last = 0;
         for (const Piece& p : pieces_) last = std::max(last, p.row1);
@@ -541,16 +629,33 @@ public:
         return static_cast<int>(strokes_.size()) - 1;
     }
     void reserveDashed(int stroke, std::size_t pieces) { strokes_[static_cast<std::size_t>(stroke)].pieces.reserve(pieces); }
-    bool addToDashed(int stroke, Piece piece) {
+    bool addToDashed(int stroke, const Piece& piece) {
         Stroke& s = strokes_[static_cast<std::size_t>(stroke)];
-        if (!prepare(piece, s.profile.reach, s.extent, target_.image->height())) return false;
-        s.pieces.add(piece);
-        return true;
+        // Prepared where it is kept: the pieces are large.
+        if (prepare(s.pieces.add(piece), s.profile.reach, s.extent, target_.image->height())) return true;
+        s.pieces.dropLast();
+        return false;
     }
 
     void draw() {
         QImage& image = *target_.image;
         const int height = image.height(), width = image.width();
+        // Four pixels at a time, the strokes from the first dashed one on are drawn after the
+        // sweep, one after another over all their rows: a dash is a small box, drawn whole
+        // rather than visited on every row it reaches. The round strokes among them keep their
+        // rows' distances from the sweep.
+        std::size_t late = strokes_.size();
+        if (four_) {
+            for (std::size_t i = 0; i < strokes_.size() && late == strokes_.size(); ++i) {
+                if (strokes_[i].line < 0) late = i;
+            }
+            for (std::size_t i = late; i < strokes_.size(); ++i) {
+                const Stroke& s = strokes_[i];
+                if (s.line < 0) continue;
+                double& kept = lines_[static_cast<std::size_t>(s.line)].keptExtent;
+                kept = std::max(kept, s.extent);
+            }
+        }
         int first = height, last = -1;
         for (Line& l : lines_) {
             prepareLine(l, height);
@@ -559,23 +664,27 @@ public:
             first = std::min(first, l.pieces.firstRow());
             last = std::max(last, l.pieces.lastRow());
             if (four_) {
+                const auto index = static_cast<std::size_t>(&l - lines_.data());
                 // Room for a last group of four past the row's end.
-                l.near.set(static_cast<std::size_t>(width) + 4, kFarByte);
+                l.near.set(FloatRow::Kind::Far, index, static_cast<std::size_t>(width) + 4);
+                if (l.keptExtent > 0) l.kept = &Kept::forLine(index);
             } else {
                 l.distance.assign(static_cast<std::size_t>(width), kFar);
             }
         }
+        bool dashes = false;
         for (Stroke& s : strokes_) {
-            if (s.line >= 0) continue;
-            dashed_.push_back(&s);
-            if (s.pieces.empty()) continue;
+            if (s.line >= 0 || s.pieces.empty()) continue;
             s.pieces.start();
+            dashes = true;
+            if (four_) continue;
+            dashed_.push_back(&s);
             first = std::min(first, s.pieces.firstRow());
             last = std::max(last, s.pieces.lastRow());
         }
-        if (first > last) return;
+        if (first > last && !dashes) return;
         if (four_) {
-            nearCoverage_.set(static_cast<std::size_t>(width) + 4, 0);
+            nearCoverage_.set(FloatRow::Kind::Clear, 0, static_cast<std::size_t>(width) + 4);
         } else {
             coverage_.assign(static_cast<std::size_t>(width), 0.0);
         }
@@ -608,30 +717,30 @@ public:
             }
             auto* row = reinterpret_cast<std::uint32_t*>(bits + stride * y);
             const Run* run = runs_.data();
-            for (std::size_t i = 0; i < strokes_.size(); i = runs[i]) {
+            for (std::size_t i = 0; i < late; i = runs[i]) {
                 Stroke& s = strokes_[i];
                 if (s.line >= 0) {
                     const Line& l = lines_[static_cast<std::size_t>(s.line)];
                     if (runs[i] > i + 1) {
-                        if (!l.pieces.empty() && l.left <= l.right) {
+                        if (!l.pieces.empty() && l.row.left <= l.row.right) {
 #if defined(__SSE2__)
                             if (four_) {
-                                drawRunFour(*run, l, row, width);
+                                drawRunFour(*run, l.row, row, width);
                             } else
 #endif
-                                drawRun(*run, l, row);
+                                drawRun(*run, l.row, row);
                         }
                         ++run;
                         continue;
                     }
-                    if (l.pieces.empty() || l.left > l.right) continue;
+                    if (l.pieces.empty() || l.row.left > l.row.right) continue;
 #if defined(__SSE2__)
                     if (four_) {
-                        drawRoundFour(s, l, row, cy, width);
+                        drawRoundFour(s, l.row, row, cy, width);
                         continue;
                     }
 #endif
-                    const Span within = reach(l, s.extent);
+                    const Span within = reach(l.row, s.extent);
                     for (int x = within.x0; x <= within.x1; ++x) {
                         const double c = s.profile(l.distance[static_cast<std::size_t>(x)]);
                         if (c > 0) blend(row[x], s.source.at(x + 0.5, cy), c);
@@ -641,6 +750,9 @@ public:
                 }
             }
         }
+#if defined(__SSE2__)
+        if (late < strokes_.size()) drawLate(late, runs, bits, stride, width);
+#endif
     }
 
 private:
@@ -650,34 +762,75 @@ private:
     static constexpr double kFar = std::bit_cast<double>(0x7f7f7f7f7f7f7f7full);
     static constexpr float kFarSingle = std::bit_cast<float>(0x7f7f7f7fu);
 
-    // A row of single-precision values, each set to the same repeated byte as memory is
-    // cleared, which a vector's fill does one value at a time.
+    // A row of single-precision values the thread keeps from one cord to the next, so that a
+    // cord neither allocates nor fills it: a row of distances is set wherever a row reads it (see
+    // `measure`), and a row of coverage is back at zero once blended. A new or longer row is
+    // filled whole: far, with one repeated byte as memory is cleared, or clear.
     class FloatRow {
     public:
-        void set(std::size_t count, unsigned char byte) {
-            values_ = std::make_unique_for_overwrite<float[]>(count);
-            std::memset(values_.get(), byte, sizeof(float) * count);
+        enum class Kind { Far, Clear };
+        void set(Kind kind, std::size_t index, std::size_t count) {
+            thread_local std::array<std::vector<std::vector<float>>, 2> kept;
+            auto& rows = kept[kind == Kind::Far ? 0 : 1];
+            if (rows.size() <= index) rows.resize(index + 1);
+            std::vector<float>& row = rows[index];
+            if (row.size() < count) {
+                row.resize(count);
+                std::memset(row.data(), kind == Kind::Far ? kFarByte : 0, sizeof(float) * count);
+            }
+            values_ = row.data();
         }
-        float* data() const { return values_.get(); }
-        bool empty() const { return !values_; }
+        float* data() const { return values_; }
 
     private:
-        std::unique_ptr<float[]> values_;
+        float* values_ = nullptr;
     };
 
+    // A row's distances to a line over the pixels [left, right] its strokes can reach: the row
+    // as measured, or one kept for the strokes drawn after the dashes.
+    struct Measured {
+        const float* near = nullptr; // four pixels at a time, pixel `origin`'s first
+        int origin = 0;
+        const double* distance = nullptr; // one at a time, from pixel 0
+        double extent = 0.5;              // the line's widest stroke's
+        int left = 0, right = -1;
+        struct Reach {
+            double extent;
+            int x0, x1;
+        };
+        mutable Reach reached{0, 0, -1}; // the span `reach` last found on this row
+    };
+    // A row kept for the strokes after the dashes: its distances over [x0, x1] from `at` on.
+    struct KeptRow {
+        int y, x0, x1;
+        std::size_t at;
+    };
+    // The rows kept for the strokes drawn after the dashes. The thread keeps their room from one
+    // cord to the next, as it keeps the rows of distances.
+    struct Kept {
+        std::vector<KeptRow> rows;
+        std::vector<float> distances;
+
+        static Kept& forLine(std::size_t line) {
+            thread_local std::deque<Kept> kept; // grown at its end, so none moves
+            while (kept.size() <= line) kept.emplace_back();
+            Kept& k = kept[line];
+            k.rows.clear();
+            k.distances.clear();
+            return k;
+        }
+    };
     struct Line {
         std::vector<Piece> raw;
         Pieces pieces;
         double extent = 0.5;
         std::vector<double> distance; // this row's, over [left, right]
         FloatRow near;                // the same in single precision, where four pixels go at a time
-        int left = 0, right = -1;
+        Measured row;
         std::vector<std::pair<const Piece*, Span>> owned; // this row's pieces and their spans
-        struct Reach {
-            double extent;
-            int x0, x1;
-        };
-        mutable Reach reached{0, 0, -1}; // the span `reach` last found on this row
+        // How far the strokes drawn after the dashes reach, and the rows kept for them.
+        double keptExtent = 0;
+        Kept* kept = nullptr;
     };
     struct Stroke {
         Stroke(double halfWidth, Source s)
@@ -693,6 +846,7 @@ private:
     struct Run {
         static constexpr std::size_t kMost = 8;
         Run(const std::vector<Stroke>& strokes, std::size_t first, std::size_t end) {
+            drawnFirst = first == 0;
             colour = spread(strokes[first].source.opaque());
             count = end - first;
             prefix[0] = 1;
@@ -726,33 +880,41 @@ private:
         double outerEdge = 0, extent = 0;
         bool narrowing = true; // each stroke no wider than the one before, as a glow's are
         bool apart = true;     // and each edge a pixel or more inside the one before
+        bool drawnFirst = false; // onto pixels mostly clear
     };
 
     // Each line's pieces, kept where they reach the image, with what each needs of the pieces
     // it joins.
     static void prepareLine(Line& l, int height) {
+        // Prepared where they lie, those kept moved up over those dropped: the pieces are large.
+        std::vector<Piece>& pieces = l.raw;
         bool kept = false; // the previous raw piece, prepared and on the image
         Piece::Before previous{};
-        Piece* last = nullptr;
-        std::vector<Piece> ready;
-        ready.reserve(l.raw.size());
-        for (Piece piece : l.raw) {
+        std::size_t ready = 0;
+        for (std::size_t i = 0; i < pieces.size(); ++i) {
+            Piece& piece = pieces[i];
             const bool joined = piece.joined && kept;
             kept = prepare(piece, 0, l.extent, height);
             if (!kept) continue;
             if (joined) {
                 piece.before = previous;
-                last->followed = true;
+                pieces[ready - 1].followed = true;
             }
             previous = {piece.a, piece.ux, piece.uy, piece.length};
-            ready.push_back(piece);
-            last = &ready.back();
+            if (ready != i) pieces[ready] = piece;
+            ++ready;
         }
-        l.pieces.reserve(ready.size());
-        for (Piece& piece : ready) {
+        std::size_t owning = 0;
+        for (std::size_t i = 0; i < ready; ++i) {
+            Piece& piece = pieces[i];
             ownedRows(piece, l.extent);
-            if (piece.row0 <= piece.row1) l.pieces.add(piece);
+            prepareOwned(piece, l.extent);
+            if (piece.row0 > piece.row1) continue;
+            if (owning != i) pieces[owning] = piece;
+            ++owning;
         }
+        pieces.resize(owning);
+        l.pieces.adopt(std::move(pieces));
     }
 
     // Narrows a line piece's rows to those of the pixels it owns (see `ownedSpan`): the band
@@ -815,15 +977,13 @@ private:
         int left = width, right = -1;
         l.owned.clear();
         l.pieces.reaching(y, [&](const Piece& p) {
-            const auto span = ownedSpan(p, cy, l.extent, width);
+            const auto span = p.linear ? ownedSpanLinear(p, cy, width) : ownedSpan(p, cy, l.extent, width);
             if (!span) return;
             l.owned.emplace_back(&p, *span);
             left = std::min(left, span->x0);
             right = std::max(right, span->x1);
         });
-        l.left = left;
-        l.right = right;
-        l.reached = {l.extent, left, right};
+        l.row = {l.near.data(), 0, l.distance.data(), l.extent, left, right, {l.extent, left, right}};
         if (left > right) return;
         const auto count = static_cast<std::size_t>(right - left + 1);
 #if defined(__SSE2__)
@@ -831,6 +991,7 @@ private:
             float* near = l.near.data();
             std::memset(near + left, kFarByte, sizeof(float) * count);
             for (const auto& [p, span] : l.owned) measureFour(*p, span, cy, near);
+            if (l.keptExtent > 0) keep(l, y);
             return;
         }
 #endif
@@ -886,7 +1047,7 @@ private:
     // `drawRun`, four pixels at a time: every stroke's factor is worked out at every pixel, those
     // beyond a stroke's edge giving 1 and those it covers whole 1 − alpha, in single precision,
     // which moves a pixel by a level at most where the product lies on a level's edge.
-    void drawRunFour(const Run& r, const Line& l, std::uint32_t* row, int width) const {
+    static void drawRunFour(const Run& r, const Measured& l, std::uint32_t* row, int width) {
         // The glow's three strokes and the shadow's two with their edges and alphas held at hand.
         switch (r.count) {
         case 2: return drawRunFour<2>(r, l, row, width);
@@ -895,9 +1056,10 @@ private:
         }
     }
     template <std::size_t kCount>
-    void drawRunFour(const Run& r, const Line& l, std::uint32_t* row, int width) const {
+    static void drawRunFour(const Run& r, const Measured& l, std::uint32_t* row, int width) {
         const std::size_t count = kCount > 0 ? kCount : r.count;
         const Span within = reach(l, r.extent);
+        const bool first = r.drawnFirst;
         const __m128i colour = four::channels(packed(r.colour));
         const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1), level = _mm_set1_ps(255), half = _mm_set1_ps(0.5f);
         __m128 edge[Run::kMost], weight[Run::kMost];
@@ -905,7 +1067,7 @@ private:
             edge[k] = _mm_set1_ps(static_cast<float>(r.edge[k]));
             weight[k] = _mm_set1_ps(static_cast<float>(r.weight[k]));
         }
-        four::inFours(l.near.data(), row, within.x0, within.x1, width, kFarSingle,
+        four::inFours(l.near, l.origin, row, within.x0, within.x1, width, kFarSingle,
                       [&](__m128 d4, std::uint32_t* px, int) __attribute__((always_inline)) {
                           __m128 clear = one;
 #pragma GCC unroll 8
@@ -914,18 +1076,22 @@ private:
                               clear = _mm_mul_ps(clear, _mm_sub_ps(one, _mm_mul_ps(c, weight[k])));
                           }
                           const __m128 covered = _mm_add_ps(_mm_mul_ps(_mm_sub_ps(one, clear), level), half);
-                          four::blend(px, colour, colour, _mm_cvttps_epi32(covered));
+                          if (first) {
+                              four::blendFirst(px, colour, colour, _mm_cvttps_epi32(covered));
+                          } else {
+                              four::blend(px, colour, colour, _mm_cvttps_epi32(covered));
+                          }
                       });
     }
 
     // One round stroke along a line, four pixels at a time, in single precision.
-    void drawRoundFour(const Stroke& s, const Line& l, std::uint32_t* row, double cy, int width) const {
+    static void drawRoundFour(const Stroke& s, const Measured& l, std::uint32_t* row, double cy, int width) {
         const Span within = reach(l, s.extent);
         const __m128 edge = _mm_set1_ps(static_cast<float>(s.profile.reach + 0.5));
         const __m128 weight = _mm_set1_ps(static_cast<float>(s.profile.weight));
         const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1), level = _mm_set1_ps(255), half = _mm_set1_ps(0.5f);
         const __m128i none = _mm_setzero_si128();
-        four::inFours(l.near.data(), row, within.x0, within.x1, width, kFarSingle,
+        four::inFours(l.near, l.origin, row, within.x0, within.x1, width, kFarSingle,
                       [&](__m128 d, std::uint32_t* px, int x) __attribute__((always_inline)) {
                           const __m128 c = _mm_min_ps(_mm_max_ps(_mm_sub_ps(edge, d), zero), one);
                           const __m128i colours = s.source.atFour(x, cy);
@@ -962,13 +1128,13 @@ private:
     // reach for all but its widest stroke. A stroke covers exactly the pixels nearer the line
     // than its extent, so the span is read off the row's distances from both ends inwards.
     // Each stroke's span holds the next narrower one's, so each starts from the last one read.
-    static Span reach(const Line& l, double extent) {
+    static Span reach(const Measured& l, double extent) {
         if (extent >= l.extent) return {l.left, l.right};
-        Line::Reach& last = l.reached;
+        Measured::Reach& last = l.reached;
         int x0 = last.extent >= extent ? last.x0 : l.left, x1 = last.extent >= extent ? last.x1 : l.right;
 #if defined(__SSE2__)
-        if (!l.near.empty()) {
-            inwardsFour(l.near.data(), static_cast<float>(extent), x0, x1);
+        if (l.near) {
+            inwardsFour(l.near, l.origin, static_cast<float>(extent), x0, x1);
             last = {extent, x0, x1};
             return {x0, x1};
         }
@@ -980,12 +1146,13 @@ private:
     }
 
 #if defined(__SSE2__)
-    // `reach`'s search, four distances at a time. From the left it may look past `x1`, within
-    // the row's room, and from the right below `x0`, which lies within reach once found.
-    static void inwardsFour(const float* distance, float extent, int& x0, int& x1) {
+    // `reach`'s search, four distances at a time, in a row holding pixel `origin`'s first. From
+    // the left it may look past `x1`, within the row's room, and from the right below `x0`,
+    // which lies within reach once found, down to `origin`.
+    static void inwardsFour(const float* distance, int origin, float extent, int& x0, int& x1) {
         const __m128 within = _mm_set1_ps(extent);
         for (; x0 <= x1; x0 += 4) {
-            if (const int hits = _mm_movemask_ps(_mm_cmplt_ps(_mm_loadu_ps(distance + x0), within))) {
+            if (const int hits = _mm_movemask_ps(_mm_cmplt_ps(_mm_loadu_ps(distance + (x0 - origin)), within))) {
                 x0 += std::countr_zero(static_cast<unsigned>(hits));
                 break;
             }
@@ -995,11 +1162,11 @@ private:
             return;
         }
         while (x1 > x0) {
-            if (x1 < 3) {
-                while (x1 > x0 && !(distance[x1] < extent)) --x1;
+            if (x1 - origin < 3) {
+                while (x1 > x0 && !(distance[x1 - origin] < extent)) --x1;
                 return;
             }
-            if (const int hits = _mm_movemask_ps(_mm_cmplt_ps(_mm_loadu_ps(distance + x1 - 3), within))) {
+            if (const int hits = _mm_movemask_ps(_mm_cmplt_ps(_mm_loadu_ps(distance + (x1 - 3 - origin)), within))) {
                 x1 = std::max(x0, x1 - 4 + static_cast<int>(std::bit_width(static_cast<unsigned>(hits))));
                 return;
             }
@@ -1013,9 +1180,9 @@ private:
     // When every stroke is no wider than the one before, those covering a pixel whole come
     // first, so the product starts with their kept prefix and only the strokes whose soft edge
     // the pixel lies on are worked out; between edges the colour is the same for every pixel.
-    static void drawRun(const Run& r, const Line& l, std::uint32_t* row) {
+    static void drawRun(const Run& r, const Measured& l, std::uint32_t* row) {
         const Span within = reach(l, r.extent);
-        const double* distance = l.distance.data();
+        const double* distance = l.distance;
         const std::size_t count = r.count;
         const double outer = r.outerEdge, inner = r.solid[count - 1];
         for (int x = within.x0; x <= within.x1; ++x) {
@@ -1052,9 +1219,6 @@ private:
 
     // Raises the row's coverage to each dash's, then blends it.
     void drawDashes(Stroke& s, std::uint32_t* row, int y, double cy, int width) {
-#if defined(__SSE2__)
-        if (four_) return drawDashesFour(s, row, y, cy, width);
-#endif
         int left = width, right = -1;
         s.pieces.reaching(y, [&](const Piece& p) {
             const auto span = dashSpan(p, cy, s.extent, width);
@@ -1078,47 +1242,257 @@ private:
     }
 
 #if defined(__SSE2__)
-    // `drawDashes`, four pixels at a time in single precision.
-    void drawDashesFour(Stroke& s, std::uint32_t* row, int y, double cy, int width) {
+    // What a dashed stroke's coverage needs, held in registers.
+    struct DashInk {
+        explicit DashInk(const Stroke& s)
+            : edge(_mm_set1_ps(static_cast<float>(s.profile.reach + 0.5))),
+              weight(_mm_set1_ps(static_cast<float>(s.profile.weight))) {}
+        __m128 edge, weight;
+    };
+
+    // A dash piece's coverage along a row's span, four pixels at a time in single precision;
+    // lanes past the span's end take nothing.
+    class DashFour {
+    public:
+        // What every row of a piece shares: the steps from a group's first pixel to its others,
+        // and from one group to the next.
+        struct Steps {
+            explicit Steps(const Piece& p) {
+                const auto ux = static_cast<float>(p.ux), uy = static_cast<float>(p.uy);
+                const __m128 first = _mm_set_ps(3, 2, 1, 0);
+                alongFirst = _mm_mul_ps(first, _mm_set1_ps(ux));
+                acrossFirst = _mm_mul_ps(first, _mm_set1_ps(uy));
+                along = _mm_set1_ps(4 * ux);
+                across = _mm_set1_ps(4 * uy);
+                length = _mm_set1_ps(static_cast<float>(p.length));
+            }
+            __m128 alongFirst, acrossFirst, along, across, length;
+        };
+        DashFour(const Piece& p, const Steps& steps, const Span& span, double cy) : steps_(steps) {
+            const double px = span.x0 + 0.5 - p.a.x, py = cy - p.a.y;
+            along_ = _mm_add_ps(_mm_set1_ps(static_cast<float>(px * p.ux + py * p.uy)), steps.alongFirst);
+            across_ = _mm_add_ps(_mm_set1_ps(static_cast<float>(px * p.uy - py * p.ux)), steps.acrossFirst);
+            remaining_ = _mm_sub_ps(_mm_set1_ps(static_cast<float>(span.x1 - span.x0 + 1)), _mm_set_ps(3, 2, 1, 0));
+        }
+        // The next four pixels'.
+        [[gnu::always_inline]] __m128 next(const DashInk& ink) {
+            const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1), half = _mm_set1_ps(0.5f);
+            const __m128 side =
+                _mm_min_ps(_mm_max_ps(_mm_sub_ps(ink.edge, _mm_andnot_ps(_mm_set1_ps(-0.0f), across_)), zero), one);
+            const __m128 ends =
+                _mm_min_ps(_mm_max_ps(_mm_add_ps(_mm_min_ps(along_, _mm_sub_ps(steps_.length, along_)), half), zero), one);
+            const __m128 c = _mm_and_ps(_mm_mul_ps(_mm_mul_ps(side, ink.weight), ends), _mm_cmpgt_ps(remaining_, zero));
+            along_ = _mm_add_ps(along_, steps_.along);
+            across_ = _mm_add_ps(across_, steps_.across);
+            remaining_ = _mm_sub_ps(remaining_, _mm_set1_ps(4));
+            return c;
+        }
+
+    private:
+        const Steps& steps_;
+        __m128 along_, across_, remaining_;
+    };
+
+    // Coverage 0–1 as the levels a blend takes.
+    [[gnu::always_inline]] static __m128i levels(__m128 coverage) {
+        return _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(coverage, _mm_set1_ps(255)), _mm_set1_ps(0.5f)));
+    }
+
+    // One row of a dashed stroke: the row's coverage raised to that of each piece `each` gives
+    // it, then blended.
+    template <typename EachPiece>
+    void dashRowFour(const Stroke& s, const DashInk& ink, std::uint32_t* row, double cy, int width,
+                     const EachPiece& each) {
         int left = width, right = -1;
         float* coverage = nearCoverage_.data();
-        const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1), half = _mm_set1_ps(0.5f);
-        const __m128 edge = _mm_set1_ps(static_cast<float>(s.profile.reach + 0.5));
-        const __m128 weight = _mm_set1_ps(static_cast<float>(s.profile.weight));
-        const __m128 sign = _mm_set1_ps(-0.0f), first = _mm_set_ps(3, 2, 1, 0);
-        s.pieces.reaching(y, [&](const Piece& p) {
+        each([&](const Piece& p) {
             const auto span = dashSpan(p, cy, s.extent, width);
             if (!span) return;
-            const double px = span->x0 + 0.5 - p.a.x, py = cy - p.a.y;
-            const auto ux = static_cast<float>(p.ux), uy = static_cast<float>(p.uy);
-            __m128 along = _mm_add_ps(_mm_set1_ps(static_cast<float>(px * p.ux + py * p.uy)), _mm_mul_ps(first, _mm_set1_ps(ux)));
-            __m128 across = _mm_add_ps(_mm_set1_ps(static_cast<float>(px * p.uy - py * p.ux)), _mm_mul_ps(first, _mm_set1_ps(uy)));
-            const __m128 alongStep = _mm_set1_ps(4 * ux), acrossStep = _mm_set1_ps(4 * uy);
-            const __m128 length = _mm_set1_ps(static_cast<float>(p.length)), step = _mm_set1_ps(4);
-            // Lanes past the span's end take nothing.
-            __m128 remaining = _mm_sub_ps(_mm_set1_ps(static_cast<float>(span->x1 - span->x0 + 1)), first);
-            for (int x = span->x0; x <= span->x1; x += 4) {
-                const __m128 side = _mm_min_ps(_mm_max_ps(_mm_sub_ps(edge, _mm_andnot_ps(sign, across)), zero), one);
-                const __m128 ends =
-                    _mm_min_ps(_mm_max_ps(_mm_add_ps(_mm_min_ps(along, _mm_sub_ps(length, along)), half), zero), one);
-                const __m128 c = _mm_and_ps(_mm_mul_ps(_mm_mul_ps(side, weight), ends), _mm_cmpgt_ps(remaining, zero));
-                _mm_storeu_ps(coverage + x, _mm_max_ps(c, _mm_loadu_ps(coverage + x)));
-                along = _mm_add_ps(along, alongStep);
-                across = _mm_add_ps(across, acrossStep);
-                remaining = _mm_sub_ps(remaining, step);
-            }
+            const DashFour::Steps steps(p);
+            DashFour dash(p, steps, *span, cy);
+            for (int x = span->x0; x <= span->x1; x += 4)
+                _mm_storeu_ps(coverage + x, _mm_max_ps(dash.next(ink), _mm_loadu_ps(coverage + x)));
             left = std::min(left, span->x0);
             right = std::max(right, span->x1);
         });
         if (left > right) return;
         const __m128i none = _mm_setzero_si128();
         // The coverage row is zero beyond the dashes, so it pads a last group as it is.
-        four::inFours(coverage, row, left, right, width, 0.0f, [&](__m128 c, std::uint32_t* px, int x) __attribute__((always_inline)) {
+        four::inFours(coverage, 0, row, left, right, width, 0.0f, [&](__m128 c, std::uint32_t* px, int x) __attribute__((always_inline)) {
             const __m128i colours = s.source.atFour(x, cy);
-            four::blend(px, _mm_unpacklo_epi8(colours, none), _mm_unpackhi_epi8(colours, none),
-                        _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(c, _mm_set1_ps(255)), half)));
+            four::blend(px, _mm_unpacklo_epi8(colours, none), _mm_unpackhi_epi8(colours, none), levels(c));
         });
         std::memset(coverage + left, 0, sizeof(float) * static_cast<std::size_t>(right - left + 1));
+    }
+
+    // The pixels a dash piece's coverage can reach: rows whose centres lie within its extent up
+    // or down, and columns as far each way, a little generous.
+    struct Box {
+        int y0, y1, x0, x1;
+        bool meets(const Box& o) const { return y0 <= o.y1 && o.y0 <= y1 && x0 <= o.x1 && o.x0 <= x1; }
+    };
+    static Box boxOf(const Piece& p, double extent, int width) {
+        const double slack = 1e-6;
+        const double top = std::min(p.a.y, p.b.y) - extent - 0.5, bottom = std::max(p.a.y, p.b.y) + extent - 0.5;
+        const double left = std::min(p.a.x, p.b.x) - extent - 0.5, right = std::max(p.a.x, p.b.x) + extent - 0.5;
+        // Clamped to [-2, high + 2] first, truncation after a shift gives the floor; one more
+        // bounds the ceiling, as the first row's is taken exactly.
+        const auto floorOf = [](double v, int high) {
+            return static_cast<int>(std::clamp(v, -2.0, high + 2.0) + 3) - 3;
+        };
+        const int first = floorOf(top - slack, p.row1);
+        return {std::max(p.row0, first + (first < top - slack)), std::min(p.row1, floorOf(bottom + slack, p.row1)),
+                floorOf(left - slack, width), floorOf(right + slack, width) + 1};
+    }
+
+    // A dash piece that shares no pixel with another of its stroke, blended straight from its
+    // coverage row by row.
+    static void drawDashAlone(const Stroke& s, const DashInk& ink, const Piece& p, const Box& box, uchar* bits,
+                              qsizetype stride, int width) {
+        const __m128i none = _mm_setzero_si128();
+        const DashFour::Steps steps(p);
+        for (int y = box.y0; y <= box.y1; ++y) {
+            const double cy = y + 0.5;
+            const auto span = dashSpan(p, cy, s.extent, width);
+            if (!span) continue;
+            auto* row = reinterpret_cast<std::uint32_t*>(bits + stride * y);
+            DashFour dash(p, steps, *span, cy);
+            for (int x = span->x0; x <= span->x1; x += 4) {
+                const __m128i level = levels(dash.next(ink));
+                const __m128i colours = s.source.atFour(x, cy);
+                const __m128i colour01 = _mm_unpacklo_epi8(colours, none), colour23 = _mm_unpackhi_epi8(colours, none);
+                if (x + 3 < width) {
+                    four::blend(row + x, colour01, colour23, level);
+                    continue;
+                }
+                // At the row's end, on a copy.
+                std::uint32_t q[4] = {};
+                const int count = width - x;
+                for (int k = 0; k < count; ++k) q[k] = row[x + k];
+                four::blend(q, colour01, colour23, level);
+                for (int k = 0; k < count; ++k) row[x + k] = q[k];
+            }
+        }
+    }
+
+    // A dashed stroke drawn whole, four pixels at a time. Where two of its pieces may share a
+    // pixel (a dash running over a joint, a line coming back on itself) the pixel takes the
+    // greater of their coverages, so such pieces are drawn together, row by row; every other
+    // piece is drawn alone. A pattern too dense to sort out cheaply is drawn row by row.
+    void drawDashedFour(Stroke& s, uchar* bits, qsizetype stride, int width) {
+        const DashInk ink(s);
+        const std::vector<Piece>& pieces = s.pieces.all(); // by first row
+        const std::size_t count = pieces.size();
+        // Groups of pieces that may share pixels, as lists through `next`.
+        struct Group {
+            Box box;
+            int head, tail;
+        };
+        std::vector<int> next(count, -1);
+        std::vector<Group> open, closed;
+        const std::size_t budget = 4 * count + 64;
+        std::size_t looked = 0;
+        for (std::size_t i = 0; i < count && looked <= budget; ++i) {
+            const Piece& p = pieces[i];
+            const Box box = boxOf(p, s.extent, width);
+            const int index = static_cast<int>(i);
+            int joined = -1;
+            for (std::size_t k = 0; k < open.size();) {
+                ++looked;
+                Group& g = open[k];
+                // No piece from here on starts above a group that ends before this one.
+                if (g.box.y1 < p.row0) {
+                    closed.push_back(g);
+                } else if (!g.box.meets(box)) {
+                    ++k;
+                    continue;
+                } else if (joined < 0) {
+                    g.box = {std::min(g.box.y0, box.y0), std::max(g.box.y1, box.y1), std::min(g.box.x0, box.x0),
+                             std::max(g.box.x1, box.x1)};
+                    next[static_cast<std::size_t>(g.tail)] = index;
+                    g.tail = index;
+                    joined = static_cast<int>(k++);
+                    continue;
+                } else {
+                    Group& into = open[static_cast<std::size_t>(joined)];
+                    into.box = {std::min(into.box.y0, g.box.y0), std::max(into.box.y1, g.box.y1),
+                                std::min(into.box.x0, g.box.x0), std::max(into.box.x1, g.box.x1)};
+                    next[static_cast<std::size_t>(into.tail)] = g.head;
+                    into.tail = g.tail;
+                }
+                g = open.back();
+                open.pop_back();
+            }
+            if (joined < 0) open.push_back({box, index, index});
+        }
+        if (looked > budget) {
+            for (int y = s.pieces.firstRow(), last = s.pieces.lastRow(); y <= last; ++y) {
+                if (!s.pieces.at(y)) continue;
+                auto* row = reinterpret_cast<std::uint32_t*>(bits + stride * y);
+                dashRowFour(s, ink, row, y + 0.5, width, [&](const auto& visit) { s.pieces.reaching(y, visit); });
+            }
+            return;
+        }
+        closed.insert(closed.end(), open.begin(), open.end());
+        for (const Group& g : closed) {
+            if (g.head == g.tail) {
+                drawDashAlone(s, ink, pieces[static_cast<std::size_t>(g.head)], g.box, bits, stride, width);
+                continue;
+            }
+            int first = std::numeric_limits<int>::max(), last = -1;
+            for (int m = g.head; m >= 0; m = next[static_cast<std::size_t>(m)]) {
+                first = std::min(first, pieces[static_cast<std::size_t>(m)].row0);
+                last = std::max(last, pieces[static_cast<std::size_t>(m)].row1);
+            }
+            for (int y = first; y <= last; ++y) {
+                auto* row = reinterpret_cast<std::uint32_t*>(bits + stride * y);
+                dashRowFour(s, ink, row, y + 0.5, width, [&](const auto& visit) {
+                    for (int m = g.head; m >= 0; m = next[static_cast<std::size_t>(m)]) {
+                        const Piece& p = pieces[static_cast<std::size_t>(m)];
+                        if (p.row0 <= y && y <= p.row1) visit(p);
+                    }
+                });
+            }
+        }
+    }
+
+    // Keeps the row's distances where the strokes drawn after the dashes reach.
+    void keep(Line& l, int y) {
+        const Span span = reach(l.row, l.keptExtent);
+        if (span.x0 > span.x1) return;
+        Kept& kept = *l.kept;
+        kept.rows.push_back({y, span.x0, span.x1, kept.distances.size()});
+        kept.distances.insert(kept.distances.end(), l.near.data() + span.x0, l.near.data() + span.x1 + 1);
+    }
+
+    // The strokes from `late` on, each over all its rows before the next.
+    void drawLate(std::size_t late, const std::vector<std::size_t>& runs, uchar* bits, qsizetype stride, int width) {
+        for (Line& l : lines_) {
+            // Room for a last group of four past the last kept row.
+            if (l.kept && !l.kept->rows.empty()) l.kept->distances.insert(l.kept->distances.end(), 4, kFarSingle);
+        }
+        const Run* run = runs_.data();
+        for (std::size_t i = 0; i < late; i = runs[i]) run += runs[i] > i + 1;
+        for (std::size_t i = late; i < strokes_.size(); i = runs[i]) {
+            Stroke& s = strokes_[i];
+            if (s.line < 0) {
+                if (!s.pieces.empty()) drawDashedFour(s, bits, stride, width);
+                continue;
+            }
+            const Run* r = runs[i] > i + 1 ? run++ : nullptr;
+            const Line& l = lines_[static_cast<std::size_t>(s.line)];
+            if (!l.kept) continue;
+            for (const KeptRow& k : l.kept->rows) {
+                const Measured m{l.kept->distances.data() + k.at, k.x0, nullptr, l.keptExtent, k.x0, k.x1,
+                                 {l.keptExtent, k.x0, k.x1}};
+                auto* row = reinterpret_cast<std::uint32_t*>(bits + stride * k.y);
+                if (r) {
+                    drawRunFour(*r, m, row, width);
+                } else {
+                    drawRoundFour(s, m, row, k.y + 0.5, width);
+                }
+            }
+        }
     }
 #endif
 

@@ -430,6 +430,7 @@ TEST(CordRasterTest, FourPixelsAtATimeDrawWhatOneAtATimeDraws) {
         {"along the last column", polyline({{89.5, 5}, {89.5, 80}, {86, 120}, {95, 185}})},
         {"level, across the image", polyline({{-5, 50.5}, {40, 50.5}, {100, 52}})},
         {"one long slant, a row's span wide", polyline({{-5, 20}, {96, 44}})},
+        {"level, running far past the image's side", polyline({{-5, 120.5}, {200, 121}, {420, 120}})},
     };
     for (const auto& [name, path] : cords) {
         for (const double scale : {1.0, 2.0}) {
