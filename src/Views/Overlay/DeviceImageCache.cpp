@@ -1,7 +1,5 @@
 #include "Views/Overlay/DeviceImageCache.h"
 
-#include "Views/Overlay/DirectBlit.h"
-
 #include <QPainter>
 #include <QTransform>
 #include <algorithm>
@@ -137,6 +135,7 @@ void DeviceImageCache::draw(QPainter& painter, const QRectF& into, const QImage&
         return kept.width() * kept.height() / (all.width() * all.height());
     }();
     QImage made;
+    std::shared_ptr<const DirectBlit::Ink> spans;
     int left = 0, top = 0;
     bool found = false;
     bool turning = false; // since the image's last draw
@@ -166,6 +165,7 @@ void DeviceImageCache::draw(QPainter& painter, const QRectF& into, const QImage&
         if (best != entries_.end()) {
             entries_.splice(entries_.begin(), entries_, best);
             made = best->made;
+            spans = best->ink;
             left = best->left;
             top = best->top;
             found = true;
@@ -231,9 +231,10 @@ void DeviceImageCache::draw(QPainter& painter, const QRectF& into, const QImage&
             // Qt's slower, differently rounded path.
             p.drawImage(QPointF(0, 0), image);
         }
+        spans = std::make_shared<const DirectBlit::Ink>(DirectBlit::Ink::of(made));
         std::lock_guard guard(lock_);
         ++misses_;
-        entries_.push_front({key, angle, image, made, left, top});
+        entries_.push_front({key, angle, image, made, spans, left, top});
         byKey_[key].push_back(entries_.begin());
         bytes_ += static_cast<std::size_t>(made.sizeInBytes());
         trimLocked(kByteLimit, 1);
@@ -249,31 +250,40 @@ void DeviceImageCache::draw(QPainter& painter, const QRectF& into, const QImage&
     const QRect at(x + left, y + top, made.width() * k, made.height() * k);
     const QRect kept = clip ? clip->toAlignedRect() & at : at;
     if (kept.isEmpty()) return;
-    painter.save();
+    // Only the transform is changed for a draw the overlay's loops write, and it is set back by
+    // hand: a save and restore cost more than the blit of a small image.
     painter.setWorldTransform(base.inverted());
-    // A halved image is blended by its own loop (Qt's scaled draw of it goes a pixel at a time),
-    // and an erase is written past Qt's general span path; both only where Qt's draw is matched.
+    // Blends and erases are written by the overlay's own loops, which touch only the rows' ink (a
+    // halved image's scaled draw by Qt goes a pixel at a time, and its erase through its general
+    // span path); only where Qt's draw is matched.
     const QPainter::CompositionMode mode = painter.compositionMode();
-    const auto target = key.halved || mode == QPainter::CompositionMode_DestinationOut ? DirectBlit::targetOf(painter)
-                                                                                      : std::nullopt;
+    const auto target = mode == QPainter::CompositionMode_SourceOver || mode == QPainter::CompositionMode_DestinationOut
+                            ? DirectBlit::targetOf(painter)
+                            : std::nullopt;
     bool done = false;
-    if (target && key.halved && mode == QPainter::CompositionMode_SourceOver) {
-        DirectBlit::blendDoubled(*target, at.topLeft(), made, painter.opacity());
+    if (target && mode == QPainter::CompositionMode_SourceOver) {
+        if (key.halved)
+            DirectBlit::blendDoubled(*target, at.topLeft(), made, painter.opacity(), spans.get());
+        else
+            DirectBlit::blend(*target, at.topLeft(), made, painter.opacity(), spans.get());
         done = true;
-    } else if (target && !key.halved && mode == QPainter::CompositionMode_DestinationOut) {
-        done = DirectBlit::erase(*target, at.topLeft(), made, painter.opacity());
+    } else if (target && !key.halved) {
+        done = DirectBlit::erase(*target, at.topLeft(), made, painter.opacity(), spans.get());
     }
-    // Pixel for pixel, or each pixel doubled, a filter has nothing to do; without its hint Qt
-    // blends a whole image at once rather than span by span, to the same pixels.
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    if (!done && key.halved) {
-        painter.drawImage(QRectF(at), made);
-    } else if (!done && kept == at) {
-        painter.drawImage(at.topLeft(), made);
-    } else if (!done) {
-        painter.drawImage(kept.topLeft(), made, kept.translated(-at.topLeft()));
+    if (!done) {
+        painter.save();
+        // Pixel for pixel, or each pixel doubled, a filter has nothing to do; without its hint Qt
+        // blends a whole image at once rather than span by span, to the same pixels.
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+        if (key.halved)
+            painter.drawImage(QRectF(at), made);
+        else if (kept == at)
+            painter.drawImage(at.topLeft(), made);
+        else
+            painter.drawImage(kept.topLeft(), made, kept.translated(-at.topLeft()));
+        painter.restore();
     }
-    painter.restore();
+    painter.setWorldTransform(world);
 }
 
 QRect DeviceImageCache::inkBounds(const QImage& image) {

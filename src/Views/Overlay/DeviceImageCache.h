@@ -1,11 +1,14 @@
 #pragma once
 
+#include "Views/Overlay/DirectBlit.h"
+
 #include <QImage>
 #include <QRect>
 #include <QRectF>
 #include <cstddef>
 #include <cstdint>
 #include <list>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <unordered_map>
@@ -95,6 +98,7 @@ private:
         int angle = 0; // in steps
         QImage source; // keeps the key's image alive
         QImage made;   // in device pixels
+        std::shared_ptr<const DirectBlit::Ink> ink; // where the made image's rows hold anything
         int left = 0;  // device pixels from the centre's pixel to the made image's top left
         int top = 0;
     };

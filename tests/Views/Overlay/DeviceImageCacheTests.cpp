@@ -444,4 +444,44 @@ TEST(DeviceImageCacheTest, ShearedAndMirroredDrawsAreDrawnDirectly) {
     }
 }
 
+// Whether the overlay's own loop writes the draw or Qt does, the painter's transform, opacity,
+// mode and hints are the caller's afterwards: what it draws next lands where it asks.
+TEST(DeviceImageCacheTest, ADrawLeavesThePainterAsItFoundIt) {
+    const QImage image = picture();
+    struct Draw {
+        const char* what;
+        QPainter::CompositionMode mode;
+        bool ontoImage;
+    };
+    const Draw draws[] = {
+        {"a blend the loop writes", QPainter::CompositionMode_SourceOver, true},
+        {"an erase the loop writes", QPainter::CompositionMode_DestinationOut, true},
+        {"a mode left to Qt", QPainter::CompositionMode_Plus, true},
+        {"onto a pixmap", QPainter::CompositionMode_SourceOver, false},
+    };
+    for (const Draw& d : draws) {
+        QImage canvas = blankCanvas(120, 100, 2);
+        QPixmap pixmap(240, 200);
+        pixmap.setDevicePixelRatio(2);
+        pixmap.fill(Qt::transparent);
+        QPainter p;
+        if (d.ontoImage)
+            p.begin(&canvas);
+        else
+            p.begin(&pixmap);
+        p.setRenderHints(QPainter::SmoothPixmapTransform);
+        p.setCompositionMode(d.mode);
+        p.setOpacity(0.8);
+        p.translate(50, 40);
+        p.rotate(12);
+        const QTransform before = p.worldTransform();
+        const QPainter::RenderHints hints = p.renderHints();
+        DeviceImageCache::shared().draw(p, QRectF(-30, -22.5, 60, 45), image);
+        EXPECT_EQ(p.worldTransform(), before) << d.what;
+        EXPECT_EQ(p.opacity(), 0.8) << d.what;
+        EXPECT_EQ(p.compositionMode(), d.mode) << d.what;
+        EXPECT_EQ(p.renderHints(), hints) << d.what;
+    }
+}
+
 } // namespace
