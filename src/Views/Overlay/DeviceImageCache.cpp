@@ -154,12 +154,11 @@ void DeviceImageCache::draw(QPainter& painter, const QRectF& into, const QImage&
         auto best = entries_.end();
         double nearest = tolerance;
         if (const auto same = byKey_.find(key); same != byKey_.end()) {
-            for (const auto it : same->second) {
-                if (it->source.cacheKey() != key.source) continue;
-                const double off = turnBetween(it->angle * kAngleStep, degrees);
+            for (const Turn& turn : same->second) {
+                const double off = turnBetween(turn.angle * kAngleStep, degrees);
                 if (off <= nearest) {
                     nearest = off;
-                    best = it;
+                    best = turn.entry;
                 }
             }
         }
@@ -234,7 +233,7 @@ void DeviceImageCache::draw(QPainter& painter, const QRectF& into, const QImage&
         std::lock_guard guard(lock_);
         ++misses_;
         entries_.push_front({key, angle, image, made, left, top});
-        byKey_[key].push_back(entries_.begin());
+        byKey_[key].push_back({angle, entries_.begin()});
         bytes_ += static_cast<std::size_t>(made.sizeInBytes());
         trimLocked(kByteLimit, 1);
     }
@@ -306,7 +305,7 @@ void DeviceImageCache::trimLocked(std::size_t limit, std::size_t keep) {
         const auto last = std::prev(entries_.end());
         bytes_ -= static_cast<std::size_t>(last->made.sizeInBytes());
         const auto same = byKey_.find(last->key);
-        std::erase(same->second, last);
+        std::erase_if(same->second, [&](const Turn& turn) { return turn.entry == last; });
         if (same->second.empty()) byKey_.erase(same);
         entries_.pop_back();
     }
