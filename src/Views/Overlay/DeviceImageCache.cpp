@@ -6,6 +6,7 @@
 #include <QTransform>
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <iterator>
 #include <numbers>
@@ -52,6 +53,33 @@ QRect inkOf(const QImage& image) {
         y1 = y;
     }
     return x1 < 0 ? QRect() : QRect(QPoint(x0, y0), QPoint(x1, y1));
+}
+
+// `image` drawn through `transform` onto a clear image of `size`, in pixels of its own. A painter
+// leaves its engine (some 2.5 KB) with the image it painted for as long as that image lives:
+// painted through a second image over the same pixels, which goes first, the kept one holds only
+// its pixels, where a swing's thousand kept turns would hold a thousand engines.
+QImage turned(const QImage& image, QSize size, const QTransform& transform, bool smooth, bool antialiased) {
+    const qsizetype rowBytes = qsizetype{4} * size.width();
+    const std::size_t bytes = static_cast<std::size_t>(rowBytes) * static_cast<std::size_t>(size.height());
+    void* pixels = bytes > 0 ? std::malloc(bytes) : nullptr;
+    if (!pixels) return {};
+    {
+        QImage canvas(static_cast<uchar*>(pixels), size.width(), size.height(), rowBytes,
+                      QImage::Format_ARGB32_Premultiplied);
+        canvas.fill(Qt::transparent);
+        QPainter p(&canvas);
+        p.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
+        p.setRenderHint(QPainter::Antialiasing, antialiased);
+        p.setTransform(transform);
+        // Onto clear pixels a copy gives what blending over them gives, without the blend.
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        // The whole image, cut to the made image's bounds: a part drawn on its own would take
+        // Qt's slower, differently rounded path.
+        p.drawImage(QPointF(0, 0), image);
+    }
+    return QImage(static_cast<uchar*>(pixels), size.width(), size.height(), rowBytes,
+                  QImage::Format_ARGB32_Premultiplied, [](void* owned) { std::free(owned); }, pixels);
 }
 
 std::int64_t millionths(double v) {
@@ -216,20 +244,10 @@ void DeviceImageCache::draw(QPainter& painter, const QRectF& into, const QImage&
         if (width > kLargestSide || height > kLargestSide) return direct();
         // A halved image has a pixel for each two by two device pixels, sampled at their centre.
         const int k = key.halved ? 2 : 1;
-        made = QImage((width + k - 1) / k, (height + k - 1) / k, QImage::Format_ARGB32_Premultiplied);
+        made = turned(image, QSize((width + k - 1) / k, (height + k - 1) / k),
+                      local * QTransform::fromTranslate(-left, -top) * QTransform::fromScale(1.0 / k, 1.0 / k),
+                      key.smooth || key.halved, antialiased);
         if (made.isNull()) return direct();
-        made.fill(Qt::transparent);
-        {
-            QPainter p(&made);
-            p.setRenderHint(QPainter::SmoothPixmapTransform, key.smooth || key.halved);
-            p.setRenderHint(QPainter::Antialiasing, antialiased);
-            p.setTransform(local * QTransform::fromTranslate(-left, -top) * QTransform::fromScale(1.0 / k, 1.0 / k));
-            // Onto clear pixels a copy gives what blending over them gives, without the blend.
-            p.setCompositionMode(QPainter::CompositionMode_Source);
-            // The whole image, cut to the made image's bounds: a part drawn on its own would take
-            // Qt's slower, differently rounded path.
-            p.drawImage(QPointF(0, 0), image);
-        }
         std::lock_guard guard(lock_);
         ++misses_;
         entries_.push_front({key, angle, image, made, left, top});
