@@ -4,6 +4,7 @@
 #include <QTransform>
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <iterator>
 #include <numbers>
@@ -50,6 +51,33 @@ QRect inkOf(const QImage& image) {
         y1 = y;
     }
     return x1 < 0 ? QRect() : QRect(QPoint(x0, y0), QPoint(x1, y1));
+}
+
+// `image` drawn through `transform` onto a clear image of `size`, in pixels of its own. A painter
+// leaves its engine (some 2.5 KB) with the image it painted for as long as that image lives:
+// painted through a second image over the same pixels, which goes first, the kept one holds only
+// its pixels, where a swing's thousand kept turns would hold a thousand engines.
+QImage turned(const QImage& image, QSize size, const QTransform& transform, bool smooth, bool antialiased) {
+    const qsizetype rowBytes = qsizetype{4} * size.width();
+    const std::size_t bytes = static_cast<std::size_t>(rowBytes) * static_cast<std::size_t>(size.height());
+    void* pixels = bytes > 0 ? std::malloc(bytes) : nullptr;
+    if (!pixels) return {};
+    {
+        QImage canvas(static_cast<uchar*>(pixels), size.width(), size.height(), rowBytes,
+                      QImage::Format_ARGB32_Premultiplied);
+        canvas.fill(Qt::transparent);
+        QPainter p(&canvas);
+        p.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
+        p.setRenderHint(QPainter::Antialiasing, antialiased);
+        p.setTransform(transform);
+        // Onto clear pixels a copy gives what blending over them gives, without the blend.
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        // The whole image, cut to the made image's bounds: a part drawn on its own would take
+        // Qt's slower, differently rounded path.
+        p.drawImage(QPointF(0, 0), image);
+    }
+    return QImage(static_cast<uchar*>(pixels), size.width(), size.height(), rowBytes,
+                  QImage::Format_ARGB32_Premultiplied, [](void* owned) { std::free(owned); }, pixels);
 }
 
 std::int64_t millionths(double v) {
@@ -153,12 +181,11 @@ void DeviceImageCache::draw(QPainter& painter, const QRectF& into, const QImage&
         auto best = entries_.end();
         double nearest = tolerance;
         if (const auto same = byKey_.find(key); same != byKey_.end()) {
-            for (const auto it : same->second) {
-                if (it->source.cacheKey() != key.source) continue;
-                const double off = turnBetween(it->angle * kAngleStep, degrees);
+            for (const Turn& turn : same->second) {
+                const double off = turnBetween(turn.angle * kAngleStep, degrees);
                 if (off <= nearest) {
                     nearest = off;
-                    best = it;
+                    best = turn.entry;
                 }
             }
         }
@@ -217,25 +244,15 @@ void DeviceImageCache::draw(QPainter& painter, const QRectF& into, const QImage&
         if (width > kLargestSide || height > kLargestSide) return direct();
         // A halved image has a pixel for each two by two device pixels, sampled at their centre.
         const int k = key.halved ? 2 : 1;
-        made = QImage((width + k - 1) / k, (height + k - 1) / k, QImage::Format_ARGB32_Premultiplied);
+        made = turned(image, QSize((width + k - 1) / k, (height + k - 1) / k),
+                      local * QTransform::fromTranslate(-left, -top) * QTransform::fromScale(1.0 / k, 1.0 / k),
+                      key.smooth || key.halved, antialiased);
         if (made.isNull()) return direct();
-        made.fill(Qt::transparent);
-        {
-            QPainter p(&made);
-            p.setRenderHint(QPainter::SmoothPixmapTransform, key.smooth || key.halved);
-            p.setRenderHint(QPainter::Antialiasing, antialiased);
-            p.setTransform(local * QTransform::fromTranslate(-left, -top) * QTransform::fromScale(1.0 / k, 1.0 / k));
-            // Onto clear pixels a copy gives what blending over them gives, without the blend.
-            p.setCompositionMode(QPainter::CompositionMode_Source);
-            // The whole image, cut to the made image's bounds: a part drawn on its own would take
-            // Qt's slower, differently rounded path.
-            p.drawImage(QPointF(0, 0), image);
-        }
         spans = std::make_shared<const DirectBlit::Ink>(DirectBlit::Ink::of(made));
         std::lock_guard guard(lock_);
         ++misses_;
         entries_.push_front({key, angle, image, made, spans, left, top});
-        byKey_[key].push_back(entries_.begin());
+        byKey_[key].push_back({angle, entries_.begin()});
         bytes_ += static_cast<std::size_t>(made.sizeInBytes());
         trimLocked(kByteLimit, 1);
     }
@@ -316,7 +333,7 @@ void DeviceImageCache::trimLocked(std::size_t limit, std::size_t keep) {
         const auto last = std::prev(entries_.end());
         bytes_ -= static_cast<std::size_t>(last->made.sizeInBytes());
         const auto same = byKey_.find(last->key);
-        std::erase(same->second, last);
+        std::erase_if(same->second, [&](const Turn& turn) { return turn.entry == last; });
         if (same->second.empty()) byKey_.erase(same);
         entries_.pop_back();
     }
