@@ -24,8 +24,10 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
-#include <functional>
 #include <ctime>
+#include <functional>
+#include <numeric>
+#include <sys/resource.h>
 #include <thread>
 #include <vector>
 
@@ -69,6 +71,14 @@ inline double threadCpuMicros() {
     benchmark::ClobberMemory();
 }
 
+// Page faults the calling thread has taken so far: each one that fills a fresh page of a frame's
+// new memory costs about as much as blending a few thousand pixels.
+inline long threadPageFaults() {
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_minflt + usage.ru_majflt;
+}
+
 inline double percentile(std::vector<double> values, int percent) {
     if (values.empty()) return 0;
     std::sort(values.begin(), values.end());
@@ -88,7 +98,7 @@ public:
     }
 
     // Paints one frame, inside `measuredFrame` when `timed`; returns the painting thread's CPU
-    // time in microseconds.
+    // time in microseconds. `faults()` is then the page faults it took.
     double render(const RopeScene& scene, bool timed) {
         double cpu = 0;
         // As the overlay's main thread does before it hands the frame over: the cord routed once,
@@ -99,6 +109,7 @@ public:
                                    ? QRegion(QRectF(QPointF(0, 0), panel_).toAlignedRect())
                                    : damage_.advance(RopeDamage::area(frame.canvas, panel_, target_.devicePixelRatio()), panel_);
         const std::function<void()> paint = [&] {
+            const long faults = threadPageFaults();
             const double start = threadCpuMicros();
             QPainter painter(&target_);
             painter.setCompositionMode(QPainter::CompositionMode_Source);
@@ -110,12 +121,14 @@ public:
             part_(frame, painter, panel_);
             painter.end();
             cpu = threadCpuMicros() - start;
+            faults_ = threadPageFaults() - faults;
         };
         SerialPainting::run([&] { timed ? measuredFrame(paint) : paint(); });
         return cpu;
     }
 
     const QImage& image() const { return target_; }
+    long faults() const { return faults_; }
 
 private:
     QSizeF panel_;
@@ -123,6 +136,7 @@ private:
     FramePart part_;
     QImage target_;
     RopeDamage damage_;
+    long faults_ = 0;
 };
 
 // Paints `frames` in turn, over and over, on a panel-sized canvas at the benchmark's scale
@@ -137,7 +151,7 @@ inline void paintFrames(benchmark::State& state, const std::vector<RopeScene>& f
     FramePainter painter(static_cast<double>(state.range(0)), repaint, part, panel);
     const auto render = [&](const RopeScene& scene, bool timed) { return painter.render(scene, timed); };
     for (const RopeScene& scene : frames) render(scene, false);
-    std::vector<double> wall, paint;
+    std::vector<double> wall, paint, faults;
     std::size_t next = 0;
     const DeviceImageCache& images = DeviceImageCache::shared();
     const std::uint64_t hits = images.hits(), misses = images.misses();
@@ -156,12 +170,17 @@ inline void paintFrames(benchmark::State& state, const std::vector<RopeScene>& f
         const double cpu = render(frames[next], true);
         wall.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
         paint.push_back(cpu);
+        faults.push_back(static_cast<double>(painter.faults()));
         next = (next + 1) % frames.size();
     }
     state.counters["wall_median_us"] = percentile(wall, 50);
     state.counters["wall_p99_us"] = percentile(wall, 99);
     state.counters["cpu_median_us"] = percentile(paint, 50);
     state.counters["cpu_p99_us"] = percentile(paint, 99);
+    // The painting thread's page faults a frame: the mean, and the 99th percentile's frame.
+    state.counters["faults_mean"] =
+        faults.empty() ? 0 : std::accumulate(faults.begin(), faults.end(), 0.0) / static_cast<double>(faults.size());
+    state.counters["faults_p99"] = percentile(faults, 99);
     // How often a turned or scaled image was blitted from the cache, and what the cache holds.
     const double served = static_cast<double>(images.hits() - hits), made = static_cast<double>(images.misses() - misses);
     state.counters["image_hits_pct"] = served + made > 0 ? 100 * served / (served + made) : 100;

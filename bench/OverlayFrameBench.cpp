@@ -9,11 +9,14 @@
 // 60 frames a second through the first 20 s of the start swing, on the panel it places on that
 // screen, repainting the region the overlay damages, from an empty turned-image cache as after
 // a start. programPaced paints the same frames a sixtieth of a second apart, as the program does;
-// programMain is the main thread's own part of those frames.
+// programPacedGivenBack starts each pass with the images' memory given back, as a swing after a
+// rest does; programPart paints one part of them at a time; programMain is the main thread's own part of
+// those frames.
 // Before any Qt header: the layout's `slots` member would meet Qt's keyword macro.
 #include "Physics/RopeSimulation.h"
 #include "Models/Charms/PictureParts.h"
 #include "Platform/ExecutableResourceFolder.h"
+#include "Platform/FreedMemory.h"
 #include "Platform/MemoryUserDefaults.h"
 #include "Services/OverlayPlacement.h"
 #include "Services/SettingsStore.h"
@@ -200,6 +203,57 @@ void programPaced(benchmark::State& state) {
                 std::chrono::microseconds(1'000'000 / 60));
 }
 
+// As programPaced, each pass starting as the program's swing after a rest starts: the memory the
+// images held given back, so the images made afresh land in pages the painting thread must
+// fault in, as in the program.
+void programPacedGivenBack(benchmark::State& state) {
+    const ProgramFrames& frames = programSwing();
+    paintFrames(
+        state, frames.frames, Repaint::damaged, wholeFrame, frames.panel,
+        [] {
+            DeviceImageCache::shared().clear();
+            FreedMemory::giveBack();
+        },
+        std::chrono::microseconds(1'000'000 / 60));
+}
+
+// One part of each program frame on its own, over the same clear of the frame's region, paced
+// or back to back: what each part costs, and how much more it costs after a wait. Part 0 only
+// clears; 1 is the cord with the erase behind the charms, 2 the glows, 3 the charms with their
+// beads and connectors, 4 the whole frame.
+void cordPart(const RopeScene& scene, QPainter& painter, QSizeF canvas) {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    scene.canvas.drawRope(painter, canvas.height());
+    painter.restore();
+}
+
+void glowPart(const RopeScene& scene, QPainter& painter, QSizeF canvas) {
+    scene.canvas.drawGlow(painter, canvas.height());
+}
+
+void charmsPart(const RopeScene& scene, QPainter& painter, QSizeF canvas) {
+    scene.canvas.drawBeads(painter);
+    scene.canvas.drawCharms(painter, canvas.height());
+    scene.canvas.drawHookConnectors(painter, canvas.height());
+}
+
+void programPart(benchmark::State& state) {
+    static constexpr FramePart parts[] = {[](const RopeScene&, QPainter&, QSizeF) {}, cordPart, glowPart, charmsPart,
+                                          wholeFrame};
+    const ProgramFrames& frames = programSwing();
+    const auto interval = state.range(2) ? std::chrono::microseconds(1'000'000 / 60) : std::chrono::microseconds(0);
+    paintFrames(state, frames.frames, Repaint::damaged, parts[state.range(1)], frames.panel,
+                [] { DeviceImageCache::shared().clear(); }, interval);
+}
+
+void programParts(benchmark::internal::Benchmark* b) {
+    b->ArgNames({"scale", "part", "paced"});
+    for (const int paced : {0, 1})
+        for (int part = 0; part <= 4; ++part) b->Args({2, part, paced});
+    b->Iterations(kProgramSeconds * 60)->UseRealTime()->Unit(benchmark::kMicrosecond);
+}
+
 void still(benchmark::State& state) {
     static const std::vector<RopeScene> frames = stillFrames();
     paintFrames(state, frames, static_cast<Repaint>(state.range(1)));
@@ -227,6 +281,8 @@ BENCHMARK(still)->Apply(scalesAndRepaints);
 BENCHMARK(swinging)->Apply(scalesAndRepaints);
 BENCHMARK(program)->Apply(programScales);
 BENCHMARK(programPaced)->Apply(programScales);
+BENCHMARK(programPacedGivenBack)->Apply(programScales);
+BENCHMARK(programPart)->Apply(programParts);
 BENCHMARK(programMain)->Iterations(kProgramSeconds * 60)->Unit(benchmark::kMicrosecond);
 BENCHMARK(clearOnly)->ArgNames({"scale"})->Arg(1)->Arg(2)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
@@ -237,8 +293,10 @@ BENCHMARK(clearOnly)->ArgNames({"scale"})->Arg(1)->Arg(2)->UseRealTime()->Unit(b
 // --count-frames paints each frame once inside `measuredFrame`, so that an instruction count
 //   covers exactly these frames, the same in every build; --count-still does the same with the
 //   still scene painted 240 times, and --count-program[=RATE] with the program scene (at RATE
-//   frames a second, 60 unless given) from an empty turned-image cache.
-int paintCycle(int argc, char** argv, const QString& folder, const QString& scene) {
+//   frames a second, 60 unless given) from an empty turned-image cache. With --cold as well, a
+//   buffer larger than the processor's caches is written between frames, so that a cache
+//   simulation counts the lines each frame brings in afresh, as a frame after a wait does.
+int paintCycle(int argc, char** argv, const QString& folder, const QString& scene, bool cold) {
     QGuiApplication app(argc, argv);
     ProgramFrames cycle;
     if (scene == QStringLiteral("still")) {
@@ -256,13 +314,21 @@ int paintCycle(int argc, char** argv, const QString& folder, const QString& scen
     FramePainter painter(2, Repaint::damaged, wholeFrame, cycle.panel);
     for (const RopeScene& scene : frames) painter.render(scene, false);
     DeviceImageCache& images = DeviceImageCache::shared();
-    if (scene.startsWith(QStringLiteral("program"))) images.clear();
+    if (scene.startsWith(QStringLiteral("program"))) {
+        images.clear();
+        FreedMemory::giveBack(); // as after a rest, so the page faults counted are the program's
+    }
     int index = 0;
     std::vector<std::uint64_t> misses;
+    std::vector<char> flush(cold ? std::size_t{64} << 20 : 0);
+    long faults = 0, faultsMaking = 0;
     for (const RopeScene& scene : frames) {
+        for (std::size_t i = 0; i < flush.size(); i += 64) flush[i] = static_cast<char>(flush[i] + 1);
         const std::uint64_t before = images.misses();
         painter.render(scene, folder.isEmpty());
         misses.push_back(images.misses() - before);
+        faults += painter.faults();
+        if (misses.back() > 0) faultsMaking += painter.faults();
         if (folder.isEmpty()) continue;
         const QString file = QStringLiteral("%1/frame-%2.png").arg(folder).arg(index++, 3, 10, QLatin1Char('0'));
         if (!painter.image().save(file)) return 1;
@@ -274,6 +340,8 @@ int paintCycle(int argc, char** argv, const QString& folder, const QString& scen
                  static_cast<unsigned long long>(misses[misses.size() / 2]),
                  static_cast<unsigned long long>(misses[misses.size() * 99 / 100]),
                  static_cast<unsigned long long>(misses.back()), static_cast<double>(images.bytes()) / (1 << 20));
+    std::fprintf(stderr, "painting thread's page faults: %.2f a frame, %ld of %ld in frames that made an image\n",
+                 static_cast<double>(faults) / static_cast<double>(frames.size()), faultsMaking, faults);
     return 0;
 }
 
@@ -281,12 +349,14 @@ int main(int argc, char** argv) {
     tovrel::ResourceFolder::setShared(std::make_shared<tovrel::ExecutableResourceFolder>());
     const QString write = QStringLiteral("--write-frames="), count = QStringLiteral("--count-");
     const QString writeProgram = QStringLiteral("--write-program=");
+    bool cold = false;
+    for (int i = 1; i < argc; ++i) cold = cold || QString::fromLocal8Bit(argv[i]) == QStringLiteral("--cold");
     for (int i = 1; i < argc; ++i) {
         const QString arg = QString::fromLocal8Bit(argv[i]);
         if (arg.startsWith(writeProgram)) {
             if (qEnvironmentVariableIsEmpty("TOVREL_RESOURCES"))
                 qputenv("TOVREL_RESOURCES", TOVREL_BUILD_RESOURCES_DIR);
-            return paintCycle(argc, argv, arg.mid(writeProgram.size()), QStringLiteral("program"));
+            return paintCycle(argc, argv, arg.mid(writeProgram.size()), QStringLiteral("program"), false);
         }
         if (arg.startsWith(write) || arg.startsWith(count)) {
             if (qEnvironmentVariableIsEmpty("TOVREL_RESOURCES"))
@@ -295,7 +365,7 @@ int main(int argc, char** argv) {
             if (!scene.isEmpty() && scene != QStringLiteral("frames") && scene != QStringLiteral("still") &&
                 !scene.startsWith(QStringLiteral("program")))
                 return 2;
-            return paintCycle(argc, argv, arg.startsWith(write) ? arg.mid(write.size()) : QString(), scene);
+            return paintCycle(argc, argv, arg.startsWith(write) ? arg.mid(write.size()) : QString(), scene, cold);
         }
     }
     return runFrameBenchmarks(argc, argv);

@@ -1,11 +1,10 @@
 #include "Views/Overlay/DeviceImageCache.h"
 
-#include "Views/Overlay/DirectBlit.h"
-
 #include <QPainter>
 #include <QTransform>
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <iterator>
 #include <numbers>
@@ -52,6 +51,33 @@ QRect inkOf(const QImage& image) {
         y1 = y;
     }
     return x1 < 0 ? QRect() : QRect(QPoint(x0, y0), QPoint(x1, y1));
+}
+
+// `image` drawn through `transform` onto a clear image of `size`, in pixels of its own. A painter
+// leaves its engine (some 2.5 KB) with the image it painted for as long as that image lives:
+// painted through a second image over the same pixels, which goes first, the kept one holds only
+// its pixels, where a swing's thousand kept turns would hold a thousand engines.
+QImage turned(const QImage& image, QSize size, const QTransform& transform, bool smooth, bool antialiased) {
+    const qsizetype rowBytes = qsizetype{4} * size.width();
+    const std::size_t bytes = static_cast<std::size_t>(rowBytes) * static_cast<std::size_t>(size.height());
+    void* pixels = bytes > 0 ? std::malloc(bytes) : nullptr;
+    if (!pixels) return {};
+    {
+        QImage canvas(static_cast<uchar*>(pixels), size.width(), size.height(), rowBytes,
+                      QImage::Format_ARGB32_Premultiplied);
+        canvas.fill(Qt::transparent);
+        QPainter p(&canvas);
+        p.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
+        p.setRenderHint(QPainter::Antialiasing, antialiased);
+        p.setTransform(transform);
+        // Onto clear pixels a copy gives what blending over them gives, without the blend.
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        // The whole image, cut to the made image's bounds: a part drawn on its own would take
+        // Qt's slower, differently rounded path.
+        p.drawImage(QPointF(0, 0), image);
+    }
+    return QImage(static_cast<uchar*>(pixels), size.width(), size.height(), rowBytes,
+                  QImage::Format_ARGB32_Premultiplied, [](void* owned) { std::free(owned); }, pixels);
 }
 
 std::int64_t millionths(double v) {
@@ -137,6 +163,7 @@ void DeviceImageCache::draw(QPainter& painter, const QRectF& into, const QImage&
         return kept.width() * kept.height() / (all.width() * all.height());
     }();
     QImage made;
+    std::shared_ptr<const DirectBlit::Ink> spans;
     int left = 0, top = 0;
     bool found = false;
     bool turning = false; // since the image's last draw
@@ -154,18 +181,18 @@ void DeviceImageCache::draw(QPainter& painter, const QRectF& into, const QImage&
         auto best = entries_.end();
         double nearest = tolerance;
         if (const auto same = byKey_.find(key); same != byKey_.end()) {
-            for (const auto it : same->second) {
-                if (it->source.cacheKey() != key.source) continue;
-                const double off = turnBetween(it->angle * kAngleStep, degrees);
+            for (const Turn& turn : same->second) {
+                const double off = turnBetween(turn.angle * kAngleStep, degrees);
                 if (off <= nearest) {
                     nearest = off;
-                    best = it;
+                    best = turn.entry;
                 }
             }
         }
         if (best != entries_.end()) {
             entries_.splice(entries_.begin(), entries_, best);
             made = best->made;
+            spans = best->ink;
             left = best->left;
             top = best->top;
             found = true;
@@ -217,24 +244,15 @@ void DeviceImageCache::draw(QPainter& painter, const QRectF& into, const QImage&
         if (width > kLargestSide || height > kLargestSide) return direct();
         // A halved image has a pixel for each two by two device pixels, sampled at their centre.
         const int k = key.halved ? 2 : 1;
-        made = QImage((width + k - 1) / k, (height + k - 1) / k, QImage::Format_ARGB32_Premultiplied);
+        made = turned(image, QSize((width + k - 1) / k, (height + k - 1) / k),
+                      local * QTransform::fromTranslate(-left, -top) * QTransform::fromScale(1.0 / k, 1.0 / k),
+                      key.smooth || key.halved, antialiased);
         if (made.isNull()) return direct();
-        made.fill(Qt::transparent);
-        {
-            QPainter p(&made);
-            p.setRenderHint(QPainter::SmoothPixmapTransform, key.smooth || key.halved);
-            p.setRenderHint(QPainter::Antialiasing, antialiased);
-            p.setTransform(local * QTransform::fromTranslate(-left, -top) * QTransform::fromScale(1.0 / k, 1.0 / k));
-            // Onto clear pixels a copy gives what blending over them gives, without the blend.
-            p.setCompositionMode(QPainter::CompositionMode_Source);
-            // The whole image, cut to the made image's bounds: a part drawn on its own would take
-            // Qt's slower, differently rounded path.
-            p.drawImage(QPointF(0, 0), image);
-        }
+        spans = std::make_shared<const DirectBlit::Ink>(DirectBlit::Ink::of(made));
         std::lock_guard guard(lock_);
         ++misses_;
-        entries_.push_front({key, angle, image, made, left, top});
-        byKey_[key].push_back(entries_.begin());
+        entries_.push_front({key, angle, image, made, spans, left, top});
+        byKey_[key].push_back({angle, entries_.begin()});
         bytes_ += static_cast<std::size_t>(made.sizeInBytes());
         trimLocked(kByteLimit, 1);
     }
@@ -249,31 +267,40 @@ void DeviceImageCache::draw(QPainter& painter, const QRectF& into, const QImage&
     const QRect at(x + left, y + top, made.width() * k, made.height() * k);
     const QRect kept = clip ? clip->toAlignedRect() & at : at;
     if (kept.isEmpty()) return;
-    painter.save();
+    // Only the transform is changed for a draw the overlay's loops write, and it is set back by
+    // hand: a save and restore cost more than the blit of a small image.
     painter.setWorldTransform(base.inverted());
-    // A halved image is blended by its own loop (Qt's scaled draw of it goes a pixel at a time),
-    // and an erase is written past Qt's general span path; both only where Qt's draw is matched.
+    // Blends and erases are written by the overlay's own loops, which touch only the rows' ink (a
+    // halved image's scaled draw by Qt goes a pixel at a time, and its erase through its general
+    // span path); only where Qt's draw is matched.
     const QPainter::CompositionMode mode = painter.compositionMode();
-    const auto target = key.halved || mode == QPainter::CompositionMode_DestinationOut ? DirectBlit::targetOf(painter)
-                                                                                      : std::nullopt;
+    const auto target = mode == QPainter::CompositionMode_SourceOver || mode == QPainter::CompositionMode_DestinationOut
+                            ? DirectBlit::targetOf(painter)
+                            : std::nullopt;
     bool done = false;
-    if (target && key.halved && mode == QPainter::CompositionMode_SourceOver) {
-        DirectBlit::blendDoubled(*target, at.topLeft(), made, painter.opacity());
+    if (target && mode == QPainter::CompositionMode_SourceOver) {
+        if (key.halved)
+            DirectBlit::blendDoubled(*target, at.topLeft(), made, painter.opacity(), spans.get());
+        else
+            DirectBlit::blend(*target, at.topLeft(), made, painter.opacity(), spans.get());
         done = true;
-    } else if (target && !key.halved && mode == QPainter::CompositionMode_DestinationOut) {
-        done = DirectBlit::erase(*target, at.topLeft(), made, painter.opacity());
+    } else if (target && !key.halved) {
+        done = DirectBlit::erase(*target, at.topLeft(), made, painter.opacity(), spans.get());
     }
-    // Pixel for pixel, or each pixel doubled, a filter has nothing to do; without its hint Qt
-    // blends a whole image at once rather than span by span, to the same pixels.
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    if (!done && key.halved) {
-        painter.drawImage(QRectF(at), made);
-    } else if (!done && kept == at) {
-        painter.drawImage(at.topLeft(), made);
-    } else if (!done) {
-        painter.drawImage(kept.topLeft(), made, kept.translated(-at.topLeft()));
+    if (!done) {
+        painter.save();
+        // Pixel for pixel, or each pixel doubled, a filter has nothing to do; without its hint Qt
+        // blends a whole image at once rather than span by span, to the same pixels.
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+        if (key.halved)
+            painter.drawImage(QRectF(at), made);
+        else if (kept == at)
+            painter.drawImage(at.topLeft(), made);
+        else
+            painter.drawImage(kept.topLeft(), made, kept.translated(-at.topLeft()));
+        painter.restore();
     }
-    painter.restore();
+    painter.setWorldTransform(world);
 }
 
 QRect DeviceImageCache::inkBounds(const QImage& image) {
@@ -306,7 +333,7 @@ void DeviceImageCache::trimLocked(std::size_t limit, std::size_t keep) {
         const auto last = std::prev(entries_.end());
         bytes_ -= static_cast<std::size_t>(last->made.sizeInBytes());
         const auto same = byKey_.find(last->key);
-        std::erase(same->second, last);
+        std::erase_if(same->second, [&](const Turn& turn) { return turn.entry == last; });
         if (same->second.empty()) byKey_.erase(same);
         entries_.pop_back();
     }

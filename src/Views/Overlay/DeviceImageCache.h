@@ -1,11 +1,14 @@
 #pragma once
 
+#include "Views/Overlay/DirectBlit.h"
+
 #include <QImage>
 #include <QRect>
 #include <QRectF>
 #include <cstddef>
 #include <cstdint>
 #include <list>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <unordered_map>
@@ -95,6 +98,7 @@ private:
         int angle = 0; // in steps
         QImage source; // keeps the key's image alive
         QImage made;   // in device pixels
+        std::shared_ptr<const DirectBlit::Ink> ink; // where the made image's rows hold anything
         int left = 0;  // device pixels from the centre's pixel to the made image's top left
         int top = 0;
     };
@@ -107,8 +111,14 @@ private:
 
     mutable std::mutex lock_; // guards everything below
     std::list<Entry> entries_; // most recently used first
-    // The entries of each key, so a draw looks only at the turns of its own image and pose.
-    std::unordered_map<Key, std::vector<std::list<Entry>::iterator>, KeyHash> byKey_;
+    // A kept turn of a key and its entry. A draw looks only at the turns of its own image and
+    // pose, side by side in one array: a frame after a wait finds the entries cold, and walking
+    // them to read their turns cost a cache miss or two each, for some fifty turns a swing keeps.
+    struct Turn {
+        int angle = 0; // in steps
+        std::list<Entry>::iterator entry;
+    };
+    std::unordered_map<Key, std::vector<Turn>, KeyHash> byKey_;
     std::list<std::pair<QImage, QRect>> inks_; // most recently used first; the image keeps its key
     std::unordered_map<std::int64_t, double> lastTurns_; // each source's last asked turn, in degrees
     static constexpr std::size_t kTurnLimit = 256;

@@ -54,6 +54,24 @@ void doubledRows(std::uint32_t* const* to, int rows, const std::uint32_t* from, 
     }
 }
 
+// Pixels `from` over pixels `to`, `count` of them.
+void blendRow(std::uint32_t* to, const std::uint32_t* from, int count, std::uint32_t constant) {
+    for (int i = 0; i < count; ++i) over(to[i], constant == 255 ? from[i] : byteMul(from[i], constant));
+}
+
+// The first pixel of `count` that is not clear, or `count`.
+int firstInk(const std::uint32_t* row, int count) {
+    int i = 0;
+    while (i < count && row[i] == 0) ++i;
+    return i;
+}
+
+// One past the last pixel of `count` that is not clear, or 0.
+int endOfInk(const std::uint32_t* row, int count) {
+    while (count > 0 && row[count - 1] == 0) --count;
+    return count;
+}
+
 // The erase of mask pixels `from` out of device pixels `to`, `count` of them.
 void eraseRow(std::uint32_t* to, const std::uint32_t* from, int count) {
     for (int i = 0; i < count; ++i) {
@@ -66,7 +84,7 @@ void eraseRow(std::uint32_t* to, const std::uint32_t* from, int count) {
 
 #ifdef TOVREL_BLIT_AVX2
 // Each byte of `v` times the 16-bit lanes of `a`, over 255, rounded as byteMul.
-__attribute__((target("avx2"))) __m256i byteMulAvx2(__m256i v, __m256i a) {
+inline __attribute__((always_inline, target("avx2"))) __m256i byteMulAvx2(__m256i v, __m256i a) {
     const __m256i low = _mm256_set1_epi32(0x00ff00ff);
     const __m256i half = _mm256_set1_epi16(0x80);
     __m256i rb = _mm256_mullo_epi16(_mm256_and_si256(v, low), a);
@@ -76,8 +94,51 @@ __attribute__((target("avx2"))) __m256i byteMulAvx2(__m256i v, __m256i a) {
     return _mm256_or_si256(_mm256_srli_epi16(rb, 8), _mm256_andnot_si256(low, ag));
 }
 
+// Each pixel's alpha into both 16-bit lanes of it.
+inline __attribute__((always_inline, target("avx2"))) __m256i alphasOf(__m256i s) {
+    const __m256i alphas = _mm256_setr_epi8(3, -128, 3, -128, 7, -128, 7, -128, 11, -128, 11, -128, 15, -128, 15, -128,
+                                            3, -128, 3, -128, 7, -128, 7, -128, 11, -128, 11, -128, 15, -128, 15, -128);
+    return _mm256_shuffle_epi8(s, alphas);
+}
+
+// Source-over of eight pixels `s`, already at the opacity, onto `d`: the arithmetic of `over`,
+// lane by lane.
+inline __attribute__((always_inline, target("avx2"))) __m256i overAvx2(__m256i s, __m256i d) {
+    return _mm256_add_epi8(s, byteMulAvx2(d, _mm256_sub_epi16(_mm256_set1_epi16(255), alphasOf(s))));
+}
+
+// The first `n` of eight lanes, for the loads and stores of a row's last pixels.
+inline __attribute__((always_inline, target("avx2"))) __m256i firstLanes(int n) {
+    return _mm256_cmpgt_epi32(_mm256_set1_epi32(n), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+}
+
+// Four kept pixels over the eight device pixels from `x` of each of `Rows` rows, or only the
+// `lanes` of them.
+template <int Rows, bool Masked>
+inline __attribute__((always_inline, target("avx2"))) void putDoubled(std::uint32_t* row0, std::uint32_t* row1,
+                                                                      int x, __m128i four, std::uint32_t constant,
+                                                                      __m256i lanes) {
+    __m256i s = _mm256_permutevar8x32_epi32(_mm256_castsi128_si256(four), _mm256_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3));
+    if (constant != 255) s = byteMulAvx2(s, _mm256_set1_epi16(static_cast<short>(constant)));
+    const __m256i keep = _mm256_sub_epi16(_mm256_set1_epi16(255), alphasOf(s));
+    const auto put = [&](std::uint32_t* p) __attribute__((always_inline, target("avx2"))) {
+        // Over clear pixels (most of a glow's, drawn first onto a clear frame) the blend is a copy.
+        if constexpr (Masked) {
+            const __m256i d = _mm256_maskload_epi32(reinterpret_cast<const int*>(p), lanes);
+            _mm256_maskstore_epi32(reinterpret_cast<int*>(p), lanes,
+                                   _mm256_testz_si256(d, d) ? s : _mm256_add_epi8(s, byteMulAvx2(d, keep)));
+        } else {
+            auto* v = reinterpret_cast<__m256i*>(p);
+            const __m256i d = _mm256_loadu_si256(v);
+            _mm256_storeu_si256(v, _mm256_testz_si256(d, d) ? s : _mm256_add_epi8(s, byteMulAvx2(d, keep)));
+        }
+    };
+    put(row0 + x);
+    if constexpr (Rows == 2) put(row1 + x);
+}
+
 // Eight device pixels of each of `Rows` rows at a time from four kept ones, where the pixels
-// pair up; the same arithmetic as `over`, lane by lane.
+// pair up, and the last ones under a mask.
 template <int Rows>
 __attribute__((target("avx2"))) void doubledRowsAvx2(std::uint32_t* const* to, const std::uint32_t* from, int at,
                                                      int x0, int x1, std::uint32_t constant) {
@@ -86,28 +147,19 @@ __attribute__((target("avx2"))) void doubledRowsAvx2(std::uint32_t* const* to, c
         doubledRows(to, Rows, from, at, x, x, constant);
         ++x;
     }
-    const __m256i pairs = _mm256_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3);
-    // Each pixel's alpha into both 16-bit lanes of it.
-    const __m256i alphas = _mm256_setr_epi8(3, -128, 3, -128, 7, -128, 7, -128, 11, -128, 11, -128, 15, -128, 15, -128,
-                                            3, -128, 3, -128, 7, -128, 7, -128, 11, -128, 11, -128, 15, -128, 15, -128);
-    const __m256i full = _mm256_set1_epi16(255);
-    const __m256i ca = _mm256_set1_epi16(static_cast<short>(constant));
     std::uint32_t* const row0 = to[0];
     std::uint32_t* const row1 = to[Rows - 1];
     for (; x + 7 <= x1; x += 8) {
         const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + ((x - at) >> 1)));
-        if (_mm_testz_si128(four, four)) continue;
-        __m256i s = _mm256_permutevar8x32_epi32(_mm256_castsi128_si256(four), pairs);
-        if (constant != 255) s = byteMulAvx2(s, ca);
-        const __m256i keep = _mm256_sub_epi16(full, _mm256_shuffle_epi8(s, alphas));
-        auto* p = reinterpret_cast<__m256i*>(row0 + x);
-        _mm256_storeu_si256(p, _mm256_add_epi8(s, byteMulAvx2(_mm256_loadu_si256(p), keep)));
-        if constexpr (Rows == 2) {
-            auto* q = reinterpret_cast<__m256i*>(row1 + x);
-            _mm256_storeu_si256(q, _mm256_add_epi8(s, byteMulAvx2(_mm256_loadu_si256(q), keep)));
-        }
+        if (!_mm_testz_si128(four, four)) putDoubled<Rows, false>(row0, row1, x, four, constant, __m256i{});
     }
-    if (x <= x1) doubledRows(to, Rows, from, at, x, x1, constant);
+    if (x <= x1) {
+        const int count = x1 - x + 1;
+        const __m256i lanes = firstLanes(count);
+        const __m128i four = _mm_maskload_epi32(reinterpret_cast<const int*>(from + ((x - at) >> 1)),
+                                                _mm256_castsi256_si128(firstLanes((count + 1) / 2)));
+        if (!_mm_testz_si128(four, four)) putDoubled<Rows, true>(row0, row1, x, four, constant, lanes);
+    }
 }
 
 __attribute__((target("avx2"))) void doubledRowsWide(std::uint32_t* const* to, int rows, const std::uint32_t* from,
@@ -116,6 +168,63 @@ __attribute__((target("avx2"))) void doubledRowsWide(std::uint32_t* const* to, i
         doubledRowsAvx2<2>(to, from, at, x0, x1, constant);
     else
         doubledRowsAvx2<1>(to, from, at, x0, x1, constant);
+}
+
+// Eight pixels at a time, as Qt's own blit: clear ones left, opaque ones copied; the last ones
+// under a mask.
+template <bool Full>
+__attribute__((target("avx2"))) void blendRowAvx2(std::uint32_t* to, const std::uint32_t* from, int count,
+                                                  std::uint32_t constant) {
+    const __m256i opaque = _mm256_set1_epi32(static_cast<int>(0xff000000u));
+    const __m256i ca = _mm256_set1_epi16(static_cast<short>(constant));
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + i));
+        if (_mm256_testz_si256(s, s)) continue;
+        auto* p = reinterpret_cast<__m256i*>(to + i);
+        if constexpr (Full) {
+            if (_mm256_testc_si256(s, opaque)) {
+                _mm256_storeu_si256(p, s);
+                continue;
+            }
+        } else {
+            s = byteMulAvx2(s, ca);
+        }
+        _mm256_storeu_si256(p, overAvx2(s, _mm256_loadu_si256(p)));
+    }
+    if (i == count) return;
+    const __m256i lanes = firstLanes(count - i);
+    __m256i s = _mm256_maskload_epi32(reinterpret_cast<const int*>(from + i), lanes);
+    if (_mm256_testz_si256(s, s)) return;
+    if constexpr (!Full) s = byteMulAvx2(s, ca);
+    auto* p = reinterpret_cast<int*>(to + i);
+    _mm256_maskstore_epi32(p, lanes, overAvx2(s, _mm256_maskload_epi32(p, lanes)));
+}
+
+__attribute__((target("avx2"))) void blendRowWide(std::uint32_t* to, const std::uint32_t* from, int count,
+                                                  std::uint32_t constant) {
+    if (constant == 255)
+        blendRowAvx2<true>(to, from, count, constant);
+    else
+        blendRowAvx2<false>(to, from, count, constant);
+}
+
+// Past eight clear pixels at a time from either end.
+__attribute__((target("avx2"))) int firstInkAvx2(const std::uint32_t* row, int count) {
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + i));
+        if (!_mm256_testz_si256(v, v)) break;
+    }
+    return i + firstInk(row + i, count - i);
+}
+
+__attribute__((target("avx2"))) int endOfInkAvx2(const std::uint32_t* row, int count) {
+    for (; count >= 8; count -= 8) {
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + count - 8));
+        if (!_mm256_testz_si256(v, v)) break;
+    }
+    return endOfInk(row, count);
 }
 
 // Eight pixels at a time past the clear stretches of the target.
@@ -164,7 +273,94 @@ std::optional<Target> targetOf(QPainter& painter) {
     return target;
 }
 
-bool erase(const Target& target, QPoint at, const QImage& mask, double opacity, Kernel kernel) {
+Ink Ink::of(const QImage& image, Kernel kernel) {
+    Ink ink;
+    ink.rows.resize(static_cast<std::size_t>(std::max(0, image.height())), Row{0, image.width()});
+    if (image.format() != QImage::Format_ARGB32_Premultiplied) return ink;
+#ifdef TOVREL_BLIT_AVX2
+    const bool wide = kernel == Kernel::Fastest && hasAvx2();
+    const auto first = wide ? firstInkAvx2 : firstInk;
+    const auto end = wide ? endOfInkAvx2 : endOfInk;
+#else
+    (void)kernel;
+    const auto first = firstInk;
+    const auto end = endOfInk;
+#endif
+    const int width = image.width();
+    const uchar* bits = image.constBits();
+    const qsizetype stride = image.bytesPerLine();
+    for (Row& r : ink.rows) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(bits);
+        r.begin = first(row, width);
+        r.end = r.begin == width ? r.begin : end(row, width);
+        bits += stride;
+    }
+    return ink;
+}
+
+namespace {
+
+// The rows of a target and of an image drawn into it, found once for a draw.
+class Rows {
+public:
+    Rows(QImage& target, const QImage& image)
+        : to_(target.bits()), from_(image.constBits()), toStride_(target.bytesPerLine()),
+          fromStride_(image.bytesPerLine()) {}
+    std::uint32_t* to(int y) const { return reinterpret_cast<std::uint32_t*>(to_ + y * toStride_); }
+    const std::uint32_t* from(int y) const {
+        return reinterpret_cast<const std::uint32_t*>(from_ + y * fromStride_);
+    }
+
+private:
+    uchar* to_;
+    const uchar* from_;
+    qsizetype toStride_;
+    qsizetype fromStride_;
+};
+
+// The pixels [x0, x1] of row `y` of an image placed at `at`, cut to where that row holds ink,
+// each pixel of the image standing for `k` by `k` target pixels; false when none is left.
+inline bool within(const Ink* ink, int y, QPoint at, int k, int& x0, int& x1) {
+    if (!ink) return x0 <= x1;
+    const auto row = static_cast<std::size_t>(y);
+    if (row >= ink->rows.size()) return x0 <= x1;
+    const Ink::Row r = ink->rows[row];
+    x0 = std::max(x0, at.x() + k * r.begin);
+    x1 = std::min(x1, at.x() + k * r.end - 1);
+    return x0 <= x1;
+}
+
+// `draw(to, from, count)` for each row of `area` (target pixels) where the image, its top left at
+// `at`, holds ink.
+template <typename Draw>
+void eachInkedRow(QImage& target, QPoint at, const QImage& image, const QRect& area, const Ink* ink, Draw draw) {
+    const Rows rows(target, image);
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        int x0 = area.left(), x1 = area.right();
+        if (!within(ink, y - at.y(), at, 1, x0, x1)) continue;
+        draw(rows.to(y) + x0, rows.from(y - at.y()) + (x0 - at.x()), x1 - x0 + 1);
+    }
+}
+
+} // namespace
+
+void blend(const Target& target, QPoint at, const QImage& image, double opacity, const Ink* ink, Kernel kernel) {
+    if (!target.image || image.format() != QImage::Format_ARGB32_Premultiplied) return;
+    const QRect area = target.clip & target.image->rect() & QRect(at, image.size());
+    const std::uint32_t constant = constantAlpha(opacity);
+    if (area.isEmpty() || constant == 0) return;
+#ifdef TOVREL_BLIT_AVX2
+    const auto row = kernel == Kernel::Fastest && hasAvx2() ? blendRowWide : blendRow;
+#else
+    (void)kernel;
+    const auto row = blendRow;
+#endif
+    eachInkedRow(*target.image, at, image, area, ink, [&](std::uint32_t* to, const std::uint32_t* from, int count) {
+        row(to, from, count, constant);
+    });
+}
+
+bool erase(const Target& target, QPoint at, const QImage& mask, double opacity, const Ink* ink, Kernel kernel) {
     // Under a lower opacity Qt erases at sixteen bits a channel.
     if (!target.image || mask.format() != QImage::Format_ARGB32_Premultiplied || constantAlpha(opacity) != 255)
         return false;
@@ -175,15 +371,12 @@ bool erase(const Target& target, QPoint at, const QImage& mask, double opacity, 
     (void)kernel;
     const auto row = eraseRow;
 #endif
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        row(reinterpret_cast<std::uint32_t*>(target.image->scanLine(y)) + area.left(),
-            reinterpret_cast<const std::uint32_t*>(mask.constScanLine(y - at.y())) + (area.left() - at.x()),
-            area.width());
-    }
+    eachInkedRow(*target.image, at, mask, area, ink, row);
     return true;
 }
 
-void blendDoubled(const Target& target, QPoint at, const QImage& image, double opacity, Kernel kernel) {
+void blendDoubled(const Target& target, QPoint at, const QImage& image, double opacity, const Ink* ink,
+                  Kernel kernel) {
     if (!target.image || image.format() != QImage::Format_ARGB32_Premultiplied) return;
     const QRect area = target.clip & target.image->rect() & QRect(at, image.size() * 2);
     const std::uint32_t constant = constantAlpha(opacity);
@@ -194,14 +387,18 @@ void blendDoubled(const Target& target, QPoint at, const QImage& image, double o
     (void)kernel;
     const auto rows = doubledRows;
 #endif
+    const Rows lines(*target.image, image);
     // Both device rows of a kept row at once.
     for (int y = area.top(); y <= area.bottom();) {
         const int pair = (y - at.y()) >> 1;
         const int count = std::min(at.y() + 2 * pair + 1, area.bottom()) - y + 1;
-        std::uint32_t* to[2] = {reinterpret_cast<std::uint32_t*>(target.image->scanLine(y)),
-                                count > 1 ? reinterpret_cast<std::uint32_t*>(target.image->scanLine(y + 1)) : nullptr};
-        rows(to, count, reinterpret_cast<const std::uint32_t*>(image.constScanLine(pair)), at.x(), area.left(),
-             area.right(), constant);
+        int x0 = area.left(), x1 = area.right();
+        if (!within(ink, pair, at, 2, x0, x1)) {
+            y += count;
+            continue;
+        }
+        std::uint32_t* to[2] = {lines.to(y), count > 1 ? lines.to(y + 1) : nullptr};
+        rows(to, count, lines.from(pair), at.x(), x0, x1, constant);
         y += count;
     }
 }

@@ -3,6 +3,7 @@
 #include <QPoint>
 #include <QRect>
 #include <optional>
+#include <vector>
 
 class QImage;
 class QPainter;
@@ -10,7 +11,9 @@ class QPainter;
 namespace tovrel {
 
 // Kept images written straight into the image a painter draws on, where Qt is slow or cannot
-// draw them as they are kept:
+// draw them as they are kept, each reading and writing only where its rows hold anything:
+// - a blend (source-over) pixel for pixel: Qt's blit walks every row of the image whole, and a
+//   turned picture's box is clear at its corners and around its shape.
 // - the erase of a mask (destination-out): Qt runs it through its general span path, pixel by
 //   pixel under the whole clip, where the erase behind a charm finds the cord's buffer clear at
 //   most pixels, and a clear pixel stays clear. Qt's own arithmetic: Qt's pixels to the last bit.
@@ -36,15 +39,35 @@ enum class Kernel { Fastest, Portable };
 // premultiplied one, whatever its clip and transform.
 QImage* imageOf(QPainter& painter);
 
+// Where each row of an image holds anything: from its first pixel that is not clear to its last,
+// found once for a kept image. Its blits skip the rest, which leaves the target as it is.
+struct Ink {
+    struct Row {
+        int begin = 0; // the first pixel that is not clear
+        int end = 0;   // one past the last; begin == end for a clear row
+    };
+    std::vector<Row> rows;
+
+    // Of an ARGB32 premultiplied image; any other has ink across every row.
+    static Ink of(const QImage& image, Kernel kernel = Kernel::Fastest);
+};
+
+// Blends `image` (ARGB32 premultiplied) over the target's pixels at `opacity`, its top left at
+// `at`, within the target's clip: what QPainter::drawImage gives there, source-over. `ink` is the
+// image's own, or none to blend every pixel.
+void blend(const Target& target, QPoint at, const QImage& image, double opacity, const Ink* ink = nullptr,
+           Kernel kernel = Kernel::Fastest);
+
 // Clears `mask`'s alpha out of the target's pixels, the mask's top left at `at` (pixels of the
 // target), within the target's clip: what QPainter::drawImage with CompositionMode_DestinationOut
 // gives there. Only at full opacity (Qt erases at sixteen bits a channel under a lower one):
 // otherwise it draws nothing and returns false.
-bool erase(const Target& target, QPoint at, const QImage& mask, double opacity, Kernel kernel = Kernel::Fastest);
+bool erase(const Target& target, QPoint at, const QImage& mask, double opacity, const Ink* ink = nullptr,
+           Kernel kernel = Kernel::Fastest);
 
 // Blends `image` (ARGB32 premultiplied) over the target's pixels at `opacity`, each of its pixels
 // over the two by two target pixels from `at` + twice its position, within the target's clip.
-void blendDoubled(const Target& target, QPoint at, const QImage& image, double opacity,
+void blendDoubled(const Target& target, QPoint at, const QImage& image, double opacity, const Ink* ink = nullptr,
                   Kernel kernel = Kernel::Fastest);
 
 } // namespace DirectBlit

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <cstdlib>
+#include <malloc.h>
 
 using namespace tovrel;
 using namespace tovrel::test;
@@ -425,6 +426,45 @@ TEST(DeviceImageCacheTest, AHalvedBlurKeepsAQuarterOfThePixelsForTheSamePicture)
     EXPECT_EQ(keptOnto(true), keptOnto(false));
 }
 
+// The bytes the allocator has handed out and not had back, in every thread's heap.
+std::size_t heapInUse() {
+#if defined(__GLIBC__)
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+#else
+    return 0;
+#endif
+}
+
+// A kept turn holds its pixels and little besides: not the painter that made it, whose engine
+// alone (about 2.5 KB) outweighs a small picture's pixels, so that a swing's thousand kept turns
+// would hold some megabytes of engines.
+TEST(DeviceImageCacheTest, AKeptTurnHoldsItsPixelsAndNotThePainterThatMadeIt) {
+#if !defined(__GLIBC__)
+    GTEST_SKIP() << "needs glibc's allocator statistics";
+#endif
+    DeviceImageCache& cache = DeviceImageCache::shared();
+    cache.clear();
+    QImage small(12, 12, QImage::Format_ARGB32_Premultiplied);
+    small.fill(QColor(200, 120, 40));
+    QImage canvas = blankCanvas(40, 40, 1);
+    QPainter p(&canvas);
+    p.translate(20, 20);
+    cache.draw(p, QRectF(-6, -6, 12, 12), small); // the source's ink bounds, found once
+    constexpr int kTurns = 100;
+    const std::size_t heap = heapInUse(), pixels = cache.bytes();
+    for (int i = 1; i <= kTurns; ++i) {
+        p.rotate(3.5); // a jump: made at the asked turn, beyond every turn kept before
+        cache.draw(p, QRectF(-6, -6, 12, 12), small);
+    }
+    ASSERT_EQ(cache.count(), static_cast<std::size_t>(kTurns) + 1);
+    const double besidePixels =
+        (static_cast<double>(heapInUse() - heap) - static_cast<double>(cache.bytes() - pixels)) / kTurns;
+    EXPECT_LT(besidePixels, 1024) << "bytes held by each kept turn beyond its pixels";
+    p.end();
+    cache.clear();
+}
+
 // A shear or a mirror is no turn: such draws go straight to the painter, unrounded.
 TEST(DeviceImageCacheTest, ShearedAndMirroredDrawsAreDrawnDirectly) {
     const QImage image = picture();
@@ -441,6 +481,46 @@ TEST(DeviceImageCacheTest, ShearedAndMirroredDrawsAreDrawnDirectly) {
             return canvas;
         };
         EXPECT_EQ(draw(true), draw(false));
+    }
+}
+
+// Whether the overlay's own loop writes the draw or Qt does, the painter's transform, opacity,
+// mode and hints are the caller's afterwards: what it draws next lands where it asks.
+TEST(DeviceImageCacheTest, ADrawLeavesThePainterAsItFoundIt) {
+    const QImage image = picture();
+    struct Draw {
+        const char* what;
+        QPainter::CompositionMode mode;
+        bool ontoImage;
+    };
+    const Draw draws[] = {
+        {"a blend the loop writes", QPainter::CompositionMode_SourceOver, true},
+        {"an erase the loop writes", QPainter::CompositionMode_DestinationOut, true},
+        {"a mode left to Qt", QPainter::CompositionMode_Plus, true},
+        {"onto a pixmap", QPainter::CompositionMode_SourceOver, false},
+    };
+    for (const Draw& d : draws) {
+        QImage canvas = blankCanvas(120, 100, 2);
+        QPixmap pixmap(240, 200);
+        pixmap.setDevicePixelRatio(2);
+        pixmap.fill(Qt::transparent);
+        QPainter p;
+        if (d.ontoImage)
+            p.begin(&canvas);
+        else
+            p.begin(&pixmap);
+        p.setRenderHints(QPainter::SmoothPixmapTransform);
+        p.setCompositionMode(d.mode);
+        p.setOpacity(0.8);
+        p.translate(50, 40);
+        p.rotate(12);
+        const QTransform before = p.worldTransform();
+        const QPainter::RenderHints hints = p.renderHints();
+        DeviceImageCache::shared().draw(p, QRectF(-30, -22.5, 60, 45), image);
+        EXPECT_EQ(p.worldTransform(), before) << d.what;
+        EXPECT_EQ(p.opacity(), 0.8) << d.what;
+        EXPECT_EQ(p.compositionMode(), d.mode) << d.what;
+        EXPECT_EQ(p.renderHints(), hints) << d.what;
     }
 }
 

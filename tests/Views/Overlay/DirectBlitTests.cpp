@@ -6,7 +6,9 @@
 #include <QPainter>
 #include <QRadialGradient>
 #include <gtest/gtest.h>
+#include <functional>
 #include <optional>
+#include <string>
 
 using namespace tovrel;
 using namespace tovrel::test;
@@ -53,6 +55,20 @@ const char* nameOf(DirectBlit::Kernel kernel) {
     return kernel == DirectBlit::Kernel::Fastest ? "fastest" : "portable";
 }
 
+// A loop, told the image's ink or left to walk every pixel.
+struct Way {
+    DirectBlit::Kernel kernel;
+    bool inked;
+};
+constexpr Way ways[] = {{DirectBlit::Kernel::Fastest, true},
+                        {DirectBlit::Kernel::Fastest, false},
+                        {DirectBlit::Kernel::Portable, true},
+                        {DirectBlit::Kernel::Portable, false}};
+
+std::string nameOf(const Way& way) {
+    return std::string(nameOf(way.kernel)) + (way.inked ? ", inked" : ", every pixel");
+}
+
 struct Case {
     double scale;
     std::optional<QRectF> clip; // points
@@ -62,7 +78,7 @@ struct Case {
 
 // Erased straight into the image by `direct`'s loop, or (none) by Qt's own destination-out draw of
 // the mask, under the painter's clip (at its device's scale).
-QImage erased(const Case& c, std::optional<DirectBlit::Kernel> direct) {
+QImage erased(const Case& c, std::optional<Way> direct) {
     QImage canvas = backdrop(c.scale);
     const QImage m = mask();
     QPainter p(&canvas);
@@ -76,7 +92,9 @@ QImage erased(const Case& c, std::optional<DirectBlit::Kernel> direct) {
         const auto target = DirectBlit::targetOf(p);
         EXPECT_TRUE(target.has_value());
         if (target) {
-            EXPECT_TRUE(DirectBlit::erase(*target, c.at, m, p.opacity(), *direct));
+            const DirectBlit::Ink ink = DirectBlit::Ink::of(m, direct->kernel);
+            EXPECT_TRUE(DirectBlit::erase(*target, c.at, m, p.opacity(), direct->inked ? &ink : nullptr,
+                                          direct->kernel));
         }
     } else {
         p.drawImage(c.at, m);
@@ -99,9 +117,9 @@ TEST(DirectBlitTest, ItClearsWhatQtsEraseClears) {
     };
     for (const Case& c : cases) {
         const QImage qt = erased(c, std::nullopt);
-        for (const auto kernel : kernels) {
-            EXPECT_EQ(largestChannelDifference(erased(c, kernel), qt), 0)
-                << nameOf(kernel) << ", " << c.scale << "x, at " << c.at.x() << "," << c.at.y();
+        for (const Way& way : ways) {
+            EXPECT_EQ(largestChannelDifference(erased(c, way), qt), 0)
+                << nameOf(way) << ", " << c.scale << "x, at " << c.at.x() << "," << c.at.y();
         }
         EXPECT_EQ(largestChannelDifference(qt, backdrop(c.scale)) > 0, c.erases) << c.at.x() << "," << c.at.y();
     }
@@ -116,10 +134,37 @@ TEST(DirectBlitTest, UnderALowerOpacityTheEraseIsLeftToQt) {
     const auto target = DirectBlit::targetOf(p);
     ASSERT_TRUE(target.has_value());
     for (const auto kernel : kernels) {
-        EXPECT_FALSE(DirectBlit::erase(*target, QPoint(40, 50), mask(), p.opacity(), kernel)) << nameOf(kernel);
+        EXPECT_FALSE(DirectBlit::erase(*target, QPoint(40, 50), mask(), p.opacity(), nullptr, kernel))
+            << nameOf(kernel);
     }
     p.end();
     EXPECT_EQ(canvas, before);
+}
+
+struct Blend {
+    double opacity;
+    QPoint at;                 // device pixels
+    std::optional<QRect> clip; // device pixels
+};
+
+// The 2x backdrop with `draw` done at the blend's opacity under its clip, by a painter in device
+// pixels.
+QImage blendedOver(const Blend& b, const std::function<void(QPainter&)>& draw) {
+    QImage canvas = backdrop(2);
+    QPainter p(&canvas);
+    p.scale(0.5, 0.5);
+    if (b.clip) p.setClipRect(*b.clip);
+    p.setOpacity(b.opacity);
+    draw(p);
+    p.end();
+    return canvas;
+}
+
+// The painter's target, which these painters all have.
+DirectBlit::Target targetOf(QPainter& painter) {
+    const auto target = DirectBlit::targetOf(painter);
+    EXPECT_TRUE(target.has_value());
+    return target.value_or(DirectBlit::Target{});
 }
 
 // Each kept pixel over its two by two device pixels is, to the last bit, Qt's draw of the image
@@ -141,11 +186,6 @@ TEST(DirectBlitTest, AHalvedImageBlendsAsQtBlendsItDoubled) {
         p.fillRect(QRectF(2, 2, 5, 5), QColor(10, 200, 30));
     }
     const QImage doubled = kept.scaled(kept.size() * 2, Qt::IgnoreAspectRatio, Qt::FastTransformation);
-    struct Blend {
-        double opacity;
-        QPoint at; // device pixels
-        std::optional<QRect> clip; // device pixels
-    };
     const Blend blends[] = {
         {1, {40, 30}, std::nullopt},
         {1, {41, 29}, std::nullopt},
@@ -154,26 +194,86 @@ TEST(DirectBlitTest, AHalvedImageBlendsAsQtBlendsItDoubled) {
         {1, {150, -7}, QRect(151, 0, 40, 30)},
     };
     for (const Blend& b : blends) {
-        const auto blended = [&](std::optional<DirectBlit::Kernel> direct) {
-            QImage canvas = backdrop(2);
-            QPainter p(&canvas);
-            p.scale(0.5, 0.5); // device pixels
-            if (b.clip) p.setClipRect(*b.clip);
-            p.setOpacity(b.opacity);
-            if (direct) {
-                const auto target = DirectBlit::targetOf(p);
-                EXPECT_TRUE(target.has_value());
-                if (target) DirectBlit::blendDoubled(*target, b.at, kept, p.opacity(), *direct);
-            } else {
-                p.drawImage(b.at, doubled);
+        const QImage qt = blendedOver(b, [&](QPainter& p) { p.drawImage(b.at, doubled); });
+        for (const Way& way : ways) {
+            const QImage direct = blendedOver(b, [&](QPainter& p) {
+                const DirectBlit::Ink ink = DirectBlit::Ink::of(kept, way.kernel);
+                DirectBlit::blendDoubled(targetOf(p), b.at, kept, p.opacity(), way.inked ? &ink : nullptr, way.kernel);
+            });
+            EXPECT_EQ(largestChannelDifference(direct, qt), 0)
+                << nameOf(way) << ", opacity " << b.opacity << ", at " << b.at.x() << "," << b.at.y();
+        }
+    }
+}
+
+// A picture as a kept sprite is: clear corners and margins, rows whose ink starts and ends at
+// every offset from a group of eight (one of them at the image's first and last pixel), opaque
+// stretches longer than eight, translucent edges and a row of one pixel.
+QImage sprite() {
+    QImage image(45, 31, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(200, 40, 90));
+    p.drawEllipse(QPointF(22.3, 15.6), 17.4, 12.2);
+    p.setBrush(QColor(20, 230, 250, 150));
+    p.drawRect(QRectF(0, 6, 45, 2)); // across the whole width
+    p.fillRect(QRectF(9, 28, 1, 1), QColor(255, 255, 0));
+    return image;
+}
+
+// Each row's ink, found pixel by pixel.
+TEST(DirectBlitTest, InkSpansEachRowFromItsFirstToItsLastPixelThatIsNotClear) {
+    QImage image = sprite();
+    // A pixel clear in alpha only would change the target under Qt's scalar blend: it is ink.
+    image.setPixel(44, 3, 0x00000001u);
+    for (const auto kernel : kernels) {
+        const DirectBlit::Ink ink = DirectBlit::Ink::of(image, kernel);
+        ASSERT_EQ(ink.rows.size(), static_cast<std::size_t>(image.height()));
+        for (int y = 0; y < image.height(); ++y) {
+            int first = image.width(), last = -1;
+            for (int x = 0; x < image.width(); ++x) {
+                if (image.pixel(x, y) == 0) continue;
+                first = std::min(first, x);
+                last = x;
             }
-            p.end();
-            return canvas;
-        };
-        const QImage qt = blended(std::nullopt);
-        for (const auto kernel : kernels) {
-            EXPECT_EQ(largestChannelDifference(blended(kernel), qt), 0)
-                << nameOf(kernel) << ", opacity " << b.opacity << ", at " << b.at.x() << "," << b.at.y();
+            const DirectBlit::Ink::Row row = ink.rows[static_cast<std::size_t>(y)];
+            if (last < 0) {
+                EXPECT_EQ(row.begin, row.end) << nameOf(kernel) << ", row " << y;
+            } else {
+                EXPECT_EQ(row.begin, first) << nameOf(kernel) << ", row " << y;
+                EXPECT_EQ(row.end, last + 1) << nameOf(kernel) << ", row " << y;
+            }
+        }
+    }
+    const DirectBlit::Ink whole = DirectBlit::Ink::of(image.convertToFormat(QImage::Format_ARGB32));
+    ASSERT_EQ(whole.rows.size(), static_cast<std::size_t>(image.height()));
+    EXPECT_EQ(whole.rows[0].begin, 0);
+    EXPECT_EQ(whole.rows[0].end, image.width()) << "an image of another format is all ink";
+}
+
+// Pixel for pixel, to the last bit what Qt's draw of the image gives: at every opacity, under a
+// clip, over the canvas's edges, told the ink or not.
+TEST(DirectBlitTest, ABlendIsQtsDrawOfTheImage) {
+    const QImage image = sprite();
+    const Blend blends[] = {
+        {1, {40, 30}, std::nullopt},
+        {1, {41, 33}, QRect(47, 20, 33, 31)}, // cutting rows inside their ink
+        {0.7, {13, 101}, std::nullopt},
+        {0.2, {-9, 150}, std::nullopt}, // over the left and bottom edges
+        {1, {170, -7}, std::nullopt},   // over the right and top edges
+    };
+    for (const Blend& b : blends) {
+        const QImage qt = blendedOver(b, [&](QPainter& p) { p.drawImage(b.at, image); });
+        EXPECT_GT(largestChannelDifference(qt, backdrop(2)), 0);
+        for (const Way& way : ways) {
+            const QImage direct = blendedOver(b, [&](QPainter& p) {
+                const DirectBlit::Ink ink = DirectBlit::Ink::of(image, way.kernel);
+                DirectBlit::blend(targetOf(p), b.at, image, p.opacity(), way.inked ? &ink : nullptr, way.kernel);
+            });
+            EXPECT_EQ(largestChannelDifference(direct, qt), 0)
+                << nameOf(way) << ", opacity " << b.opacity << ", at " << b.at.x() << "," << b.at.y();
         }
     }
 }
