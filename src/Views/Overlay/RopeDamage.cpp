@@ -1,9 +1,9 @@
 #include "Views/Overlay/RopeDamage.h"
 
 #include "Views/Overlay/CharmRenderer.h"
-#include "Views/Overlay/RopeCanvasView.h"
-
 #include "Views/Overlay/DeviceImageCache.h"
+#include "Views/Overlay/DirectBlit.h"
+#include "Views/Overlay/RopeCanvasView.h"
 
 #include <QPainterPath>
 #include <QPolygonF>
@@ -80,16 +80,11 @@ std::vector<QPointF> convexHull(std::vector<QPointF> points) {
 std::vector<QPointF> inkHull(const QImage& image, double spread) {
     const double w = image.width(), h = image.height();
     std::vector<QPointF> corners;
-    const bool alpha = image.format() == QImage::Format_ARGB32_Premultiplied || image.format() == QImage::Format_ARGB32;
+    const DirectBlit::Ink ink = DirectBlit::Ink::of(image);
     for (int y = 0; y < image.height(); ++y) {
-        int first = 0, last = image.width() - 1;
-        if (alpha) {
-            const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-            while (first <= last && qAlpha(row[first]) == 0) ++first;
-            if (first > last) continue;
-            while (qAlpha(row[last]) == 0) --last;
-        }
-        const double left = first - spread, right = last + 1 + spread;
+        const DirectBlit::Ink::Row row = ink.rows[static_cast<std::size_t>(y)];
+        if (row.begin == row.end) continue;
+        const double left = row.begin - spread, right = row.end + spread;
         const double top = y - spread, bottom = y + 1 + spread;
         for (const QPointF p : {QPointF(left, top), QPointF(right, top), QPointF(left, bottom), QPointF(right, bottom)})
             corners.emplace_back(p.x() / w, p.y() / h);

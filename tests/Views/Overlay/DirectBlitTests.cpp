@@ -17,8 +17,7 @@ namespace {
 
 // A mask with every level of alpha: a soft disc, a half-clear bar and clear corners.
 QImage mask() {
-    QImage image(50, 40, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
+    QImage image = blankCanvas(50, 40);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     QRadialGradient soft(QPointF(25, 20), 18);
@@ -172,8 +171,7 @@ DirectBlit::Target targetOf(QPainter& painter) {
 // cuts the image at an odd pixel, and over the canvas's edges.
 TEST(DirectBlitTest, AHalvedImageBlendsAsQtBlendsItDoubled) {
     // Clear, opaque and part-clear pixels, with a width that leaves pixels beyond a run of four.
-    QImage kept(37, 23, QImage::Format_ARGB32_Premultiplied);
-    kept.fill(Qt::transparent);
+    QImage kept = blankCanvas(37, 23);
     {
         QPainter p(&kept);
         p.setRenderHint(QPainter::Antialiasing);
@@ -210,8 +208,7 @@ TEST(DirectBlitTest, AHalvedImageBlendsAsQtBlendsItDoubled) {
 // every offset from a group of eight (one of them at the image's first and last pixel), opaque
 // stretches longer than eight, translucent edges and a row of one pixel.
 QImage sprite() {
-    QImage image(45, 31, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
+    QImage image = blankCanvas(45, 31);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
