@@ -10,5 +10,8 @@ namespace tovrel::PagedImage {
 // still in use, counted in the process's memory long after. A null image for a null image, or a
 // plain copy when no pages can be had.
 QImage copy(const QImage& image);
+// The same for the `part` of `image` (within it; the whole image when `part` is empty), with no
+// copy of the whole in between.
+QImage copy(const QImage& image, const QRect& part);
 
 } // namespace tovrel::PagedImage

@@ -35,6 +35,26 @@ TEST(PagedImageTest, ACopyHasThePicturesPixelsAndLooksInItsOwnPages) {
     EXPECT_TRUE(PagedImage::copy(QImage()).isNull());
 }
 
+// A part is copied row by row from its place in the picture, whatever the picture's depth.
+TEST(PagedImageTest, APartsCopyHasThePixelsOfThatPart) {
+    for (const QImage::Format format : {QImage::Format_ARGB32_Premultiplied, QImage::Format_Grayscale8,
+                                        QImage::Format_RGB888}) {
+        SCOPED_TRACE(format);
+        QImage picture(37, 21, format);
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x) picture.setPixelColor(x, y, QColor(x * 6, y * 11, (x * y) % 256));
+        picture.setDevicePixelRatio(2);
+        for (const QRect& part : {QRect(3, 2, 29, 17), QRect(0, 0, 37, 1), QRect(36, 20, 1, 1), QRect(30, 15, 20, 20)}) {
+            SCOPED_TRACE(part.x() * 100 + part.y());
+            const QImage copy = PagedImage::copy(picture, part);
+            EXPECT_EQ(copy, picture.copy(part & picture.rect()));
+            EXPECT_EQ(copy.devicePixelRatio(), 2);
+        }
+        EXPECT_EQ(PagedImage::copy(picture, QRect()), picture) << "an empty part is the whole picture";
+        EXPECT_TRUE(PagedImage::copy(picture, QRect(40, 0, 5, 5)).isNull()) << "a part beyond the picture is nothing";
+    }
+}
+
 // Made on threads of their own and let go in another order, as a cache does, the pictures' memory
 // goes back at once, without the allocator's heaps keeping it.
 TEST(PagedImageTest, TheLastCopyGoingGivesItsMemoryBack) {

@@ -17,7 +17,7 @@ const QPixmap& CardPlate::picture(QSize size, double radius, bool selected, bool
     const QColor fill = CustomizeTheme::quaternary(pal), line = CustomizeTheme::primary(pal), accent = pal.color(QPalette::Highlight);
     const Key key{size.width(), size.height(), static_cast<int>(radius * 4), selected, hovering,
                   static_cast<int>(std::lround(pixelRatio * 100)), fill.rgba(), line.rgba(), accent.rgba(),
-                  inlay ? inlay->picture.cacheKey() : 0, inlay ? static_cast<int>(std::lround(inlay->at.x() * 4)) : 0,
+                  inlay ? inlay->key : 0, inlay ? static_cast<int>(std::lround(inlay->at.x() * 4)) : 0,
                   inlay ? static_cast<int>(std::lround(inlay->at.y() * 4)) : 0};
     if (auto found = pictures_.find(key); found != pictures_.end()) return found->second;
     const auto look = CollectiblePlate::look(selected, hovering, true);
@@ -43,7 +43,7 @@ const QPixmap& CardPlate::picture(QSize size, double radius, bool selected, bool
         p.setPen(QPen(look.borderIsAccent ? accent : CustomizeTheme::withOpacity(line, 0.09), look.borderWidth));
         p.setBrush(Qt::NoBrush);
         p.drawRoundedRect(rect.adjusted(inset, inset, -inset, -inset), radius - inset, radius - inset);
-        if (inlay) p.drawPixmap(rect.topLeft() + inlay->at, inlay->picture);
+        if (inlay && inlay->picture) p.drawPixmap(rect.topLeft() + inlay->at, inlay->picture());
     }
     return pictures_.emplace(key, QPixmap::fromImage(std::move(image))).first->second;
 }

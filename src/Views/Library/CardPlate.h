@@ -5,6 +5,7 @@
 #include <QPixmap>
 #include <QPointF>
 #include <QRect>
+#include <functional>
 #include <map>
 #include <tuple>
 
@@ -21,9 +22,12 @@ public:
     static constexpr int shadowPad = 16; // room around a plate for its blurred shadow
 
     // A picture that every card shows at one place over its plate, laid into the kept pictures so
-    // it costs no drawing of its own; `at` is from the card's top-left corner, in points.
+    // it costs no drawing of its own; `at` is from the card's top-left corner, in points. It is
+    // made only for a plate's picture, so nothing keeps it otherwise; equal keys make the same
+    // picture.
     struct Inlay {
-        QPixmap picture;
+        std::function<QPixmap()> picture;
+        qint64 key = 0;
         QPointF at;
     };
 

@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QRadialGradient>
 #include <QScrollBar>
+#include <cmath>
 
 namespace tovrel {
 
@@ -61,7 +62,7 @@ CardState CharmLibraryGrid::cardState(int index) const {
 
 void CharmLibraryGrid::reclaimThumbnails() { thumbnails_.clear(); }
 
-QPixmap CharmLibraryGrid::thumbnail(const Card& card) {
+CharmThumbnail::Picture CharmLibraryGrid::thumbnail(const Card& card) {
     const CharmID& id = card.item.id;
     // The view's and a row's beyond either edge: the cards in view never push each other out,
     // and a scroll a row either way finds its pictures.
@@ -103,15 +104,16 @@ void CharmLibraryGrid::paintCard(QPainter& p, int index, const QRect& rect, cons
     const QPalette& pal = palette();
     // The mount: a soft halo behind the thumbnail, laid into the plate's pictures.
     const QRectF mount(rect.left() + 10, rect.top() + 14, rect.width() - 20, CharmThumbnail::mountSide);
-    const CardPlate::Inlay glow{halo(CustomizeTheme::primary(pal)), mount.center() - QPointF(62, 62) - QPointF(rect.topLeft())};
+    const CardPlate::Inlay glow{[this] { return halo(CustomizeTheme::primary(palette()), devicePixelRatioF()); },
+                                (qint64{CustomizeTheme::primary(pal).rgba()} << 16) | std::lround(devicePixelRatioF() * 100),
+                                mount.center() - QPointF(62, 62) - QPointF(rect.topLeft())};
     plate().paint(p, rect, kCorner, look.selection, look.hover, pal, devicePixelRatioF(), &glow);
     if (index == focusedCard()) paintFocusRing(p, rect, kCorner);
 
     const double side = CharmThumbnail::mountSide;
     const Drawn& d = drawn(index, rect.width() - 20);
     // At the device's own size: drawn pixel for pixel, never scaled.
-    if (const QPixmap picture = thumbnail(card); !picture.isNull())
-        p.drawPixmap(QPointF(mount.center().x() - side / 2, mount.top()), picture);
+    thumbnail(card).draw(p, QPointF(mount.center().x() - side / 2, mount.top()));
 
     // The caption: name, then the region in upper case, each centred.
     QFont nameFont = font();
@@ -135,25 +137,20 @@ void CharmLibraryGrid::paintCard(QPainter& p, int index, const QRect& rect, cons
     paintStarAndBadge(p, starRect(index), QRectF(rect.left() + 9, rect.top() + 9, 15, 15), card.isFavorite, look, pal);
 }
 
-const QPixmap& CharmLibraryGrid::halo(const QColor& colour) {
-    const double ratio = devicePixelRatioF();
-    if (halo_.isNull() || haloColour_ != colour.rgba() || halo_.devicePixelRatio() != ratio) {
-        QImage image(QSize(124, 124) * ratio, QImage::Format_ARGB32_Premultiplied);
-        image.setDevicePixelRatio(ratio);
-        image.fill(Qt::transparent);
-        QPainter p(&image);
-        p.setRenderHint(QPainter::Antialiasing);
-        QRadialGradient light(QPointF(62, 62), 62);
-        light.setColorAt(2.0 / 62, CustomizeTheme::withOpacity(colour, 0.09));
-        light.setColorAt(1, CustomizeTheme::withOpacity(colour, 0));
-        p.setPen(Qt::NoPen);
-        p.setBrush(light);
-        p.drawEllipse(QPointF(62, 62), 62, 62);
-        p.end();
-        halo_ = QPixmap::fromImage(std::move(image));
-        haloColour_ = colour.rgba();
-    }
-    return halo_;
+QPixmap CharmLibraryGrid::halo(const QColor& colour, double ratio) {
+    QImage image(QSize(124, 124) * ratio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    QRadialGradient light(QPointF(62, 62), 62);
+    light.setColorAt(2.0 / 62, CustomizeTheme::withOpacity(colour, 0.09));
+    light.setColorAt(1, CustomizeTheme::withOpacity(colour, 0));
+    p.setPen(Qt::NoPen);
+    p.setBrush(light);
+    p.drawEllipse(QPointF(62, 62), 62, 62);
+    p.end();
+    return QPixmap::fromImage(std::move(image));
 }
 
 void CharmLibraryGrid::paintEmpty(QPainter& p) {

@@ -62,10 +62,10 @@ protected:
 
 private:
     // The soft light behind each thumbnail, drawn once.
-    const QPixmap& halo(const QColor& colour);
+    static QPixmap halo(const QColor& colour, double ratio);
 
     // The card's thumbnail from the cache; null while it is being made.
-    QPixmap thumbnail(const Card& card);
+    CharmThumbnail::Picture thumbnail(const Card& card);
 
     // What a card's paint needs beyond its card and thumbnail, made on its first paint after the
     // model changed: the laid-out caption for the column width.
@@ -81,8 +81,6 @@ private:
     std::string searchText_;
     bool recentFilter_ = false;
     CharmThumbnail thumbnails_;
-    QPixmap halo_;
-    QRgb haloColour_ = 0;
     CollectionHeroCards* hero_;
     std::vector<ChangeSignal::Subscription> subscriptions_;
 };

@@ -157,6 +157,27 @@ QImage drawnFromFile(const std::optional<CustomCharmStore::PictureFile>& file, i
     return drawn(CircleCharm(), pixels, dark);
 }
 
+// The part of a premultiplied picture that holds anything, and a clear pixel around it where the
+// picture has one, so a filtered draw finds the same clear pixels past the part's edges as past
+// the ink in the whole picture. Empty for a clear picture.
+QRect inkPart(const QImage& image) {
+    int top = image.height(), bottom = -1, left = image.width(), right = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* row = reinterpret_cast<const quint32*>(image.constScanLine(y));
+        int first = 0;
+        while (first < image.width() && row[first] == 0) ++first;
+        if (first == image.width()) continue;
+        int last = image.width() - 1;
+        while (row[last] == 0) --last;
+        top = std::min(top, y);
+        bottom = y;
+        left = std::min(left, first);
+        right = std::max(right, last);
+    }
+    if (bottom < 0) return {};
+    return QRect(QPoint(left, top), QPoint(right, bottom)).adjusted(-1, -1, 1, 1) & image.rect();
+}
+
 } // namespace
 
 QString CharmThumbnail::previewFileName(CharmKind kind) {
@@ -174,32 +195,56 @@ std::string CharmThumbnail::keyOf(const CharmID& id, int pixels, bool dark) {
     return id.storageValue() + '/' + std::to_string(pixels) + (dark ? "/dark" : "");
 }
 
-const QPixmap* CharmThumbnail::find(const std::string& key) {
+QImage CharmThumbnail::Picture::toImage() const {
+    if (pixmap.isNull()) return {};
+    QImage part = pixmap.toImage();
+    if (part.size() == whole) return part;
+    part.setDevicePixelRatio(1);
+    QImage square(whole, QImage::Format_ARGB32_Premultiplied);
+    square.fill(Qt::transparent);
+    QPainter painter(&square);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(at, part);
+    painter.end();
+    square.setDevicePixelRatio(pixmap.devicePixelRatio());
+    return square;
+}
+
+void CharmThumbnail::Picture::draw(QPainter& painter, QPointF topLeft) const {
+    if (!pixmap.isNull()) painter.drawPixmap(topLeft + QPointF(at) / pixmap.devicePixelRatio(), pixmap);
+}
+
+const CharmThumbnail::Picture* CharmThumbnail::find(const std::string& key) {
     const auto found = index_.find(key);
     if (found == index_.end()) return nullptr;
     entries_.splice(entries_.begin(), entries_, found->second);
-    return &found->second->pixmap;
+    return &found->second->picture;
 }
 
-void CharmThumbnail::keep(const std::string& key, QImage image, double pixelRatio, bool bounded) {
+void CharmThumbnail::keep(const std::string& key, QImage image, QPoint at, QSize whole, double pixelRatio, bool bounded) {
     const std::size_t bytes = static_cast<std::size_t>(image.sizeInBytes());
     QPixmap pixmap = QPixmap::fromImage(std::move(image));
     pixmap.setDevicePixelRatio(pixelRatio);
     const auto drop = [this](std::list<Entry>::iterator entry) {
         bytes_ -= entry->bytes;
-        if (entry->bounded) boundedBytes_ -= entry->bytes;
+        if (entry->bounded) {
+            boundedBytes_ -= entry->bytes;
+            --boundedCount_;
+        }
         index_.erase(entry->key);
         entries_.erase(entry);
     };
     if (const auto old = index_.find(key); old != index_.end()) drop(old->second);
-    entries_.push_front({key, std::move(pixmap), bytes, bounded});
+    entries_.push_front({key, Picture{std::move(pixmap), at, whole}, bytes, bounded});
     index_.emplace(key, entries_.begin());
     bytes_ += bytes;
     if (!bounded) return;
     boundedBytes_ += bytes;
-    const std::size_t limit = std::max(byteLimit_, fewestKept_ * bytes);
-    // The least recently drawn of the bounded pictures go; the newest always stays.
-    for (auto entry = std::prev(entries_.end()); boundedBytes_ > limit && entry != entries_.begin();) {
+    ++boundedCount_;
+    // The least recently drawn of the bounded pictures go, never below the fewest kept; the
+    // newest always stays.
+    for (auto entry = std::prev(entries_.end());
+         boundedBytes_ > byteLimit_ && boundedCount_ > fewestKept_ && entry != entries_.begin();) {
         const auto older = std::prev(entry);
         if (entry->bounded) drop(entry);
         entry = older;
@@ -212,6 +257,7 @@ void CharmThumbnail::clear() {
     pending_.clear();
     bytes_ = 0;
     boundedBytes_ = 0;
+    boundedCount_ = 0;
     generation_ = std::make_shared<int>(0);
     if (holdsMakers_) Makers::shared().release();
     holdsMakers_ = false;
@@ -220,14 +266,15 @@ void CharmThumbnail::clear() {
 QPixmap CharmThumbnail::pixmap(const CharmID& id, const Charm& charm, double side, double pixelRatio, bool dark) {
     const int pixels = std::max(1, static_cast<int>(std::lround(side * pixelRatio)));
     const std::string key = keyOf(id, pixels, dark);
-    if (const QPixmap* found = find(key)) return *found;
+    if (const Picture* found = find(key)) return found->pixmap;
     QImage image = preview(id, charm, pixels, previewFile(id));
     if (image.isNull()) image = drawn(charm, pixels, dark);
-    keep(key, std::move(image), pixelRatio, false);
-    return *find(key);
+    const QSize whole = image.size();
+    keep(key, std::move(image), {}, whole, pixelRatio, false);
+    return find(key)->pixmap;
 }
 
-QPixmap CharmThumbnail::pixmapLater(const CharmID& id, CharmRef charm, double side, double pixelRatio, bool dark) {
+CharmThumbnail::Picture CharmThumbnail::pixmapLater(const CharmID& id, CharmRef charm, double side, double pixelRatio, bool dark) {
     const int pixels = std::max(1, static_cast<int>(std::lround(side * pixelRatio)));
     return later(id, pixels, pixelRatio, dark, [&]() -> std::function<QImage()> {
         // A built-in charm shows its shipped preview in either look, scaled down for smaller
@@ -240,17 +287,17 @@ QPixmap CharmThumbnail::pixmapLater(const CharmID& id, CharmRef charm, double si
     });
 }
 
-QPixmap CharmThumbnail::pixmap(const CharmID& id, const FileLookup& file, double side, double pixelRatio, bool dark) {
+CharmThumbnail::Picture CharmThumbnail::pixmap(const CharmID& id, const FileLookup& file, double side, double pixelRatio, bool dark) {
     const int pixels = std::max(1, static_cast<int>(std::lround(side * pixelRatio)));
     return later(id, pixels, pixelRatio, dark, [&]() -> std::function<QImage()> {
         return [source = file ? file() : std::nullopt, pixels, dark] { return drawnFromFile(source, pixels, dark); };
     });
 }
 
-QPixmap CharmThumbnail::later(const CharmID& id, int pixels, double pixelRatio, bool dark,
-                              const std::function<std::function<QImage()>()>& make) {
+CharmThumbnail::Picture CharmThumbnail::later(const CharmID& id, int pixels, double pixelRatio, bool dark,
+                                              const std::function<std::function<QImage()>()>& make) {
     std::string key = keyOf(id, pixels, dark);
-    if (const QPixmap* found = find(key)) return *found;
+    if (const Picture* found = find(key)) return *found;
     if (!pending_.insert(key).second) return {};
     if (!holdsMakers_) {
         Makers::shared().hold();
@@ -259,20 +306,26 @@ QPixmap CharmThumbnail::later(const CharmID& id, int pixels, double pixelRatio, 
     std::weak_ptr<int> generation = generation_;
     Makers::shared().start([this, generation, id, key = std::move(key), draw = make(), pixelRatio]() mutable {
         if (generation.expired()) return;
-        // Kept in pages of its own, so that when the bound lets it go, its memory goes too; in
-        // the format its pixmap keeps (a shipped preview reads as straight alpha), or the pixmap
-        // would hold a converted copy in the heap instead.
-        QImage image = PagedImage::copy(draw().convertToFormat(QImage::Format_ARGB32_Premultiplied));
+        // In the format its pixmap keeps (a shipped preview reads as straight alpha), or the
+        // pixmap would hold a converted copy in the heap instead; converted where it lies.
+        QImage whole = draw();
+        whole.convertTo(QImage::Format_ARGB32_Premultiplied);
+        // Kept in pages of its own, so that when the bound lets it go, its memory goes too.
+        const QRect part = inkPart(whole);
+        QImage image = PagedImage::copy(whole, part.isEmpty() ? QRect(0, 0, 1, 1) : part);
+        const QPoint at = part.isEmpty() ? QPoint() : part.topLeft();
+        const QSize size = whole.size();
+        whole = QImage();
         QCoreApplication* app = QCoreApplication::instance();
         if (!app) return;
         QMetaObject::invokeMethod(
             app,
-            [this, generation, id, key = std::move(key), image = std::move(image), pixelRatio]() mutable {
+            [this, generation, id, key = std::move(key), image = std::move(image), at, size, pixelRatio]() mutable {
                 // Only this thread ends the cache or clears it, so a live generation is a live
                 // cache.
                 if (generation.expired()) return;
                 pending_.erase(key);
-                keep(key, std::move(image), pixelRatio, true);
+                keep(key, std::move(image), at, size, pixelRatio, true);
                 if (pending_.empty()) {
                     if (!giveBack_) {
                         giveBack_ = std::make_unique<QTimer>();

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -113,12 +114,15 @@ TEST(CharmThumbnailTests, AUsersCharmArrivesAtTheCardsSizeWithoutTheStoreKeeping
     EXPECT_TRUE(thumbnails.pixmap(rig.id, rig.file(), kSide, kRatio, false).isNull());
     EXPECT_EQ(thumbnails.pending(), 1u) << "asked for once";
     ASSERT_TRUE(waitFor([&] { return rig.arrivals > 0; }));
-    const QPixmap pixmap = thumbnails.pixmap(rig.id, rig.file(), kSide, kRatio, false);
+    const CharmThumbnail::Picture pixmap = thumbnails.pixmap(rig.id, rig.file(), kSide, kRatio, false);
     ASSERT_FALSE(pixmap.isNull());
     EXPECT_EQ(rig.arrivals, 1);
     EXPECT_EQ(pixmap.size(), QSize(kPixels, kPixels));
-    EXPECT_EQ(pixmap.devicePixelRatio(), kRatio);
-    EXPECT_EQ(thumbnails.bytes(), std::size_t{kPixels} * kPixels * 4);
+    EXPECT_EQ(pixmap.pixmap.devicePixelRatio(), kRatio);
+    // Only the part of the card's square around the disc is kept.
+    const QSize kept = pixmap.pixmap.size();
+    EXPECT_EQ(thumbnails.bytes(), static_cast<std::size_t>(kept.width()) * kept.height() * 4);
+    EXPECT_LT(thumbnails.bytes(), std::size_t{kPixels} * kPixels * 4 * 3 / 4);
     EXPECT_EQ(rig.library.store->purgeBitmaps({}), 0) << "the full picture was never kept";
 
     // Drawn from the picture read small, it looks as the whole picture drawn small did: only
@@ -134,7 +138,7 @@ TEST(CharmThumbnailTests, ACharmWhosePictureIsGoneShowsTheDefaultCircle) {
     CharmThumbnail thumbnails([&](const CharmID&) { ++rig.arrivals; });
     thumbnails.pixmap(rig.id, rig.file(), kSide, kRatio, false);
     ASSERT_TRUE(waitFor([&] { return rig.arrivals > 0; }));
-    const QPixmap pixmap = thumbnails.pixmap(rig.id, rig.file(), kSide, kRatio, false);
+    const CharmThumbnail::Picture pixmap = thumbnails.pixmap(rig.id, rig.file(), kSide, kRatio, false);
     EXPECT_EQ(differingPixels(pixmap.toImage(), drawnAtOnce(CircleCharm(), false)), 0);
 
     // And one the store no longer lists.
@@ -148,8 +152,17 @@ TEST(CharmThumbnailTests, ACharmWhosePictureIsGoneShowsTheDefaultCircle) {
 TEST(CharmThumbnailTests, KeepsThePicturesMadeAsideMostRecentlyDrawnFirstWithinItsBytes) {
     LibraryRig library({}, 3);
     const auto& entries = library.store->entries();
-    const std::size_t one = std::size_t{kPixels} * kPixels * 4;
     int arrivals = 0;
+    // What a user's card picture keeps, the part of its square around the charm; the three are alike.
+    const std::size_t one = [&] {
+        CharmThumbnail probe([&](const CharmID&) { ++arrivals; });
+        const UUID id = entries[0].id;
+        probe.pixmap(CharmID::custom(id), [&, id] { return library.store->pictureFile(id); }, kSide, kRatio, false);
+        EXPECT_TRUE(waitFor([&] { return arrivals == 1; }));
+        arrivals = 0;
+        return probe.bytes();
+    }();
+    ASSERT_GT(one, 0u);
     CharmThumbnail thumbnails([&](const CharmID&) { ++arrivals; }, 2 * one + one / 2, 1);
     // A picture made at once (a collection card's), the oldest of all, is outside the bound.
     const CharmID atOnce = CharmID::builtIn(kindAt(0));
@@ -176,7 +189,7 @@ TEST(CharmThumbnailTests, KeepsThePicturesMadeAsideMostRecentlyDrawnFirstWithinI
     ask(2);
     ASSERT_TRUE(waitFor([&] { return arrivals == 4; }));
     EXPECT_EQ(thumbnails.size(), 3u);
-    EXPECT_LE(thumbnails.bytes(), 3 * one + one / 2);
+    EXPECT_LE(thumbnails.bytes(), std::size_t{kPixels} * kPixels * 4 + 2 * one + one / 2) << "the one made at once, whole, and the bound";
     EXPECT_FALSE(ask(0).isNull());
     EXPECT_FALSE(ask(2).isNull());
     EXPECT_TRUE(ask(1).isNull()) << "the least recently drawn went, and is asked for again";
@@ -214,9 +227,53 @@ TEST(CharmThumbnailTests, ACardPictureMadeAsideIsKeptInPagesOfItsOwn) {
     customPicture();
     ASSERT_TRUE(waitFor([&] { return arrivals == 2; }));
     const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
-    for (const QPixmap& picture : {builtInPicture(), customPicture()}) {
+    for (const CharmThumbnail::Picture& picture : {builtInPicture(), customPicture()}) {
         ASSERT_FALSE(picture.isNull());
-        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(picture.toImage().constBits()) % page, 0u);
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(picture.pixmap.toImage().constBits()) % page, 0u);
+    }
+}
+
+// A picture made aside keeps only the part of its square around the charm; drawn, it paints
+// what the whole square painted, pixel for pixel, wherever the card puts it: on a whole or a half
+// point, at 2x and 1x, and scaled for a hovered card.
+TEST(CharmThumbnailTests, APictureKeepsLessThanItsSquareAndDrawsAsTheWholeSquareDid) {
+    LibraryRig library({}, 0);
+    const CharmID id = CharmID::builtIn(kindAt(1));
+    for (const double ratio : {2.0, 1.0}) {
+        SCOPED_TRACE(ratio);
+        int arrivals = 0;
+        CharmThumbnail thumbnails([&](const CharmID&) { ++arrivals; });
+        const auto later = [&] { return thumbnails.pixmapLater(id, library.manager->charm(id), kSide, ratio, false); };
+        later();
+        ASSERT_TRUE(waitFor([&] { return arrivals == 1; }));
+        const CharmThumbnail::Picture picture = later();
+        CharmThumbnail fixed;
+        const QPixmap whole = fixed.pixmap(id, *library.manager->charm(id), kSide, ratio, false);
+        ASSERT_EQ(picture.size(), whole.size());
+        EXPECT_LT(picture.pixmap.width() * picture.pixmap.height(), whole.width() * whole.height() * 9 / 10);
+
+        struct Place {
+            QPointF at;
+            double scale;
+        };
+        for (const Place& place : {Place{{10, 7}, 1}, Place{{10.5, 7.5}, 1}, Place{{3.25, 9}, 1.03}}) {
+            SCOPED_TRACE(place.at.x() * 100 + place.scale);
+            const auto paint = [&](const std::function<void(QPainter&)>& draw) {
+                QImage card(QSize(140, 140) * ratio, QImage::Format_ARGB32_Premultiplied);
+                card.setDevicePixelRatio(ratio);
+                card.fill(QColor(90, 120, 160, 200));
+                QPainter painter(&card);
+                painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+                painter.translate(70, 70);
+                painter.scale(place.scale, place.scale);
+                painter.translate(-70, -70);
+                draw(painter);
+                return card;
+            };
+            const QImage expected = paint([&](QPainter& p) { p.drawPixmap(place.at, whole); });
+            const QImage drawn = paint([&](QPainter& p) { picture.draw(p, place.at); });
+            EXPECT_EQ(differingPixels(drawn, expected, place.scale == 1 ? 0 : 1), 0);
+        }
     }
 }
 
