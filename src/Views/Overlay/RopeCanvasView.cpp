@@ -107,8 +107,8 @@ void RopeCanvasView::drawCord(const QPainterPath& path, const std::vector<double
         for (std::size_t s = 0; s < snapshot.charms.size(); ++s) {
             const CharmLayer* front = frontLayer(static_cast<int>(s));
             if (!front) continue;
-            if (const auto layout = hookConnector(static_cast<int>(s), snapshot.charms[s], *front, 0)) {
-                cord.hookEnds.push_back(layout->ropeEnd());
+            if (const HungLayer h = hungLayer(static_cast<int>(s), snapshot.charms[s], *front, 0); h.hook) {
+                cord.hookEnds.push_back(h.ropeEnd);
             }
         }
     }
@@ -130,10 +130,9 @@ std::vector<CordRouting::SlotRoute> RopeCanvasView::slotRoutes() const {
                                                      charm.ropeMeetsDepth(), charm.ropeLeavesOffset()};
         }
         if (front) {
-            if (const auto layout = hookConnector(slot, snapshot.charms[s], *front, 0)) {
-                route.connector = CordRouting::ConnectorEnd{layout->ropeEnd(), layout->ropeDirection()};
-            }
-            route.hang = hang(slot, snapshot.charms[s], *front, 0);
+            const HungLayer h = hungLayer(slot, snapshot.charms[s], *front, 0);
+            if (h.hook) route.connector = CordRouting::ConnectorEnd{h.ropeEnd, h.ropeDirection};
+            route.hang = h.hang;
         }
         routes.push_back(std::move(route));
     }
@@ -143,6 +142,11 @@ std::vector<CordRouting::SlotRoute> RopeCanvasView::slotRoutes() const {
 std::vector<RopeCanvasView::CordStretch> RopeCanvasView::cordStretches() const {
     if (snapshot.points.size() < 2) return {};
     return CordRouting::cordStretches(cordCurve(), snapshot.charms, slotRoutes(), cordWidth());
+}
+
+void RopeCanvasView::settle(double canvasHeight) {
+    hung = std::make_shared<const HungCharms>(hangCharms(canvasHeight));
+    route = std::make_shared<const RopeCanvasPath>(ropePathAndStarts());
 }
 
 RopeCanvasView::PathAndStarts RopeCanvasView::routed() const {

@@ -2,6 +2,7 @@
 
 #include "Models/Charms/Charm.h"
 #include "Models/Charms/PicturePart.h"
+#include "Models/Charms/SVGCharm.h"
 #include "Models/GlowLevel.h"
 #include "Models/RopeSnapshot.h"
 #include "Physics/RopeCurve.h"
@@ -46,6 +47,22 @@ struct RopeCanvasView {
     using CordStretch = CordRouting::CordStretch;
     using Exit = CordRouting::Exit;
 
+    // One charm layer as a frame hangs it: where, and its hook's connector placed with it.
+    struct HungLayer {
+        Hang hang;
+        std::optional<HookConnectorRenderer::Layout> hook;
+        // Of `hook`, when there is one: its hardware transform, rope end and rope direction.
+        QTransform hardware;
+        Point ropeEnd;
+        double ropeDirection = 0;
+    };
+    // Every charm layer of a frame hung on a canvas `canvasHeight` points high: by slot, each
+    // slot's back to front.
+    struct HungCharms {
+        double canvasHeight = 0;
+        std::vector<std::vector<HungLayer>> slots;
+    };
+
     RopeSnapshot snapshot;
     std::vector<std::vector<CharmLayer>> charmSlots; // one per placement; each back to front
     RopeAppearance ropeAppearance = appearance(RopeStyle::thread);
@@ -66,6 +83,14 @@ struct RopeCanvasView {
     // The routed cord of this very frame when it was worked out already (the overlay routes it
     // once, for the frame's damage, and draws with the same); else it is routed when needed.
     std::shared_ptr<const RopeCanvasPath> route;
+    // This very frame's charm layers when they were hung already (the overlay hangs them once,
+    // for the route, the damage and the drawing alike); else each is hung when asked.
+    std::shared_ptr<const HungCharms> hung;
+
+    // Hangs the charms and routes the cord of this frame on a canvas `canvasHeight` points high,
+    // and keeps both (`hung`, `route`) for whatever works on the frame next. The snapshot and the
+    // charms must not change after.
+    void settle(double canvasHeight);
 
     // The frame, into a painter over a canvas of `size` points. Main thread only.
     void draw(QPainter& painter, QSizeF size) const;
@@ -102,6 +127,9 @@ struct RopeCanvasView {
 
     // Charm side: placing charms, occlusion, beads, glow, charms, connectors, knot and feedback.
     Hang hang(int slot, const CharmPlacement& placement, const CharmLayer& layer, double canvasHeight) const;
+    // The same with the layer's hook: from `hung` when it holds this layer at this height.
+    HungLayer hungLayer(int slot, const CharmPlacement& placement, const CharmLayer& layer, double canvasHeight) const;
+    HungCharms hangCharms(double canvasHeight) const;
     // A hooked picture turned so that its hook's eye sits straight above its body's centre: aimed
     // at the hook's centre line under a chain, else at the ring's middle.
     static double pivoted(double rotation, bool chained, const HookConnector& connector, const Rect& body);
@@ -126,6 +154,13 @@ struct RopeCanvasView {
 
 private:
     std::vector<CordRouting::SlotRoute> slotRoutes() const;
+    // `hung`'s entry for this layer at this height; none when it holds none.
+    const HungLayer* keptHung(int slot, const CharmPlacement& placement, const CharmLayer& layer,
+                              double canvasHeight) const;
+    // `hang` and `hungLayer` worked out now, with the layer's charm's hook connector if it has one.
+    Hang hangNow(int slot, const CharmPlacement& placement, const CharmLayer& layer, double canvasHeight,
+                 const std::optional<SVGCharm::Connector>& hooked) const;
+    HungLayer hungNow(int slot, const CharmPlacement& placement, const CharmLayer& layer, double canvasHeight) const;
     // The painter with this canvas's raster environment.
     DrawingContext context(QPainter& painter) const { return {painter, darkAppearance, artworkUsage}; }
     enum class FigureEnd { top, bottom };

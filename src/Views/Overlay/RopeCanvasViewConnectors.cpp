@@ -12,11 +12,8 @@ namespace tovrel {
 std::optional<HookConnectorRenderer::Layout> RopeCanvasView::hookConnector(int slot, const CharmPlacement& placement,
                                                                            const CharmLayer& layer,
                                                                            double canvasHeight) const {
-    const auto hooked = hookedConnector(layer.charm.get());
-    if (!hooked) return std::nullopt;
-    const Hang h = hang(slot, placement, layer, canvasHeight);
-    return HookConnectorRenderer::layout(hooked->connector, hooked->body, h.center, h.radius, h.rotation,
-                                         isChained());
+    if (const HungLayer* kept = keptHung(slot, placement, layer, canvasHeight)) return kept->hook;
+    return hungNow(slot, placement, layer, canvasHeight).hook;
 }
 
 void RopeCanvasView::drawHookConnectors(QPainter& painter, double canvasHeight) const {

@@ -436,25 +436,25 @@ std::vector<QRectF> RopeDamage::parts(const RopeCanvasView& canvas, QSizeF size,
         const CharmPlacement& p = snapshot.charms[i];
         const int slot = static_cast<int>(i);
         for (const CharmLayer& layer : canvas.charmSlots[i]) {
-            const RopeCanvasView::Hang h = canvas.hang(slot, p, layer, height);
+            const RopeCanvasView::HungLayer hung = canvas.hungLayer(slot, p, layer, height);
+            const RopeCanvasView::Hang& h = hung.hang;
             // A vector picture's bound follows its kept images' ink; others keep their box.
             const bool inked = layer.artwork.vector &&
                                inkParts(*LayerInks::shared().of(layer, h.radius, scale, canvas.darkAppearance,
                                                                 canvas.artworkUsage, strength),
                                         h, scale, out);
             if (!inked) charmParts(layer, h, spread, out);
-            if (const auto hook = canvas.hookConnector(slot, p, layer, height)) {
+            if (const auto& hook = hung.hook) {
                 // Ring, cap and the cap's shadow, turned as the hardware is drawn.
-                const QTransform hardware = hook->hardware();
                 for (const RopeStyleLayer& style : canvas.ropeStyleLayers) {
                     if (const auto metal = HookConnectorRenderer::finish(style.style)) {
-                        const Rect r = HookConnectorRenderer::hardwareRect(*hook, *metal);
-                        const QRectF drawn = hardware.mapRect(QRectF(r.x, r.y, r.width, r.height));
+                        const Rect r = HookConnectorRenderer::hardwareRect(*hook, *metal, hung.hardware);
+                        const QRectF drawn = hung.hardware.mapRect(QRectF(r.x, r.y, r.width, r.height));
                         out.push_back(drawn.adjusted(-kSpill, -kSpill, kSpill, kSpill));
                     }
                 }
                 // A chain's end link hangs from the rope's end, a few cord widths long.
-                out.push_back(around(hook->ropeEnd(hardware), 10 * w + kSpill));
+                out.push_back(around(hung.ropeEnd, 10 * w + kSpill));
             }
         }
         // The knot ring of a charm without a picture sits on its axis, a fifth of the radius wide.
