@@ -1,5 +1,6 @@
 #include "Views/Overlay/RopeCanvasView.h"
 
+#include "Views/Overlay/HookedCharm.h"
 #include "Views/Overlay/PaintLayer.h"
 #include "Views/Overlay/PictureRopeRenderer.h"
 #include "Views/Overlay/RopeStripGeometry.h"
@@ -11,10 +12,26 @@
 
 namespace tovrel {
 
+struct CharmLayer::Kept {
+    std::once_flag asked;
+    Hanging hanging;
+};
+
 CharmLayer::CharmLayer(CharmRef c, std::optional<CharmArtwork> art, double o, double s)
     : charm(std::move(c)),
       artwork(art ? std::move(*art) : (charm ? charm->hangingArtwork() : CharmArtwork(QPainterPath(), {}))),
-      opacity(o), scale(s) {}
+      opacity(o), scale(s), kept_(std::make_shared<Kept>()) {}
+
+const CharmLayer::Hanging& CharmLayer::hanging() const {
+    std::call_once(kept_->asked, [this] {
+        if (!charm) return;
+        Hanging& h = kept_->hanging;
+        h.hook = hookedConnector(charm.get());
+        h.cord = {charm->cordInset(), charm->ropeMeetsInset(), charm->ropeMeetsDepth(), charm->ropeLeavesOffset()};
+        h.picture = dynamic_cast<const PicturePart*>(charm.get());
+    });
+    return kept_->hanging;
+}
 
 double RopeCanvasView::cordWidth() const {
     return RopeStyleRenderer::width(ropeAppearance, snapshot.charmRadius());
@@ -35,7 +52,7 @@ const CharmLayer* RopeCanvasView::frontLayer(int slot) const {
 
 const PicturePart* RopeCanvasView::pictureRope(int slot) const {
     const CharmLayer* front = frontLayer(slot);
-    return front ? dynamic_cast<const PicturePart*>(front->charm.get()) : nullptr;
+    return front ? front->hanging().picture : nullptr;
 }
 
 void RopeCanvasView::draw(QPainter& painter, QSizeF size) const {
@@ -124,11 +141,7 @@ std::vector<CordRouting::SlotRoute> RopeCanvasView::slotRoutes() const {
         const CharmLayer* front = frontLayer(slot);
         route.hasLayers = front != nullptr;
         route.bringsOwnCord = hangsByOwnCord(slot) || pictureRope(slot) != nullptr;
-        if (front && front->charm) {
-            const Charm& charm = *front->charm;
-            route.front = CordRouting::CharmGeometry{charm.cordInset(), charm.ropeMeetsInset(),
-                                                     charm.ropeMeetsDepth(), charm.ropeLeavesOffset()};
-        }
+        if (front && front->charm) route.front = front->hanging().cord;
         if (front) {
             const HungLayer h = hungLayer(slot, snapshot.charms[s], *front, 0);
             if (h.hook) route.connector = CordRouting::ConnectorEnd{h.ropeEnd, h.ropeDirection};

@@ -16,6 +16,7 @@
 #include <QPainterPath>
 #include <QSizeF>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -33,6 +34,21 @@ struct CharmLayer {
 
     // Without artwork the charm's hanging artwork is taken.
     CharmLayer(CharmRef charm, std::optional<CharmArtwork> artwork, double opacity, double scale);
+
+    // What the charm tells of how it hangs: its hook connector when it hangs by one, where the
+    // cord meets it, and whether it is part of a picture charm. Asked of the charm once and shared
+    // by every copy of the layer: the overlay keeps its layers from frame to frame while the rope
+    // moves, and the charm's answers do not change (`charm` is not changed after either).
+    struct Hanging {
+        std::optional<SVGCharm::Connector> hook;
+        CordRouting::CharmGeometry cord;
+        const PicturePart* picture = nullptr;
+    };
+    const Hanging& hanging() const;
+
+private:
+    struct Kept;
+    std::shared_ptr<Kept> kept_;
 };
 
 // The routed cord: one subpath per stretch, and the arc length at which each starts.
@@ -157,9 +173,8 @@ private:
     // `hung`'s entry for this layer at this height; none when it holds none.
     const HungLayer* keptHung(int slot, const CharmPlacement& placement, const CharmLayer& layer,
                               double canvasHeight) const;
-    // `hang` and `hungLayer` worked out now, with the layer's charm's hook connector if it has one.
-    Hang hangNow(int slot, const CharmPlacement& placement, const CharmLayer& layer, double canvasHeight,
-                 const std::optional<SVGCharm::Connector>& hooked) const;
+    // `hang` and `hungLayer` worked out now.
+    Hang hangNow(int slot, const CharmPlacement& placement, const CharmLayer& layer, double canvasHeight) const;
     HungLayer hungNow(int slot, const CharmPlacement& placement, const CharmLayer& layer, double canvasHeight) const;
     // The painter with this canvas's raster environment.
     DrawingContext context(QPainter& painter) const { return {painter, darkAppearance, artworkUsage}; }

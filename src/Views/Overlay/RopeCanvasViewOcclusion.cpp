@@ -1,6 +1,5 @@
 // Where each charm layer hangs on the canvas, and the cord cleared behind the charms.
 #include "Views/Overlay/CharmRenderer.h"
-#include "Views/Overlay/HookedCharm.h"
 #include "Views/Overlay/RopeCanvasView.h"
 
 #include <algorithm>
@@ -25,7 +24,7 @@ double RopeCanvasView::pivoted(double rotation, bool chained, const HookConnecto
 RopeCanvasView::Hang RopeCanvasView::hang(int slot, const CharmPlacement& placement, const CharmLayer& layer,
                                           double canvasHeight) const {
     if (const HungLayer* kept = keptHung(slot, placement, layer, canvasHeight)) return kept->hang;
-    return hangNow(slot, placement, layer, canvasHeight, hookedConnector(layer.charm.get()));
+    return hangNow(slot, placement, layer, canvasHeight);
 }
 
 RopeCanvasView::HungLayer RopeCanvasView::hungLayer(int slot, const CharmPlacement& placement, const CharmLayer& layer,
@@ -64,8 +63,8 @@ const RopeCanvasView::HungLayer* RopeCanvasView::keptHung(int slot, const CharmP
 
 RopeCanvasView::HungLayer RopeCanvasView::hungNow(int slot, const CharmPlacement& placement, const CharmLayer& layer,
                                                   double canvasHeight) const {
-    const auto hooked = hookedConnector(layer.charm.get());
-    HungLayer out{hangNow(slot, placement, layer, canvasHeight, hooked), std::nullopt, {}, {}, 0};
+    const auto& hooked = layer.hanging().hook;
+    HungLayer out{hangNow(slot, placement, layer, canvasHeight), std::nullopt, {}, {}, 0};
     if (hooked) {
         const Hang& h = out.hang;
         out.hook = HookConnectorRenderer::layout(hooked->connector, hooked->body, h.center, h.radius, h.rotation,
@@ -80,11 +79,10 @@ RopeCanvasView::HungLayer RopeCanvasView::hungNow(int slot, const CharmPlacement
 }
 
 RopeCanvasView::Hang RopeCanvasView::hangNow(int slot, const CharmPlacement& placement, const CharmLayer& layer,
-                                             double canvasHeight,
-                                             const std::optional<SVGCharm::Connector>& hooked) const {
+                                             double canvasHeight) const {
     Hang h{placement.center, placement.radius * layer.scale, placement.angle - std::numbers::pi / 2};
     // A hooked charm turns so that its hook's eye sits straight above its body's centre.
-    if (hooked) {
+    if (const auto& hooked = layer.hanging().hook) {
         h.rotation = pivoted(h.rotation, isChained(), hooked->connector, hooked->body);
     }
     // A charm that brings its own cord stretches from the rope down along that cord.
