@@ -63,7 +63,8 @@ void RopeCanvasView::draw(QPainter& painter, QSizeF size) const {
     // never the web beneath it or the desktop. It covers the cord's reach, not the whole canvas.
     // On a clear target at full strength there is nothing beneath to keep, and the cord is drawn
     // and erased in place, as the buffer would have given it.
-    const PathAndStarts route = routed();
+    const std::shared_ptr<const PathAndStarts> kept = routed();
+    const PathAndStarts& route = *kept;
     if (startsClear && !snapshot.webBloom && painter.opacity() >= 1 &&
         painter.compositionMode() == QPainter::CompositionMode_SourceOver) {
         painter.save();
@@ -98,7 +99,7 @@ double RopeCanvasView::cordReach() const {
 }
 
 void RopeCanvasView::drawRope(QPainter& painter, double canvasHeight) const {
-    drawRope(painter, canvasHeight, routed());
+    drawRope(painter, canvasHeight, *routed());
 }
 
 void RopeCanvasView::drawRope(QPainter& painter, double canvasHeight, const PathAndStarts& route) const {
@@ -135,6 +136,7 @@ void RopeCanvasView::drawCord(const QPainterPath& path, const std::vector<double
 std::vector<CordRouting::SlotRoute> RopeCanvasView::slotRoutes() const {
     std::vector<CordRouting::SlotRoute> routes;
     const std::size_t count = std::min(snapshot.charms.size(), charmSlots.size());
+    routes.reserve(count);
     for (std::size_t s = 0; s < count; ++s) {
         const int slot = static_cast<int>(s);
         CordRouting::SlotRoute route;
@@ -162,8 +164,8 @@ void RopeCanvasView::settle(double canvasHeight) {
     route = std::make_shared<const RopeCanvasPath>(ropePathAndStarts());
 }
 
-RopeCanvasView::PathAndStarts RopeCanvasView::routed() const {
-    return route ? *route : ropePathAndStarts();
+std::shared_ptr<const RopeCanvasView::PathAndStarts> RopeCanvasView::routed() const {
+    return route ? route : std::make_shared<const PathAndStarts>(ropePathAndStarts());
 }
 
 RopeCanvasView::PathAndStarts RopeCanvasView::ropePathAndStarts() const {

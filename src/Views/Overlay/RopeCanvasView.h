@@ -123,7 +123,7 @@ struct RopeCanvasView {
 
     using PathAndStarts = RopeCanvasPath;
     // `route` when set, else the cord routed now.
-    PathAndStarts routed() const;
+    std::shared_ptr<const PathAndStarts> routed() const;
     // The cord layer: cord, picture ropes, then the erase behind charms.
     void drawRope(QPainter& painter, double canvasHeight) const;
     void drawRope(QPainter& painter, double canvasHeight, const PathAndStarts& route) const;

@@ -38,6 +38,7 @@ RopeCanvasView::HungCharms RopeCanvasView::hangCharms(double canvasHeight) const
     const std::size_t count = std::min(snapshot.charms.size(), charmSlots.size());
     out.slots.resize(count);
     for (std::size_t i = 0; i < count; ++i) {
+        out.slots[i].reserve(charmSlots[i].size());
         for (const CharmLayer& layer : charmSlots[i])
             out.slots[i].push_back(hungNow(static_cast<int>(i), snapshot.charms[i], layer, canvasHeight));
     }
