@@ -16,7 +16,6 @@
 #include <QPainterPath>
 #include <QSizeF>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
