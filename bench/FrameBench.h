@@ -101,10 +101,10 @@ public:
     // time in microseconds. `faults()` is then the page faults it took.
     double render(const RopeScene& scene, bool timed) {
         double cpu = 0;
-        // As the overlay's main thread does before it hands the frame over: the cord routed once,
-        // for the damage and the drawing, and the region to repaint.
+        // As the overlay's main thread does before it hands the frame over: the charms hung and
+        // the cord routed once, for the damage and the drawing, and the region to repaint.
         RopeScene frame = scene;
-        frame.canvas.route = std::make_shared<const RopeCanvasPath>(frame.canvas.ropePathAndStarts());
+        frame.canvas.settle(panel_.height());
         const QRegion region = repaint_ == Repaint::whole
                                    ? QRegion(QRectF(QPointF(0, 0), panel_).toAlignedRect())
                                    : damage_.advance(RopeDamage::area(frame.canvas, panel_, target_.devicePixelRatio()), panel_);

@@ -168,7 +168,7 @@ void programMain(benchmark::State& state) {
         const double start = threadCpuMicros();
         rope->model->advance(1.0 / 60);
         RopeCanvasView canvas = rope->model->canvas();
-        canvas.route = std::make_shared<const RopeCanvasPath>(canvas.ropePathAndStarts());
+        canvas.settle(rope->panel.height());
         const QRegion region = damage.advance(RopeDamage::area(canvas, rope->panel, 2), rope->panel);
         cpu.push_back(threadCpuMicros() - start);
         double area = 0;

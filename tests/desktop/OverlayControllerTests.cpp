@@ -8,10 +8,12 @@
 #include "Utilities/ResourceFolder.h"
 #include "Views/Overlay/OverlayWindowController.h"
 
+#include <QAnimationDriver>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -35,6 +37,35 @@ template <class Done> bool spinUntil(Done done, int milliseconds = 3000) {
         spin(5);
     return done();
 }
+
+// Animations advance only when the test says: on a loaded host the event loop can sleep past a
+// whole fade, which would end it before the test acts inside it.
+class SteppedAnimations final : public QAnimationDriver {
+public:
+    SteppedAnimations() { install(); }
+    ~SteppedAnimations() override { uninstall(); }
+    SteppedAnimations(const SteppedAnimations&) = delete;
+    SteppedAnimations& operator=(const SteppedAnimations&) = delete;
+    // Since the driver was last started, as the animation timer reads it.
+    qint64 elapsed() const override { return now_ - startedAt_; }
+    // Moves the animations' time on in frames of at most 16 ms, handling events between them.
+    void pass(int milliseconds) {
+        for (int left = milliseconds; left > 0; left -= 16) {
+            now_ += std::min(left, 16);
+            advance();
+            QCoreApplication::processEvents();
+        }
+    }
+
+protected:
+    void start() override {
+        startedAt_ = now_;
+        QAnimationDriver::start();
+    }
+
+private:
+    qint64 now_ = 0, startedAt_ = 0;
+};
 
 struct CountingProcess final : AutomaticTerminationControlling {
     int holds = 0;
@@ -73,19 +104,22 @@ struct Fixture {
 } // namespace
 
 TEST(OverlayControllerTests, HideShowHideWithinAFadeLeavesTheLaterFadeToEndIt) {
+    SteppedAnimations animations;
     Fixture f;
     f.controller->apply(f.shown());
     OverlayPanel* panel = f.controller->panel();
     ASSERT_NE(panel, nullptr);
     f.controller->apply(f.shown(false));
-    spin(100);
+    animations.pass(100);
+    EXPECT_LT(panel->windowOpacity(), 1);
     f.controller->apply(f.shown());
     EXPECT_EQ(f.controller->panel(), panel); // shown again before the fade ended: the same panel
     EXPECT_EQ(panel->windowOpacity(), 1);
-    spin(60);
+    animations.pass(60);
     f.controller->apply(f.shown(false));
-    spin(200); // past the end of the first fade, inside the second
+    animations.pass(200); // past the end of the first fade, inside the second
     EXPECT_EQ(f.controller->panel(), panel);
+    animations.pass(static_cast<int>(OverlayWindowController::kFadeSeconds * 1000));
     EXPECT_TRUE(spinUntil([&] { return f.controller->panel() == nullptr; }));
 }
 

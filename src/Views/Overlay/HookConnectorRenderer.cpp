@@ -71,11 +71,11 @@ struct CapShadowPlace {
     int blur = 1;
     QRectF rect;
 };
-CapShadowPlace capShadowPlace(const Layout& layout, const Rect& capRect, const QImage& cap) {
+CapShadowPlace capShadowPlace(const Layout& layout, const QTransform& hardware, const Rect& capRect, const QImage& cap) {
     // The blur is measured on the canvas: a twentieth of the ring's drawn width, at least half a
     // point; converted to pixels of the cap image.
     const Rect& r = layout.connector.ring;
-    const double pointsPerUnit = scaleOf(layout.hardware());
+    const double pointsPerUnit = scaleOf(hardware);
     const double blurPoints = std::max(0.05 * r.width * pointsPerUnit, 0.5);
     const double imagePixelsPerUnit = cap.width() / capRect.width;
     const int blur = std::max(1, roundToInt(blurPoints / pointsPerUnit * imagePixelsPerUnit / 2));
@@ -140,7 +140,11 @@ Point Layout::ropeEnd(const QTransform& h) const {
 }
 
 double Layout::ropeDirection() const {
-    const Point end = ropeEnd();
+    return ropeDirection(hardware());
+}
+
+double Layout::ropeDirection(const QTransform& h) const {
+    const Point end = ropeEnd(h);
     return std::atan2(center.y - end.y, center.x - end.x);
 }
 
@@ -220,7 +224,7 @@ void drawFront(const Layout& layout, Finish finish, double opacity, QPainter& pa
     if (const auto& capRect = layout.connector.cap) {
         const std::string name = "cap-" + metal;
         if (const auto cap = image(name); cap && capRect->width > 0) {
-            const CapShadowPlace place = capShadowPlace(layout, *capRect, *cap);
+            const CapShadowPlace place = capShadowPlace(layout, hardware, *capRect, *cap);
             if (const CapShadow* shadow = capShadow(name, *cap, place.blur)) {
                 // Set inside a copy already at opacity o: the shadow fades with its ring.
                 painter.save();
@@ -237,12 +241,12 @@ void drawFront(const Layout& layout, Finish finish, double opacity, QPainter& pa
     painter.restore();
 }
 
-Rect hardwareRect(const Layout& layout, Finish finish) {
+Rect hardwareRect(const Layout& layout, Finish finish, const QTransform& hardware) {
     QRectF out = toQt(layout.connector.ring);
     if (const auto& capRect = layout.connector.cap) {
         out |= toQt(*capRect);
         if (const auto cap = image("cap-" + std::string(word(finish))); cap && capRect->width > 0)
-            out |= capShadowPlace(layout, *capRect, *cap).rect;
+            out |= capShadowPlace(layout, hardware, *capRect, *cap).rect;
     }
     return {out.x(), out.y(), out.width(), out.height()};
 }

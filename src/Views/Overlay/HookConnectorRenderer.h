@@ -46,6 +46,8 @@ struct Layout {
     Point ropeEnd(const QTransform& hardware) const;
     // From the rope end towards the charm's centre, radians.
     double ropeDirection() const;
+    // The same, under `hardware` already worked out for this layout.
+    double ropeDirection(const QTransform& hardware) const;
 };
 
 // None for a body without size or a radius of 1 or less.
@@ -61,8 +63,8 @@ void drawBack(const Layout& layout, Finish finish, double opacity, QPainter& pai
 // The cap with its shadow and the left half of the ring, drawn after all charms.
 void drawFront(const Layout& layout, Finish finish, double opacity, QPainter& painter);
 // The part of the picture's unit square that ring, cap and the cap's shadow of `finish` are drawn
-// in, under the layout's `hardware()`.
-Rect hardwareRect(const Layout& layout, Finish finish);
+// in, under the layout's `hardware` (its `hardware()`, worked out already).
+Rect hardwareRect(const Layout& layout, Finish finish, const QTransform& hardware);
 
 } // namespace HookConnectorRenderer
 

@@ -61,7 +61,7 @@ void OverlayRootView::repaintChanges() {
     }
     const QSizeF size(width(), height());
     RopeCanvasView frame = canvas();
-    frame.route = std::make_shared<const RopeCanvasPath>(frame.ropePathAndStarts());
+    frame.settle(size.height());
     update(damage_.advance(RopeDamage::area(frame, size, devicePixelRatioF()), size));
     changed_ = std::move(frame);
 }

@@ -1,5 +1,6 @@
 #include "Views/Overlay/RopeCanvasView.h"
 
+#include "Views/Overlay/HookedCharm.h"
 #include "Views/Overlay/PaintLayer.h"
 #include "Views/Overlay/PictureRopeRenderer.h"
 #include "Views/Overlay/RopeStripGeometry.h"
@@ -8,13 +9,30 @@
 
 #include <QPainter>
 #include <cmath>
+#include <mutex>
 
 namespace tovrel {
+
+struct CharmLayer::Kept {
+    std::once_flag asked;
+    Hanging hanging;
+};
 
 CharmLayer::CharmLayer(CharmRef c, std::optional<CharmArtwork> art, double o, double s)
     : charm(std::move(c)),
       artwork(art ? std::move(*art) : (charm ? charm->hangingArtwork() : CharmArtwork(QPainterPath(), {}))),
-      opacity(o), scale(s) {}
+      opacity(o), scale(s), kept_(std::make_shared<Kept>()) {}
+
+const CharmLayer::Hanging& CharmLayer::hanging() const {
+    std::call_once(kept_->asked, [this] {
+        if (!charm) return;
+        Hanging& h = kept_->hanging;
+        h.hook = hookedConnector(charm.get());
+        h.cord = {charm->cordInset(), charm->ropeMeetsInset(), charm->ropeMeetsDepth(), charm->ropeLeavesOffset()};
+        h.picture = dynamic_cast<const PicturePart*>(charm.get());
+    });
+    return kept_->hanging;
+}
 
 double RopeCanvasView::cordWidth() const {
     return RopeStyleRenderer::width(ropeAppearance, snapshot.charmRadius());
@@ -35,7 +53,7 @@ const CharmLayer* RopeCanvasView::frontLayer(int slot) const {
 
 const PicturePart* RopeCanvasView::pictureRope(int slot) const {
     const CharmLayer* front = frontLayer(slot);
-    return front ? dynamic_cast<const PicturePart*>(front->charm.get()) : nullptr;
+    return front ? front->hanging().picture : nullptr;
 }
 
 void RopeCanvasView::draw(QPainter& painter, QSizeF size) const {
@@ -46,7 +64,8 @@ void RopeCanvasView::draw(QPainter& painter, QSizeF size) const {
     // never the web beneath it or the desktop. It covers the cord's reach, not the whole canvas.
     // On a clear target at full strength there is nothing beneath to keep, and the cord is drawn
     // and erased in place, as the buffer would have given it.
-    const PathAndStarts route = routed();
+    const std::shared_ptr<const PathAndStarts> kept = routed();
+    const PathAndStarts& route = *kept;
     if (startsClear && !snapshot.webBloom && painter.opacity() >= 1 &&
         painter.compositionMode() == QPainter::CompositionMode_SourceOver) {
         painter.save();
@@ -81,7 +100,7 @@ double RopeCanvasView::cordReach() const {
 }
 
 void RopeCanvasView::drawRope(QPainter& painter, double canvasHeight) const {
-    drawRope(painter, canvasHeight, routed());
+    drawRope(painter, canvasHeight, *routed());
 }
 
 void RopeCanvasView::drawRope(QPainter& painter, double canvasHeight, const PathAndStarts& route) const {
@@ -107,8 +126,8 @@ void RopeCanvasView::drawCord(const QPainterPath& path, const std::vector<double
         for (std::size_t s = 0; s < snapshot.charms.size(); ++s) {
             const CharmLayer* front = frontLayer(static_cast<int>(s));
             if (!front) continue;
-            if (const auto layout = hookConnector(static_cast<int>(s), snapshot.charms[s], *front, 0)) {
-                cord.hookEnds.push_back(layout->ropeEnd());
+            if (const HungLayer h = hungLayer(static_cast<int>(s), snapshot.charms[s], *front, 0); h.hook) {
+                cord.hookEnds.push_back(h.ropeEnd);
             }
         }
     }
@@ -118,22 +137,18 @@ void RopeCanvasView::drawCord(const QPainterPath& path, const std::vector<double
 std::vector<CordRouting::SlotRoute> RopeCanvasView::slotRoutes() const {
     std::vector<CordRouting::SlotRoute> routes;
     const std::size_t count = std::min(snapshot.charms.size(), charmSlots.size());
+    routes.reserve(count);
     for (std::size_t s = 0; s < count; ++s) {
         const int slot = static_cast<int>(s);
         CordRouting::SlotRoute route;
         const CharmLayer* front = frontLayer(slot);
         route.hasLayers = front != nullptr;
         route.bringsOwnCord = hangsByOwnCord(slot) || pictureRope(slot) != nullptr;
-        if (front && front->charm) {
-            const Charm& charm = *front->charm;
-            route.front = CordRouting::CharmGeometry{charm.cordInset(), charm.ropeMeetsInset(),
-                                                     charm.ropeMeetsDepth(), charm.ropeLeavesOffset()};
-        }
+        if (front && front->charm) route.front = front->hanging().cord;
         if (front) {
-            if (const auto layout = hookConnector(slot, snapshot.charms[s], *front, 0)) {
-                route.connector = CordRouting::ConnectorEnd{layout->ropeEnd(), layout->ropeDirection()};
-            }
-            route.hang = hang(slot, snapshot.charms[s], *front, 0);
+            const HungLayer h = hungLayer(slot, snapshot.charms[s], *front, 0);
+            if (h.hook) route.connector = CordRouting::ConnectorEnd{h.ropeEnd, h.ropeDirection};
+            route.hang = h.hang;
         }
         routes.push_back(std::move(route));
     }
@@ -145,8 +160,13 @@ std::vector<RopeCanvasView::CordStretch> RopeCanvasView::cordStretches() const {
     return CordRouting::cordStretches(cordCurve(), snapshot.charms, slotRoutes(), cordWidth());
 }
 
-RopeCanvasView::PathAndStarts RopeCanvasView::routed() const {
-    return route ? *route : ropePathAndStarts();
+void RopeCanvasView::settle(double canvasHeight) {
+    hung = std::make_shared<const HungCharms>(hangCharms(canvasHeight));
+    route = std::make_shared<const RopeCanvasPath>(ropePathAndStarts());
+}
+
+std::shared_ptr<const RopeCanvasView::PathAndStarts> RopeCanvasView::routed() const {
+    return route ? route : std::make_shared<const PathAndStarts>(ropePathAndStarts());
 }
 
 RopeCanvasView::PathAndStarts RopeCanvasView::ropePathAndStarts() const {

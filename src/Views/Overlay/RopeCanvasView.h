@@ -2,6 +2,7 @@
 
 #include "Models/Charms/Charm.h"
 #include "Models/Charms/PicturePart.h"
+#include "Models/Charms/SVGCharm.h"
 #include "Models/GlowLevel.h"
 #include "Models/RopeSnapshot.h"
 #include "Physics/RopeCurve.h"
@@ -32,6 +33,21 @@ struct CharmLayer {
 
     // Without artwork the charm's hanging artwork is taken.
     CharmLayer(CharmRef charm, std::optional<CharmArtwork> artwork, double opacity, double scale);
+
+    // What the charm tells of how it hangs: its hook connector when it hangs by one, where the
+    // cord meets it, and whether it is part of a picture charm. Asked of the charm once and shared
+    // by every copy of the layer: the overlay keeps its layers from frame to frame while the rope
+    // moves, and the charm's answers do not change (`charm` is not changed after either).
+    struct Hanging {
+        std::optional<SVGCharm::Connector> hook;
+        CordRouting::CharmGeometry cord;
+        const PicturePart* picture = nullptr;
+    };
+    const Hanging& hanging() const;
+
+private:
+    struct Kept;
+    std::shared_ptr<Kept> kept_;
 };
 
 // The routed cord: one subpath per stretch, and the arc length at which each starts.
@@ -45,6 +61,22 @@ struct RopeCanvasView {
     using Hang = CordRouting::Hang;
     using CordStretch = CordRouting::CordStretch;
     using Exit = CordRouting::Exit;
+
+    // One charm layer as a frame hangs it: where, and its hook's connector placed with it.
+    struct HungLayer {
+        Hang hang;
+        std::optional<HookConnectorRenderer::Layout> hook;
+        // Of `hook`, when there is one: its hardware transform, rope end and rope direction.
+        QTransform hardware;
+        Point ropeEnd;
+        double ropeDirection = 0;
+    };
+    // Every charm layer of a frame hung on a canvas `canvasHeight` points high: by slot, each
+    // slot's back to front.
+    struct HungCharms {
+        double canvasHeight = 0;
+        std::vector<std::vector<HungLayer>> slots;
+    };
 
     RopeSnapshot snapshot;
     std::vector<std::vector<CharmLayer>> charmSlots; // one per placement; each back to front
@@ -66,6 +98,14 @@ struct RopeCanvasView {
     // The routed cord of this very frame when it was worked out already (the overlay routes it
     // once, for the frame's damage, and draws with the same); else it is routed when needed.
     std::shared_ptr<const RopeCanvasPath> route;
+    // This very frame's charm layers when they were hung already (the overlay hangs them once,
+    // for the route, the damage and the drawing alike); else each is hung when asked.
+    std::shared_ptr<const HungCharms> hung;
+
+    // Hangs the charms and routes the cord of this frame on a canvas `canvasHeight` points high,
+    // and keeps both (`hung`, `route`) for whatever works on the frame next. The snapshot and the
+    // charms must not change after.
+    void settle(double canvasHeight);
 
     // The frame, into a painter over a canvas of `size` points. Main thread only.
     void draw(QPainter& painter, QSizeF size) const;
@@ -82,7 +122,7 @@ struct RopeCanvasView {
 
     using PathAndStarts = RopeCanvasPath;
     // `route` when set, else the cord routed now.
-    PathAndStarts routed() const;
+    std::shared_ptr<const PathAndStarts> routed() const;
     // The cord layer: cord, picture ropes, then the erase behind charms.
     void drawRope(QPainter& painter, double canvasHeight) const;
     void drawRope(QPainter& painter, double canvasHeight, const PathAndStarts& route) const;
@@ -102,6 +142,9 @@ struct RopeCanvasView {
 
     // Charm side: placing charms, occlusion, beads, glow, charms, connectors, knot and feedback.
     Hang hang(int slot, const CharmPlacement& placement, const CharmLayer& layer, double canvasHeight) const;
+    // The same with the layer's hook: from `hung` when it holds this layer at this height.
+    HungLayer hungLayer(int slot, const CharmPlacement& placement, const CharmLayer& layer, double canvasHeight) const;
+    HungCharms hangCharms(double canvasHeight) const;
     // A hooked picture turned so that its hook's eye sits straight above its body's centre: aimed
     // at the hook's centre line under a chain, else at the ring's middle.
     static double pivoted(double rotation, bool chained, const HookConnector& connector, const Rect& body);
@@ -126,6 +169,12 @@ struct RopeCanvasView {
 
 private:
     std::vector<CordRouting::SlotRoute> slotRoutes() const;
+    // `hung`'s entry for this layer at this height; none when it holds none.
+    const HungLayer* keptHung(int slot, const CharmPlacement& placement, const CharmLayer& layer,
+                              double canvasHeight) const;
+    // `hang` and `hungLayer` worked out now.
+    Hang hangNow(int slot, const CharmPlacement& placement, const CharmLayer& layer, double canvasHeight) const;
+    HungLayer hungNow(int slot, const CharmPlacement& placement, const CharmLayer& layer, double canvasHeight) const;
     // The painter with this canvas's raster environment.
     DrawingContext context(QPainter& painter) const { return {painter, darkAppearance, artworkUsage}; }
     enum class FigureEnd { top, bottom };

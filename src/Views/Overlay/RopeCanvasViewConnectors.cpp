@@ -1,6 +1,5 @@
 // Hook connectors in front of the charms, and the knot where the cord is tied to a charm
 // without a vector picture.
-#include "Views/Overlay/HookedCharm.h"
 #include "Views/Overlay/RopeCanvasView.h"
 #include "Views/Overlay/RopeSurface.h"
 
@@ -12,11 +11,8 @@ namespace tovrel {
 std::optional<HookConnectorRenderer::Layout> RopeCanvasView::hookConnector(int slot, const CharmPlacement& placement,
                                                                            const CharmLayer& layer,
                                                                            double canvasHeight) const {
-    const auto hooked = hookedConnector(layer.charm.get());
-    if (!hooked) return std::nullopt;
-    const Hang h = hang(slot, placement, layer, canvasHeight);
-    return HookConnectorRenderer::layout(hooked->connector, hooked->body, h.center, h.radius, h.rotation,
-                                         isChained());
+    if (const HungLayer* kept = keptHung(slot, placement, layer, canvasHeight)) return kept->hook;
+    return hungNow(slot, placement, layer, canvasHeight).hook;
 }
 
 void RopeCanvasView::drawHookConnectors(QPainter& painter, double canvasHeight) const {
@@ -40,7 +36,7 @@ void RopeCanvasView::drawHookConnectors(QPainter& painter, double canvasHeight) 
 
 void RopeCanvasView::drawEndLink(QPainter& painter, const HookConnectorRenderer::Layout& layout,
                                  const CharmLayer& layer, RopeStyle style, double opacity, bool behind) const {
-    const auto hooked = hookedConnector(layer.charm.get());
+    const auto& hooked = layer.hanging().hook;
     if (!hooked) return;
     // How deep the bar above the eye is on the canvas: the link crosses it behind the charm.
     const HookConnector& c = layout.connector;

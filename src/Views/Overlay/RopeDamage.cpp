@@ -276,8 +276,10 @@ bool inkParts(const std::optional<LayerInk>& ink, const RopeCanvasView::Hang& h,
     if (ink->corners.empty()) return true;
     const double r = h.radius;
     const double margin = inkSpill(scale) + r * ink->margin;
-    std::vector<QPointF> corners;
-    corners.reserve(ink->corners.size());
+    // Kept from one frame to the next, with their room.
+    thread_local std::vector<QPointF> corners;
+    thread_local std::vector<std::pair<double, double>> spans;
+    corners.clear();
     double top = std::numeric_limits<double>::infinity(), bottom = -top;
     const double c = r * std::cos(h.rotation), s = r * std::sin(h.rotation);
     for (const QPointF p : ink->corners) {
@@ -290,7 +292,7 @@ bool inkParts(const std::optional<LayerInk>& ink, const RopeCanvasView::Hang& h,
     const int first = static_cast<int>(std::floor((top - margin) / kBand));
     const int last = static_cast<int>(std::floor((bottom + margin) / kBand));
     const double inf = std::numeric_limits<double>::infinity();
-    std::vector<std::pair<double, double>> spans(static_cast<std::size_t>(last - first + 1), {inf, -inf});
+    spans.assign(static_cast<std::size_t>(last - first + 1), {inf, -inf});
     spansOf(corners, margin, first, spans);
     for (int k = 0; k <= last - first;) {
         double lo = spans[static_cast<std::size_t>(k)].first, hi = spans[static_cast<std::size_t>(k)].second;
@@ -427,7 +429,7 @@ std::vector<QRectF> RopeDamage::parts(const RopeCanvasView& canvas, QSizeF size,
     out.reserve(64);
     const double height = size.height();
     const double r = canvas.cordReach() + kSpill;
-    cordPieces(canvas.routed().path, r, out);
+    cordPieces(canvas.routed()->path, r, out);
 
     const auto strength = tovrel::strength(canvas.glow);
     const double spread = strength ? strength->spread() : 0.0;
@@ -436,25 +438,25 @@ std::vector<QRectF> RopeDamage::parts(const RopeCanvasView& canvas, QSizeF size,
         const CharmPlacement& p = snapshot.charms[i];
         const int slot = static_cast<int>(i);
         for (const CharmLayer& layer : canvas.charmSlots[i]) {
-            const RopeCanvasView::Hang h = canvas.hang(slot, p, layer, height);
+            const RopeCanvasView::HungLayer hung = canvas.hungLayer(slot, p, layer, height);
+            const RopeCanvasView::Hang& h = hung.hang;
             // A vector picture's bound follows its kept images' ink; others keep their box.
             const bool inked = layer.artwork.vector &&
                                inkParts(*LayerInks::shared().of(layer, h.radius, scale, canvas.darkAppearance,
                                                                 canvas.artworkUsage, strength),
                                         h, scale, out);
             if (!inked) charmParts(layer, h, spread, out);
-            if (const auto hook = canvas.hookConnector(slot, p, layer, height)) {
+            if (const auto& hook = hung.hook) {
                 // Ring, cap and the cap's shadow, turned as the hardware is drawn.
-                const QTransform hardware = hook->hardware();
                 for (const RopeStyleLayer& style : canvas.ropeStyleLayers) {
                     if (const auto metal = HookConnectorRenderer::finish(style.style)) {
-                        const Rect r = HookConnectorRenderer::hardwareRect(*hook, *metal);
-                        const QRectF drawn = hardware.mapRect(QRectF(r.x, r.y, r.width, r.height));
+                        const Rect r = HookConnectorRenderer::hardwareRect(*hook, *metal, hung.hardware);
+                        const QRectF drawn = hung.hardware.mapRect(QRectF(r.x, r.y, r.width, r.height));
                         out.push_back(drawn.adjusted(-kSpill, -kSpill, kSpill, kSpill));
                     }
                 }
                 // A chain's end link hangs from the rope's end, a few cord widths long.
-                out.push_back(around(hook->ropeEnd(hardware), 10 * w + kSpill));
+                out.push_back(around(hung.ropeEnd, 10 * w + kSpill));
             }
         }
         // The knot ring of a charm without a picture sits on its axis, a fifth of the radius wide.
@@ -523,7 +525,11 @@ QRegion RopeDamage::united(std::vector<QRect> rects) {
         std::ranges::sort(rects, byTop);
     }
     // The tops in order as the rectangles are, the bottoms sorted on their own, then both merged.
-    std::vector<int> edges(2 * rects.size());
+    // The working lists are kept from one frame to the next, with their room.
+    thread_local std::vector<int> edges;
+    thread_local std::vector<QRect> active, out;
+    thread_local std::vector<std::pair<int, int>> spans, above;
+    edges.resize(2 * rects.size());
     const auto bottoms = edges.begin() + static_cast<std::ptrdiff_t>(rects.size());
     for (std::size_t i = 0; i < rects.size(); ++i) {
         edges[i] = rects[i].top();
@@ -534,8 +540,9 @@ QRegion RopeDamage::united(std::vector<QRect> rects) {
     edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
     // The rectangles crossing the band, left to right: each starts and ends on an edge, so it
     // covers every band from its top to its bottom.
-    std::vector<QRect> active, out;
-    std::vector<std::pair<int, int>> spans, above;
+    active.clear();
+    out.clear();
+    above.clear();
     std::size_t next = 0, aboveFirst = 0;
     for (std::size_t k = 0; k + 1 < edges.size(); ++k) {
         const int top = edges[k], bottom = edges[k + 1];

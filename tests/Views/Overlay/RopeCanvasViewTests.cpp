@@ -241,3 +241,78 @@ TEST(RopeCanvasViewTest, ACanvasThatStartsClearDrawsWhatItsCordBufferGives) {
         }
     }
 }
+
+// A settled canvas keeps each layer's hang and hook for its height: whatever asks for them,
+// route, damage or drawing, gets what working them out again gives, and an ask it does not
+// hold (another placement, another height for a charm that reaches down the canvas) is worked
+// out afresh.
+TEST(RopeCanvasViewTest, ASettledCanvasHangsRoutesAndDrawsAsOneThatWorksItAllOutWhenAsked) {
+    const auto ownCord = [] {
+        RopeScene scene = hookedPlainHooked(RopeStyle::thread);
+        const CharmArtwork tall(renderFixture("beaded.svg"), Rect{0.3, 0.2, 0.4, 0.8});
+        scene.canvas.charmSlots[2] = layerOf(std::make_shared<ArtworkCharm>(tall, true));
+        return scene;
+    };
+    const auto crossFading = [] {
+        // The middle slot fades from a hooked charm to the medallion, at another size.
+        RopeScene scene = hookedPlainHooked(RopeStyle::templeThread);
+        scene.canvas.charmSlots[1] = {CharmLayer(hookedCharm("hooked.svg", 4.2), std::nullopt, 0.4, 0.8),
+                                      CharmLayer(medallion(), std::nullopt, 0.6, 1)};
+        return scene;
+    };
+    struct Case {
+        const char* name;
+        std::function<RopeScene()> scene;
+    };
+    const std::vector<Case> cases{
+        {"hooked, thread", [] { return hookedPlainHooked(RopeStyle::thread); }},
+        {"hooked, chain", [] { return hookedPlainHooked(RopeStyle::goldChain); }},
+        {"own cord", ownCord},
+        {"cross-fading slot", crossFading},
+    };
+    for (const Case& c : cases) {
+        const RopeScene scene = c.scene();
+        const RopeCanvasView& asked = scene.canvas;
+        RopeCanvasView settled = scene.canvas;
+        settled.settle(scene.size.height());
+        ASSERT_TRUE(settled.hung && settled.route) << c.name;
+        int hooks = 0;
+        for (int slot = 0; slot < static_cast<int>(asked.charmSlots.size()); ++slot) {
+            const CharmPlacement& p = asked.snapshot.charms[static_cast<std::size_t>(slot)];
+            const CharmPlacement& q = settled.snapshot.charms[static_cast<std::size_t>(slot)];
+            CharmPlacement moved = q;
+            moved.center = moved.center + Point{7, 3};
+            for (std::size_t l = 0; l < asked.charmSlots[static_cast<std::size_t>(slot)].size(); ++l) {
+                const CharmLayer& a = asked.charmSlots[static_cast<std::size_t>(slot)][l];
+                const CharmLayer& b = settled.charmSlots[static_cast<std::size_t>(slot)][l];
+                for (const double height : {scene.size.height(), 0.0, scene.size.height() + 50}) {
+                    EXPECT_EQ(settled.hang(slot, q, b, height), asked.hang(slot, p, a, height))
+                        << c.name << " slot " << slot << " layer " << l << " height " << height;
+                    const auto kept = settled.hookConnector(slot, q, b, height);
+                    const auto fresh = asked.hookConnector(slot, p, a, height);
+                    ASSERT_EQ(kept.has_value(), fresh.has_value()) << c.name << " slot " << slot;
+                    if (!kept) continue;
+                    ++hooks;
+                    EXPECT_EQ(kept->transform, fresh->transform) << c.name << " slot " << slot;
+                    const RopeCanvasView::HungLayer hung = settled.hungLayer(slot, q, b, height);
+                    EXPECT_EQ(hung.hardware, fresh->hardware()) << c.name << " slot " << slot;
+                    EXPECT_EQ(hung.ropeEnd, fresh->ropeEnd()) << c.name << " slot " << slot;
+                    EXPECT_EQ(hung.ropeDirection, fresh->ropeDirection()) << c.name << " slot " << slot;
+                }
+                // A placement other than the snapshot's own is hung where it is.
+                EXPECT_EQ(settled.hang(slot, moved, b, scene.size.height()),
+                          asked.hang(slot, moved, a, scene.size.height()))
+                    << c.name << " slot " << slot;
+            }
+        }
+        EXPECT_GT(hooks, 0) << c.name;
+        const RopeCanvasView::PathAndStarts route = asked.ropePathAndStarts();
+        EXPECT_EQ(settled.route->path, route.path) << c.name;
+        EXPECT_EQ(settled.route->starts, route.starts) << c.name;
+        for (const double scale : {1.0, 2.0}) {
+            EXPECT_EQ(RopeDamage::parts(settled, scene.size, scale), RopeDamage::parts(asked, scene.size, scale)) << c.name;
+            const QSize size = scene.size.toSize();
+            EXPECT_EQ(render(settled, scale, size), render(asked, scale, size)) << c.name << " at " << scale << "x";
+        }
+    }
+}

@@ -294,6 +294,8 @@ TEST(RopeDamageTest, UnitedIsTheRegionQtsOwnUnionMakes) {
         EXPECT_EQ(got, expected) << row.name << " " << row.rects.size();
         EXPECT_EQ(rectsOf(got), rectsOf(expected)) << row.name << " " << row.rects.size();
         EXPECT_EQ(got.boundingRect(), expected.boundingRect()) << row.name << " " << row.rects.size();
+        // The same rectangles again, as a rope at rest gives them frame after frame.
+        EXPECT_EQ(rectsOf(RopeDamage::united(row.rects)), rectsOf(expected)) << row.name << ", again";
     }
 }
 
