@@ -61,7 +61,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    // The soft light behind each thumbnail, drawn once.
+    // The soft light behind each thumbnail, drawn only into the plates' pictures.
     static QPixmap halo(const QColor& colour, double ratio);
 
     // The card's thumbnail from the cache; null while it is being made.
