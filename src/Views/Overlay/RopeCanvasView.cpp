@@ -175,8 +175,12 @@ RopeCanvasView::PathAndStarts RopeCanvasView::ropePathAndStarts() const {
         snapshot.points.size() < 2
             ? std::vector<CordStretch>{}
             : CordRouting::cordStretches(curve, snapshot.charms, slotRoutes(), cordWidth());
-    const CordRouting::PathAndStarts route = CordRouting::ropePathAndStarts(snapshot, curve, stretches);
+    CordRouting::PathAndStarts route = CordRouting::ropePathAndStarts(snapshot, curve, stretches);
     PathAndStarts out;
+    // Room for every point before the simplification: the path grows without moving.
+    std::size_t room = 0;
+    for (const std::vector<Point>& subpath : route.subpaths) room += subpath.size();
+    out.path.reserve(static_cast<int>(room));
     for (const std::vector<Point>& subpath : route.subpaths) {
         // Points within a twentieth of a point of the line through their neighbours change
         // nothing on screen, but every vertex costs the stroker a join.
@@ -185,7 +189,7 @@ RopeCanvasView::PathAndStarts RopeCanvasView::ropePathAndStarts() const {
         for (std::size_t i = 1; i < points.size(); ++i)
             out.path.lineTo(points[i].x, points[i].y);
     }
-    out.starts = route.starts;
+    out.starts = std::move(route.starts);
     return out;
 }
 
