@@ -3,12 +3,16 @@
 // One frame of the rope canvas with warm caches, painted the way the overlay paints it: serially
 // on a pool thread, into a canvas of the shipped panel's size. Each benchmark reports the median
 // and 99th percentile of the frame's wall time and of the CPU time of the thread that painted it
-// (the calling thread works out the frame's damage, as the overlay's main thread does, then
-// waits).
+// (the calling thread works out the frame's damage and clears its region, as the overlay's main
+// thread and its window's backing store do, then waits).
 //
 // `whole` frames clear and draw the whole panel; `damaged` frames clear only the region the rope
 // covered in the last frame and covers in this one, as the overlay repaints. Either is painted
 // with its region's box as the painter's clip, as the overlay's paint event sets it.
+//
+// `cpu_*` is the painting thread's CPU alone, the clear not included; the clear is `clear_cpu_*`
+// (the process's CPU while the calling thread clears), and `cpu_with_clear_*` is the two of each
+// frame together, what `cpu_*` counted when the painting thread cleared the region itself.
 
 #include "../tests/Views/Overlay/RopeScenes.h"
 #include "Models/OverlaySettings.h"
@@ -71,6 +75,19 @@ inline double threadCpuMicros() {
     benchmark::ClobberMemory();
 }
 
+// The clear of each timed frame's region, on the calling thread: counted apart from the frames
+// (--toggle-collect='tovrel::bench::measuredClear*' counts it).
+[[gnu::noinline]] inline void measuredClear(const std::function<void()>& clear) {
+    clear();
+    benchmark::ClobberMemory();
+}
+
+inline double processCpuMicros() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec * 1e6 + t.tv_nsec / 1e3;
+}
+
 // Page faults the calling thread has taken so far: each one that fills a fresh page of a frame's
 // new memory costs about as much as blending a few thousand pixels.
 inline long threadPageFaults() {
@@ -86,7 +103,8 @@ inline double percentile(std::vector<double> values, int percent) {
 }
 
 // Paints frames one after another onto one panel-sized canvas at `scale`, as the overlay paints
-// them: serially on the pool thread, with the frame's region cleared and set as the clip.
+// them: the frame's region cleared on the calling thread, then painted serially on the pool
+// thread with the region's box as the clip.
 class FramePainter {
 public:
     FramePainter(double scale, Repaint repaint, FramePart part = wholeFrame, QSizeF panel = shippedPanelSize())
@@ -98,7 +116,8 @@ public:
     }
 
     // Paints one frame, inside `measuredFrame` when `timed`; returns the painting thread's CPU
-    // time in microseconds. `faults()` is then the page faults it took.
+    // time in microseconds. `faults()` is then the page faults it took, and `clearCpu()` the CPU
+    // the clear before it took.
     double render(const RopeScene& scene, bool timed) {
         double cpu = 0;
         // As the overlay's main thread does before it hands the frame over: the charms hung and
@@ -108,13 +127,20 @@ public:
         const QRegion region = repaint_ == Repaint::whole
                                    ? QRegion(QRectF(QPointF(0, 0), panel_).toAlignedRect())
                                    : damage_.advance(RopeDamage::area(frame.canvas, panel_, target_.devicePixelRatio()), panel_);
+        // As the window's backing store clears the region on the main thread before the paint
+        // event (its fills of many rows Qt may share out over its pool's threads).
+        const std::function<void()> clear = [&] {
+            QPainter painter(&target_);
+            painter.setCompositionMode(QPainter::CompositionMode_Source);
+            for (const QRect& r : region) painter.fillRect(r, Qt::transparent);
+        };
+        const double clearStart = processCpuMicros();
+        timed ? measuredClear(clear) : clear();
+        clearCpu_ = processCpuMicros() - clearStart;
         const std::function<void()> paint = [&] {
             const long faults = threadPageFaults();
             const double start = threadCpuMicros();
             QPainter painter(&target_);
-            painter.setCompositionMode(QPainter::CompositionMode_Source);
-            for (const QRect& r : region) painter.fillRect(r, Qt::transparent);
-            painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
             // The overlay paints a change under its update region's box as the clip.
             painter.setClipRect(region.boundingRect());
             painter.setRenderHint(QPainter::Antialiasing);
@@ -129,6 +155,7 @@ public:
 
     const QImage& image() const { return target_; }
     long faults() const { return faults_; }
+    double clearCpu() const { return clearCpu_; }
 
 private:
     QSizeF panel_;
@@ -137,6 +164,7 @@ private:
     QImage target_;
     RopeDamage damage_;
     long faults_ = 0;
+    double clearCpu_ = 0;
 };
 
 // Paints `frames` in turn, over and over, on a panel-sized canvas at the benchmark's scale
@@ -151,7 +179,7 @@ inline void paintFrames(benchmark::State& state, const std::vector<RopeScene>& f
     FramePainter painter(static_cast<double>(state.range(0)), repaint, part, panel);
     const auto render = [&](const RopeScene& scene, bool timed) { return painter.render(scene, timed); };
     for (const RopeScene& scene : frames) render(scene, false);
-    std::vector<double> wall, paint, faults;
+    std::vector<double> wall, paint, faults, clears, withClears;
     std::size_t next = 0;
     const DeviceImageCache& images = DeviceImageCache::shared();
     const std::uint64_t hits = images.hits(), misses = images.misses();
@@ -170,6 +198,8 @@ inline void paintFrames(benchmark::State& state, const std::vector<RopeScene>& f
         const double cpu = render(frames[next], true);
         wall.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
         paint.push_back(cpu);
+        clears.push_back(painter.clearCpu());
+        withClears.push_back(cpu + painter.clearCpu());
         faults.push_back(static_cast<double>(painter.faults()));
         next = (next + 1) % frames.size();
     }
@@ -177,6 +207,10 @@ inline void paintFrames(benchmark::State& state, const std::vector<RopeScene>& f
     state.counters["wall_p99_us"] = percentile(wall, 99);
     state.counters["cpu_median_us"] = percentile(paint, 50);
     state.counters["cpu_p99_us"] = percentile(paint, 99);
+    state.counters["clear_cpu_median_us"] = percentile(clears, 50);
+    state.counters["clear_cpu_p99_us"] = percentile(clears, 99);
+    state.counters["cpu_with_clear_median_us"] = percentile(withClears, 50);
+    state.counters["cpu_with_clear_p99_us"] = percentile(withClears, 99);
     // The painting thread's page faults a frame: the mean, and the 99th percentile's frame.
     state.counters["faults_mean"] =
         faults.empty() ? 0 : std::accumulate(faults.begin(), faults.end(), 0.0) / static_cast<double>(faults.size());

@@ -11,7 +11,9 @@
 // a start. programPaced paints the same frames a sixtieth of a second apart, as the program does;
 // programPacedGivenBack starts each pass with the images' memory given back, as a swing after a
 // rest does; programPart paints one part of them at a time; programMain is the main thread's own part of
-// those frames.
+// those frames. As in the program, each frame's region is cleared on the calling thread, not the
+// painting one: the clear is reported apart (`clear_cpu_*`), and with the painting thread's CPU
+// (`cpu_with_clear_*`), which is what `cpu_*` was while the painting thread also cleared.
 // Before any Qt header: the layout's `slots` member would meet Qt's keyword macro.
 #include "Physics/RopeSimulation.h"
 #include "Models/Charms/PictureParts.h"
@@ -218,8 +220,8 @@ void programPacedGivenBack(benchmark::State& state) {
 }
 
 // One part of each program frame on its own, over the same clear of the frame's region, paced
-// or back to back: what each part costs, and how much more it costs after a wait. Part 0 only
-// clears; 1 is the cord with the erase behind the charms, 2 the glows, 3 the charms with their
+// or back to back: what each part costs, and how much more it costs after a wait. Part 0 paints
+// nothing (its `clear_cpu_*` is the clear's, its `cpu_*` the painter's set-up); 1 is the cord with the erase behind the charms, 2 the glows, 3 the charms with their
 // beads and connectors, 4 the whole frame.
 void cordPart(const RopeScene& scene, QPainter& painter, QSizeF canvas) {
     painter.save();
@@ -264,7 +266,7 @@ void swinging(benchmark::State& state) {
     paintFrames(state, frames, static_cast<Repaint>(state.range(1)));
 }
 
-// Clearing the whole panel and nothing else: the floor of a whole-panel repaint.
+// Clearing the whole panel and nothing else: the floor of a whole-panel repaint (`clear_cpu_*`).
 void clearOnly(benchmark::State& state) {
     static const std::vector<RopeScene> frames = stillFrames();
     paintFrames(state, frames, Repaint::whole, [](const RopeScene&, QPainter&, QSizeF) {});
@@ -291,7 +293,8 @@ BENCHMARK(clearOnly)->ArgNames({"scale"})->Arg(1)->Arg(2)->UseRealTime()->Unit(b
 // --write-frames=FOLDER writes each frame as the overlay shows it to FOLDER/frame-NNN.png, for
 //   looking at the motion slowed down (--write-program=FOLDER: the program scene's frames);
 // --count-frames paints each frame once inside `measuredFrame`, so that an instruction count
-//   covers exactly these frames, the same in every build; --count-still does the same with the
+//   covers exactly these frames, the same in every build (their clears, on the calling thread, are
+//   counted by `measuredClear`, apart); --count-still does the same with the
 //   still scene painted 240 times, and --count-program[=RATE] with the program scene (at RATE
 //   frames a second, 60 unless given) from an empty turned-image cache. With --cold as well, a
 //   buffer larger than the processor's caches is written between frames, so that a cache
