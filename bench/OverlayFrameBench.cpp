@@ -221,8 +221,9 @@ void programPacedGivenBack(benchmark::State& state) {
 
 // One part of each program frame on its own, over the same clear of the frame's region, paced
 // or back to back: what each part costs, and how much more it costs after a wait. Part 0 paints
-// nothing (its `clear_cpu_*` is the clear's, its `cpu_*` the painter's set-up); 1 is the cord with the erase behind the charms, 2 the glows, 3 the charms with their
-// beads and connectors, 4 the whole frame.
+// nothing (its `clear_cpu_*` is the clear's, its `cpu_*` the painter's set-up); 1 is the cord with
+// the erase behind the charms, 2 the glows, 3 the charms with their beads and connectors, 4 the
+// whole frame.
 void cordPart(const RopeScene& scene, QPainter& painter, QSizeF canvas) {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
@@ -294,9 +295,9 @@ BENCHMARK(clearOnly)->ArgNames({"scale"})->Arg(1)->Arg(2)->UseRealTime()->Unit(b
 //   looking at the motion slowed down (--write-program=FOLDER: the program scene's frames);
 // --count-frames paints each frame once inside `measuredFrame`, so that an instruction count
 //   covers exactly these frames, the same in every build (their clears, on the calling thread, are
-//   counted by `measuredClear`, apart); --count-still does the same with the
-//   still scene painted 240 times, and --count-program[=RATE] with the program scene (at RATE
-//   frames a second, 60 unless given) from an empty turned-image cache. With --cold as well, a
+//   counted apart by `measuredClear`); --count-still does the same with the still scene painted
+//   240 times, and --count-program[=RATE] with the program scene (at RATE frames a second, 60
+//   unless given) from an empty turned-image cache. With --cold as well, a
 //   buffer larger than the processor's caches is written between frames, so that a cache
 //   simulation counts the lines each frame brings in afresh, as a frame after a wait does.
 int paintCycle(int argc, char** argv, const QString& folder, const QString& scene, bool cold) {
