@@ -241,7 +241,18 @@ bool hasAvx2() {
     static const bool has = __builtin_cpu_supports("avx2");
     return has;
 }
+#else
+// Without the wide loops, their names stand for the portable ones.
+constexpr auto doubledRowsWide = doubledRows;
+constexpr auto blendRowWide = blendRow;
+constexpr auto firstInkAvx2 = firstInk;
+constexpr auto endOfInkAvx2 = endOfInk;
+constexpr auto eraseRowAvx2 = eraseRow;
+constexpr bool hasAvx2() { return false; }
 #endif
+
+// The wide loops serve where they are built and the processor runs them.
+bool wide(Kernel kernel) { return kernel == Kernel::Fastest && hasAvx2(); }
 
 } // namespace
 
@@ -277,15 +288,8 @@ Ink Ink::of(const QImage& image, Kernel kernel) {
     Ink ink;
     ink.rows.resize(static_cast<std::size_t>(std::max(0, image.height())), Row{0, image.width()});
     if (image.format() != QImage::Format_ARGB32_Premultiplied) return ink;
-#ifdef TOVREL_BLIT_AVX2
-    const bool wide = kernel == Kernel::Fastest && hasAvx2();
-    const auto first = wide ? firstInkAvx2 : firstInk;
-    const auto end = wide ? endOfInkAvx2 : endOfInk;
-#else
-    (void)kernel;
-    const auto first = firstInk;
-    const auto end = endOfInk;
-#endif
+    const auto first = wide(kernel) ? firstInkAvx2 : firstInk;
+    const auto end = wide(kernel) ? endOfInkAvx2 : endOfInk;
     const int width = image.width();
     const uchar* bits = image.constBits();
     const qsizetype stride = image.bytesPerLine();
@@ -349,12 +353,7 @@ void blend(const Target& target, QPoint at, const QImage& image, double opacity,
     const QRect area = target.clip & target.image->rect() & QRect(at, image.size());
     const std::uint32_t constant = constantAlpha(opacity);
     if (area.isEmpty() || constant == 0) return;
-#ifdef TOVREL_BLIT_AVX2
-    const auto row = kernel == Kernel::Fastest && hasAvx2() ? blendRowWide : blendRow;
-#else
-    (void)kernel;
-    const auto row = blendRow;
-#endif
+    const auto row = wide(kernel) ? blendRowWide : blendRow;
     eachInkedRow(*target.image, at, image, area, ink, [&](std::uint32_t* to, const std::uint32_t* from, int count) {
         row(to, from, count, constant);
     });
@@ -365,12 +364,7 @@ bool erase(const Target& target, QPoint at, const QImage& mask, double opacity, 
     if (!target.image || mask.format() != QImage::Format_ARGB32_Premultiplied || constantAlpha(opacity) != 255)
         return false;
     const QRect area = target.clip & target.image->rect() & QRect(at, mask.size());
-#ifdef TOVREL_BLIT_AVX2
-    const auto row = kernel == Kernel::Fastest && hasAvx2() ? eraseRowAvx2 : eraseRow;
-#else
-    (void)kernel;
-    const auto row = eraseRow;
-#endif
+    const auto row = wide(kernel) ? eraseRowAvx2 : eraseRow;
     eachInkedRow(*target.image, at, mask, area, ink, row);
     return true;
 }
@@ -381,12 +375,7 @@ void blendDoubled(const Target& target, QPoint at, const QImage& image, double o
     const QRect area = target.clip & target.image->rect() & QRect(at, image.size() * 2);
     const std::uint32_t constant = constantAlpha(opacity);
     if (area.isEmpty() || constant == 0) return;
-#ifdef TOVREL_BLIT_AVX2
-    const auto rows = kernel == Kernel::Fastest && hasAvx2() ? doubledRowsWide : doubledRows;
-#else
-    (void)kernel;
-    const auto rows = doubledRows;
-#endif
+    const auto rows = wide(kernel) ? doubledRowsWide : doubledRows;
     const Rows lines(*target.image, image);
     // Both device rows of a kept row at once.
     for (int y = area.top(); y <= area.bottom();) {

@@ -166,6 +166,17 @@ DirectBlit::Target targetOf(QPainter& painter) {
     return target.value_or(DirectBlit::Target{});
 }
 
+// The blend drawn by `direct` in every way gives, to the last bit, what Qt's `qt` draw gives.
+void expectEveryWayDrawsAsQt(const Blend& b, const std::function<void(QPainter&)>& qt,
+                             const std::function<void(QPainter&, const Way&)>& direct) {
+    const QImage qts = blendedOver(b, qt);
+    for (const Way& way : ways) {
+        const QImage ours = blendedOver(b, [&](QPainter& p) { direct(p, way); });
+        EXPECT_EQ(largestChannelDifference(ours, qts), 0)
+            << nameOf(way) << ", opacity " << b.opacity << ", at " << b.at.x() << "," << b.at.y();
+    }
+}
+
 // Each kept pixel over its two by two device pixels is, to the last bit, Qt's draw of the image
 // doubled pixel for pixel: at every opacity, from even and odd device pixels, under a clip that
 // cuts the image at an odd pixel, and over the canvas's edges.
@@ -192,15 +203,12 @@ TEST(DirectBlitTest, AHalvedImageBlendsAsQtBlendsItDoubled) {
         {1, {150, -7}, QRect(151, 0, 40, 30)},
     };
     for (const Blend& b : blends) {
-        const QImage qt = blendedOver(b, [&](QPainter& p) { p.drawImage(b.at, doubled); });
-        for (const Way& way : ways) {
-            const QImage direct = blendedOver(b, [&](QPainter& p) {
+        expectEveryWayDrawsAsQt(
+            b, [&](QPainter& p) { p.drawImage(b.at, doubled); },
+            [&](QPainter& p, const Way& way) {
                 const DirectBlit::Ink ink = DirectBlit::Ink::of(kept, way.kernel);
                 DirectBlit::blendDoubled(targetOf(p), b.at, kept, p.opacity(), way.inked ? &ink : nullptr, way.kernel);
             });
-            EXPECT_EQ(largestChannelDifference(direct, qt), 0)
-                << nameOf(way) << ", opacity " << b.opacity << ", at " << b.at.x() << "," << b.at.y();
-        }
     }
 }
 
@@ -262,16 +270,12 @@ TEST(DirectBlitTest, ABlendIsQtsDrawOfTheImage) {
         {1, {170, -7}, std::nullopt},   // over the right and top edges
     };
     for (const Blend& b : blends) {
-        const QImage qt = blendedOver(b, [&](QPainter& p) { p.drawImage(b.at, image); });
-        EXPECT_GT(largestChannelDifference(qt, backdrop(2)), 0);
-        for (const Way& way : ways) {
-            const QImage direct = blendedOver(b, [&](QPainter& p) {
-                const DirectBlit::Ink ink = DirectBlit::Ink::of(image, way.kernel);
-                DirectBlit::blend(targetOf(p), b.at, image, p.opacity(), way.inked ? &ink : nullptr, way.kernel);
-            });
-            EXPECT_EQ(largestChannelDifference(direct, qt), 0)
-                << nameOf(way) << ", opacity " << b.opacity << ", at " << b.at.x() << "," << b.at.y();
-        }
+        const auto qt = [&](QPainter& p) { p.drawImage(b.at, image); };
+        EXPECT_GT(largestChannelDifference(blendedOver(b, qt), backdrop(2)), 0);
+        expectEveryWayDrawsAsQt(b, qt, [&](QPainter& p, const Way& way) {
+            const DirectBlit::Ink ink = DirectBlit::Ink::of(image, way.kernel);
+            DirectBlit::blend(targetOf(p), b.at, image, p.opacity(), way.inked ? &ink : nullptr, way.kernel);
+        });
     }
 }
 
