@@ -29,49 +29,9 @@ std::optional<std::pair<QPointF, QPointF>> clipped(QPointF a, QPointF b, const Q
     return std::pair{a + t0 * QPointF(dx, dy), a + t1 * QPointF(dx, dy)};
 }
 
-} // namespace
-
-std::vector<QRectF> CordExtent::partsWithin(const QRectF& box, double apart) const {
-    std::vector<QRectF> parts;
-    // Each stretch on its own: a path of one subpath each.
-    QPainterPath stretch;
-    const auto close = [&] {
-        if (stretch.elementCount() == 0) return;
-        if (const auto part = CordExtent{stretch, reach}.within(box)) parts.push_back(*part);
-        stretch = QPainterPath();
-    };
-    for (int i = 0; i < path.elementCount(); ++i) {
-        const QPainterPath::Element e = path.elementAt(i);
-        if (e.type == QPainterPath::MoveToElement) {
-            close();
-            stretch.moveTo(e.x, e.y);
-        } else if (e.type == QPainterPath::LineToElement) {
-            stretch.lineTo(e.x, e.y);
-        } else {
-            // A curve: the whole reach, as one.
-            if (const auto all = within(box)) return {*all};
-            return {};
-        }
-    }
-    close();
-    // Rectangles that come near each other become one, so no pixel is erased twice.
-    const double m = std::max(0.0, apart) / 2;
-    for (bool merged = true; merged;) {
-        merged = false;
-        for (std::size_t i = 0; i < parts.size() && !merged; ++i) {
-            for (std::size_t j = i + 1; j < parts.size(); ++j) {
-                if (!parts[i].adjusted(-m, -m, m, m).intersects(parts[j].adjusted(-m, -m, m, m))) continue;
-                parts[i] = parts[i].united(parts[j]);
-                parts.erase(parts.begin() + static_cast<std::ptrdiff_t>(j));
-                merged = true;
-                break;
-            }
-        }
-    }
-    return parts;
-}
-
-std::optional<QRectF> CordExtent::within(const QRectF& box) const {
+// The part of `box` within `reach` of the path's elements [first, end), which start with a move
+// and are straight after it; `box` when a curve is among them.
+std::optional<QRectF> reachedWithin(const QPainterPath& path, int first, int end, const QRectF& box, double reach) {
     if (!(reach >= 0) || !box.isValid()) return std::nullopt;
     // A cord pixel inside the box lies within reach of a centre-line point inside the grown box.
     const QRectF grown = box.adjusted(-reach, -reach, reach, reach);
@@ -83,8 +43,8 @@ std::optional<QRectF> CordExtent::within(const QRectF& box) const {
         bottom = std::max(bottom, p.y());
     };
     QPointF last;
-    for (int i = 0; i < path.elementCount(); ++i) {
-        const QPainterPath::Element e = path.elementAt(i);
+    for (int i = first; i < end; ++i) {
+        const QPainterPath::Element& e = path.elementAt(i);
         const QPointF point(e.x, e.y);
         if (e.type == QPainterPath::MoveToElement) {
             if (grown.contains(point)) include(point);
@@ -103,6 +63,50 @@ std::optional<QRectF> CordExtent::within(const QRectF& box) const {
         QRectF(QPointF(left - reach, top - reach), QPointF(right + reach, bottom + reach)).intersected(box);
     if (reached.isEmpty()) return std::nullopt;
     return reached;
+}
+
+} // namespace
+
+std::vector<QRectF> CordExtent::partsWithin(const QRectF& box, double apart) const {
+    std::vector<QRectF> parts;
+    // Each stretch on its own: the elements from one move to the next, read where they are.
+    const int count = path.elementCount();
+    int start = 0;
+    const auto close = [&](int end) {
+        if (end <= start) return;
+        if (const auto part = reachedWithin(path, start, end, box, reach)) parts.push_back(*part);
+    };
+    for (int i = 0; i < count; ++i) {
+        const QPainterPath::ElementType type = path.elementAt(i).type;
+        if (type == QPainterPath::MoveToElement) {
+            close(i);
+            start = i;
+        } else if (type != QPainterPath::LineToElement) {
+            // A curve: the whole reach, as one.
+            if (const auto all = within(box)) return {*all};
+            return {};
+        }
+    }
+    close(count);
+    // Rectangles that come near each other become one, so no pixel is erased twice.
+    const double m = std::max(0.0, apart) / 2;
+    for (bool merged = true; merged;) {
+        merged = false;
+        for (std::size_t i = 0; i < parts.size() && !merged; ++i) {
+            for (std::size_t j = i + 1; j < parts.size(); ++j) {
+                if (!parts[i].adjusted(-m, -m, m, m).intersects(parts[j].adjusted(-m, -m, m, m))) continue;
+                parts[i] = parts[i].united(parts[j]);
+                parts.erase(parts.begin() + static_cast<std::ptrdiff_t>(j));
+                merged = true;
+                break;
+            }
+        }
+    }
+    return parts;
+}
+
+std::optional<QRectF> CordExtent::within(const QRectF& box) const {
+    return reachedWithin(path, 0, path.elementCount(), box, reach);
 }
 
 } // namespace tovrel
