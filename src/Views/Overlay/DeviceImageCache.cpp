@@ -1,5 +1,7 @@
 #include "Views/Overlay/DeviceImageCache.h"
 
+#include "Platform/FreshPages.h"
+
 #include <QPainter>
 #include <QTransform>
 #include <algorithm>
@@ -53,6 +55,8 @@ QRect inkOf(const QImage& image) {
     return x1 < 0 ? QRect() : QRect(QPoint(x0, y0), QPoint(x1, y1));
 }
 
+constexpr std::size_t kBringInBytes = std::size_t{16} << 10;
+
 // `image` drawn through `transform` onto a clear image of `size`, in pixels of its own. A painter
 // leaves its engine (some 2.5 KB) with the image it painted for as long as that image lives:
 // painted through a second image over the same pixels, which goes first, the kept one holds only
@@ -62,6 +66,10 @@ QImage turned(const QImage& image, QSize size, const QTransform& transform, bool
     const std::size_t bytes = static_cast<std::size_t>(rowBytes) * static_cast<std::size_t>(size.height());
     void* pixels = bytes > 0 ? std::malloc(bytes) : nullptr;
     if (!pixels) return {};
+    // A make in a swing after a rest lands in pages given back to the system: brought in at once
+    // they cost well under what a fault at each first write does. A small one's call would cost
+    // more than it saves.
+    if (bytes >= kBringInBytes) FreshPages::bringIn(pixels, bytes);
     {
         QImage canvas(static_cast<uchar*>(pixels), size.width(), size.height(), rowBytes,
                       QImage::Format_ARGB32_Premultiplied);
