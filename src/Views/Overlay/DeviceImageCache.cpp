@@ -57,6 +57,25 @@ QRect inkOf(const QImage& image) {
 
 constexpr std::size_t kBringInBytes = std::size_t{16} << 10;
 
+// Reads the pixels of `part` of `image` once, row after row, a processor cache line at a time. A
+// turned draw walks its source along slanted lines and finds most of it out of the caches, each
+// line a wait of its own, where rows read in order stream in at the memory's full speed.
+void readAhead(const QImage& image, const QRect& part) {
+    const QRect rows = part & image.rect();
+    if (rows.isEmpty()) return;
+    constexpr qsizetype kLine = 64;
+    const qsizetype begin = qsizetype{rows.left()} * image.depth() / 8;
+    const qsizetype end = (qsizetype{rows.right()} + 1) * image.depth() / 8;
+    unsigned sum = 0;
+    for (int y = rows.top(); y <= rows.bottom(); ++y) {
+        const uchar* row = image.constScanLine(y);
+        for (qsizetype at = begin; at < end; at += kLine) sum += row[at];
+        sum += row[end - 1];
+    }
+    // Used, so that the reads are made.
+    asm volatile("" : : "r"(sum));
+}
+
 // `image` drawn through `transform` onto a clear image of `size`, in pixels of its own. A painter
 // leaves its engine (some 2.5 KB) with the image it painted for as long as that image lives:
 // painted through a second image over the same pixels, which goes first, the kept one holds only
@@ -74,6 +93,9 @@ QImage turned(const QImage& image, QSize size, const QTransform& transform, bool
         QImage canvas(static_cast<uchar*>(pixels), size.width(), size.height(), rowBytes,
                       QImage::Format_ARGB32_Premultiplied);
         canvas.fill(Qt::transparent);
+        // What of the source the draw can sample: within the image, under the made image's pixels.
+        if (const QTransform back = transform.inverted(); back.isInvertible())
+            readAhead(image, back.mapRect(QRectF(0, 0, size.width(), size.height())).toAlignedRect().adjusted(-1, -1, 1, 1));
         QPainter p(&canvas);
         p.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
         p.setRenderHint(QPainter::Antialiasing, antialiased);
