@@ -237,6 +237,9 @@ void DeviceImageCache::draw(QPainter& painter, const QRectF& into, const QImage&
             std::lock_guard guard(lock_);
             ++misses_;
         }
+        // Only the part of the image under the clip is sampled.
+        if (const QTransform back = toDevice.inverted(); back.isInvertible())
+            readAhead(image, back.mapRect(*clip).toAlignedRect().adjusted(-1, -1, 1, 1));
         return direct();
     }
     if (!found) {
