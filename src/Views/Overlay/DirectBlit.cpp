@@ -467,14 +467,20 @@ void Batch::flush() {
 void Batch::apply() {
     if (held_.empty()) return;
     int top = held_.front().area.top(), bottom = held_.front().area.bottom();
+    // Bands start on the rows the tallest doubled blend's pairs start on, which keeps its pairs
+    // whole (a pair cut by a band's edge is blended as two single rows).
+    int pairs = 0, tallest = 0;
     for (const Held& h : held_) {
         top = std::min(top, h.area.top());
         bottom = std::max(bottom, h.area.bottom());
+        if (h.doubled && h.area.height() > tallest) {
+            tallest = h.area.height();
+            pairs = h.at.y() & 1;
+        }
     }
     uchar* const to = image_->bits();
     const qsizetype stride = image_->bytesPerLine();
-    // Bands from an even row, so a doubled blend placed on an even row keeps its pairs together.
-    for (int y = top - (top & 1); y <= bottom; y += kBandRows) {
+    for (int y = top - ((top - pairs) & 1); y <= bottom; y += kBandRows) {
         const int last = y + kBandRows - 1;
         for (const Held& h : held_) {
             if (h.area.bottom() < y || h.area.top() > last) continue;
