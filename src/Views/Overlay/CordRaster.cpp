@@ -20,6 +20,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__SSE2__) && (defined(__x86_64__) || defined(__i386__))
+#include <immintrin.h>
+#define TOVREL_CORD_AVX2 1
+#endif
 
 namespace tovrel::CordRaster {
 
@@ -231,7 +235,7 @@ public:
         const Gradient& g = *fill.gradient;
         const Spread s = spread(premultiplied(g.start, opacity)), e = spread(premultiplied(g.end, opacity));
         for (std::uint32_t i = 0; i < table_.size(); ++i)
-            table_[i] = spread(packed(scaled(s, 255 - i)) + packed(scaled(e, i)));
+            table_[i] = packed(scaled(s, 255 - i)) + packed(scaled(e, i));
         ox_ = g.from.x() * target.scale + target.dx;
         oy_ = g.from.y() * target.scale + target.dy;
         const double vx = (g.to.x() - g.from.x()) * target.scale, vy = (g.to.y() - g.from.y()) * target.scale;
@@ -246,7 +250,7 @@ public:
     [[gnu::always_inline]] Spread at(double x, double y) const {
         if (!gradient_) return solid_;
         const double t = std::clamp((x - ox_) * gx_ + (y - oy_) * gy_, 0.0, 1.0);
-        return table_[static_cast<std::size_t>(t * 255 + 0.5)];
+        return spread(table_[static_cast<std::size_t>(t * 255 + 0.5)]);
     }
 
 #if defined(__SSE2__)
@@ -263,9 +267,37 @@ public:
         const __m128i i01 = index(_mm_set_pd(left + 1, left)), i23 = index(_mm_set_pd(left + 3, left + 2));
         const auto colour = [&](__m128i i, int lane) {
             const int k = _mm_cvtsi128_si32(lane ? _mm_srli_si128(i, 4) : i);
-            return static_cast<int>(packed(table_[static_cast<std::size_t>(k)]));
+            return static_cast<int>(table_[static_cast<std::size_t>(k)]);
         };
         return _mm_set_epi32(colour(i23, 1), colour(i23, 0), colour(i01, 1), colour(i01, 0));
+    }
+#endif
+#ifdef TOVREL_CORD_AVX2
+    // Pixels x … x + 7's, as `atFour` gives them, in the halves of a register holding pixels
+    // 0–1 and 4–5, then 2–3 and 6–7, as `eight::blend` takes them.
+    [[gnu::always_inline, gnu::target("avx2")]] void atEight(int x, double cy, __m256i& colours0145,
+                                                             __m256i& colours2367) const {
+        const __m256i none = _mm256_setzero_si256();
+        __m256i colours;
+        if (!gradient_) {
+            colours = _mm256_set1_epi32(static_cast<int>(packed(solid_)));
+        } else {
+            const __m256d zero = _mm256_setzero_pd(), one = _mm256_set1_pd(1), level = _mm256_set1_pd(255);
+            const __m256d half = _mm256_set1_pd(0.5), across = _mm256_set1_pd((cy - oy_) * gy_);
+            const __m256d ox = _mm256_set1_pd(ox_), gx = _mm256_set1_pd(gx_);
+            const double left = x + 0.5;
+            const auto index = [&](__m256d centres) __attribute__((always_inline, target("avx2"))) {
+                const __m256d t = _mm256_min_pd(
+                    _mm256_max_pd(_mm256_add_pd(_mm256_mul_pd(_mm256_sub_pd(centres, ox), gx), across), zero), one);
+                return _mm256_cvttpd_epi32(_mm256_add_pd(_mm256_mul_pd(t, level), half));
+            };
+            const __m128i i0123 = index(_mm256_setr_pd(left, left + 1, left + 2, left + 3));
+            const __m128i i4567 = index(_mm256_setr_pd(left + 4, left + 5, left + 6, left + 7));
+            colours = _mm256_i32gather_epi32(reinterpret_cast<const int*>(table_.data()),
+                                             _mm256_set_m128i(i4567, i0123), 4);
+        }
+        colours0145 = _mm256_unpacklo_epi8(colours, none);
+        colours2367 = _mm256_unpackhi_epi8(colours, none);
     }
 #endif
 
@@ -279,7 +311,7 @@ private:
     Spread solid_ = 0;
     std::uint32_t opaque_ = 0;
     double alpha_ = 0;
-    std::array<Spread, 256> table_{};
+    std::array<std::uint32_t, 256> table_{}; // packed
     double ox_ = 0, oy_ = 0, gx_ = 0, gy_ = 0;
 };
 
@@ -374,6 +406,72 @@ template <typename Group>
 }
 
 } // namespace four
+#endif
+
+#ifdef TOVREL_CORD_AVX2
+// Eight pixels at a time where the processor has AVX2: the steps of `four`, lane by lane, in
+// registers twice as wide (each half holding the pixels a register of `four` holds), so each
+// pixel comes out to the bit as four at a time gives it. AVX2 alone brings no fused multiply-add,
+// so no product and sum is contracted into one rounding.
+namespace eight {
+
+[[gnu::always_inline, gnu::target("avx2")]] inline __m256i scaled(__m256i channels, __m256i factor) {
+    const __m256i t = _mm256_add_epi16(_mm256_mullo_epi16(channels, factor), _mm256_set1_epi16(0x80));
+    return _mm256_mulhi_epu16(t, _mm256_set1_epi16(257));
+}
+
+[[gnu::always_inline, gnu::target("avx2")]] inline __m256i over(__m256i pixels, __m256i source) {
+    __m256i alpha = _mm256_shufflelo_epi16(source, _MM_SHUFFLE(3, 3, 3, 3));
+    alpha = _mm256_shufflehi_epi16(alpha, _MM_SHUFFLE(3, 3, 3, 3));
+    return _mm256_add_epi16(source, scaled(pixels, _mm256_sub_epi16(_mm256_set1_epi16(255), alpha)));
+}
+
+// Source-over of colours (16-bit channels, pixels 0–1 and 4–5, then 2–3 and 6–7) at coverage
+// levels `level`; over eight clear pixels, when `first`, the scaled colours are the result.
+[[gnu::always_inline, gnu::target("avx2")]] inline void blend(std::uint32_t* pixels, __m256i colours0145,
+                                                              __m256i colours2367, __m256 coverage, bool first) {
+    const __m256i level = _mm256_cvttps_epi32(
+        _mm256_add_ps(_mm256_mul_ps(coverage, _mm256_set1_ps(255)), _mm256_set1_ps(0.5f)));
+    const __m256i words = _mm256_packs_epi32(level, level);
+    const __m256i pairs = _mm256_unpacklo_epi16(words, words);
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i was = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pixels));
+    const __m256i lo = scaled(colours0145, _mm256_unpacklo_epi32(pairs, pairs));
+    const __m256i hi = scaled(colours2367, _mm256_unpackhi_epi32(pairs, pairs));
+    auto* to = reinterpret_cast<__m256i*>(pixels);
+    if (first && _mm256_testz_si256(was, was)) return _mm256_storeu_si256(to, _mm256_packus_epi16(lo, hi));
+    _mm256_storeu_si256(to, _mm256_packus_epi16(over(_mm256_unpacklo_epi8(was, zero), lo),
+                                                 over(_mm256_unpackhi_epi8(was, zero), hi)));
+}
+
+// `four::inFours`, eight at a time; `distance` has room for seven more after `x1`.
+template <typename Group>
+[[gnu::always_inline, gnu::target("avx2")]] inline void inEights(const float* distance, int origin,
+                                                                 std::uint32_t* row, int x0, int x1, int width,
+                                                                 float far, const Group& group) {
+    int x = x0;
+    for (; x + 7 <= x1; x += 8) group(_mm256_loadu_ps(distance + (x - origin)), row + x, x);
+    if (x > x1) return;
+    const int count = x1 - x + 1;
+    const __m256 within = _mm256_cmp_ps(_mm256_setr_ps(0, 1, 2, 3, 4, 5, 6, 7),
+                                        _mm256_set1_ps(static_cast<float>(count)), _CMP_LT_OQ);
+    const __m256 d = _mm256_blendv_ps(_mm256_set1_ps(far), _mm256_loadu_ps(distance + (x - origin)), within);
+    if (x + 7 < width) {
+        group(d, row + x, x);
+        return;
+    }
+    std::uint32_t p[8] = {};
+    for (int k = 0; k < count; ++k) p[k] = row[x + k];
+    group(d, p, x);
+    for (int k = 0; k < count; ++k) row[x + k] = p[k];
+}
+
+bool supported() {
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+
+} // namespace eight
 #endif
 
 // Prepares a piece for the rows within `extent` of it; false when it lies off the image.
@@ -595,10 +693,12 @@ class Sweep {
 public:
     Sweep(const Target& target, Kernel kernel) : target_(target) {
 #if defined(__SSE2__)
-        four_ = kernel == Kernel::Fastest;
-#else
-        (void)kernel;
+        four_ = kernel != Kernel::Portable;
 #endif
+#ifdef TOVREL_CORD_AVX2
+        eight_ = kernel == Kernel::Fastest && eight::supported();
+#endif
+        (void)kernel;
     }
 
     // A copy of the centre line; returns its index. Its pieces are added with `addToLine`.
@@ -665,8 +765,8 @@ public:
             last = std::max(last, l.pieces.lastRow());
             if (four_) {
                 const auto index = static_cast<std::size_t>(&l - lines_.data());
-                // Room for a last group of four past the row's end.
-                l.near.set(FloatRow::Kind::Far, index, static_cast<std::size_t>(width) + 4);
+                // Room for a last group of eight past the row's end.
+                l.near.set(FloatRow::Kind::Far, index, static_cast<std::size_t>(width) + 8);
                 if (l.keptExtent > 0) l.kept = &Kept::forLine(index);
             } else {
                 l.distance.assign(static_cast<std::size_t>(width), kFar);
@@ -725,7 +825,7 @@ public:
                         if (!l.pieces.empty() && l.row.left <= l.row.right) {
 #if defined(__SSE2__)
                             if (four_) {
-                                drawRunFour(*run, l.row, row, width);
+                                drawRunWidest(*run, l.row, row, width);
                             } else
 #endif
                                 drawRun(*run, l.row, row);
@@ -736,7 +836,7 @@ public:
                     if (l.pieces.empty() || l.row.left > l.row.right) continue;
 #if defined(__SSE2__)
                     if (four_) {
-                        drawRoundFour(s, l.row, row, cy, width);
+                        drawRoundWidest(s, l.row, row, cy, width);
                         continue;
                     }
 #endif
@@ -990,7 +1090,12 @@ private:
         if (four_) {
             float* near = l.near.data();
             std::memset(near + left, kFarByte, sizeof(float) * count);
-            for (const auto& [p, span] : l.owned) measureFour(*p, span, cy, near);
+#ifdef TOVREL_CORD_AVX2
+            if (eight_) {
+                for (const auto& [p, span] : l.owned) measureEight(*p, span, cy, near);
+            } else
+#endif
+                for (const auto& [p, span] : l.owned) measureFour(*p, span, cy, near);
             if (l.keptExtent > 0) keep(l, y);
             return;
         }
@@ -1098,6 +1203,93 @@ private:
                           four::blend(px, _mm_unpacklo_epi8(colours, none), _mm_unpackhi_epi8(colours, none),
                                       _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(_mm_mul_ps(c, weight), level), half)));
                       });
+    }
+
+    // The runs and round strokes eight pixels at a time where the processor runs that.
+    void drawRunWidest(const Run& r, const Measured& l, std::uint32_t* row, int width) const {
+#ifdef TOVREL_CORD_AVX2
+        if (eight_) {
+            switch (r.count) {
+            case 2: return drawRunEight<2>(r, l, row, width);
+            case 3: return drawRunEight<3>(r, l, row, width);
+            default: return drawRunEight<0>(r, l, row, width);
+            }
+        }
+#endif
+        drawRunFour(r, l, row, width);
+    }
+    void drawRoundWidest(const Stroke& s, const Measured& l, std::uint32_t* row, double cy, int width) const {
+#ifdef TOVREL_CORD_AVX2
+        if (eight_) return drawRoundEight(s, l, row, cy, width);
+#endif
+        drawRoundFour(s, l, row, cy, width);
+    }
+#endif
+
+#ifdef TOVREL_CORD_AVX2
+    // `measureFour`, eight at a time. It writes the pixels four at a time writes, no more: past
+    // the span a piece's distance leaves the minimum as it is in exact terms, but not always to
+    // the last bit of single precision, so a last group of four or fewer goes four at a time.
+    [[gnu::target("avx2")]] static void measureEight(const Piece& p, const Span& span, double cy, float* distance) {
+        const double px = span.x0 + 0.5 - p.a.x, py = cy - p.a.y;
+        const __m256 along0 = _mm256_set1_ps(static_cast<float>(px * p.ux + py * p.uy));
+        const __m256 across0 = _mm256_set1_ps(static_cast<float>(px * p.uy - py * p.ux));
+        const __m256 ux = _mm256_set1_ps(static_cast<float>(p.ux)), uy = _mm256_set1_ps(static_cast<float>(p.uy));
+        const __m256 length = _mm256_set1_ps(static_cast<float>(p.length)), zero = _mm256_setzero_ps();
+        const auto near = [&](__m256 offset) __attribute__((always_inline, target("avx2"))) {
+            const __m256 along = _mm256_add_ps(along0, _mm256_mul_ps(offset, ux));
+            const __m256 across = _mm256_add_ps(across0, _mm256_mul_ps(offset, uy));
+            const __m256 beyond = _mm256_sub_ps(along, _mm256_min_ps(_mm256_max_ps(along, zero), length));
+            return _mm256_sqrt_ps(_mm256_add_ps(_mm256_mul_ps(beyond, beyond), _mm256_mul_ps(across, across)));
+        };
+        const int count = span.x1 - span.x0 + 1;
+        float* d = distance + span.x0;
+        __m256 offset = _mm256_setr_ps(0, 1, 2, 3, 4, 5, 6, 7);
+        int k = 0;
+        for (; k + 4 < count; k += 8, d += 8, offset = _mm256_add_ps(offset, _mm256_set1_ps(8)))
+            _mm256_storeu_ps(d, _mm256_min_ps(near(offset), _mm256_loadu_ps(d)));
+        if (k < count) _mm_storeu_ps(d, _mm_min_ps(_mm256_castps256_ps128(near(offset)), _mm_loadu_ps(d)));
+    }
+
+    // `drawRunFour<kCount>`, eight at a time.
+    template <std::size_t kCount>
+    [[gnu::target("avx2")]] static void drawRunEight(const Run& r, const Measured& l, std::uint32_t* row, int width) {
+        const std::size_t count = kCount > 0 ? kCount : r.count;
+        const Span within = reach(l, r.extent);
+        const bool first = r.drawnFirst;
+        const __m256i colour = _mm256_broadcastsi128_si256(four::channels(packed(r.colour)));
+        const __m256 zero = _mm256_setzero_ps(), one = _mm256_set1_ps(1);
+        __m256 edge[Run::kMost], weight[Run::kMost];
+        for (std::size_t k = 0; k < count; ++k) {
+            edge[k] = _mm256_set1_ps(static_cast<float>(r.edge[k]));
+            weight[k] = _mm256_set1_ps(static_cast<float>(r.weight[k]));
+        }
+        eight::inEights(l.near, l.origin, row, within.x0, within.x1, width, kFarSingle,
+                        [&](__m256 d, std::uint32_t* px, int) __attribute__((always_inline, target("avx2"))) {
+                            __m256 clear = one;
+#pragma GCC unroll 8
+                            for (std::size_t k = 0; k < count; ++k) {
+                                const __m256 c = _mm256_min_ps(_mm256_max_ps(_mm256_sub_ps(edge[k], d), zero), one);
+                                clear = _mm256_mul_ps(clear, _mm256_sub_ps(one, _mm256_mul_ps(c, weight[k])));
+                            }
+                            eight::blend(px, colour, colour, _mm256_sub_ps(one, clear), first);
+                        });
+    }
+
+    // `drawRoundFour`, eight at a time.
+    [[gnu::target("avx2")]] static void drawRoundEight(const Stroke& s, const Measured& l, std::uint32_t* row,
+                                                       double cy, int width) {
+        const Span within = reach(l, s.extent);
+        const __m256 edge = _mm256_set1_ps(static_cast<float>(s.profile.reach + 0.5));
+        const __m256 weight = _mm256_set1_ps(static_cast<float>(s.profile.weight));
+        const __m256 zero = _mm256_setzero_ps(), one = _mm256_set1_ps(1);
+        eight::inEights(l.near, l.origin, row, within.x0, within.x1, width, kFarSingle,
+                        [&](__m256 d, std::uint32_t* px, int x) __attribute__((always_inline, target("avx2"))) {
+                            const __m256 c = _mm256_min_ps(_mm256_max_ps(_mm256_sub_ps(edge, d), zero), one);
+                            __m256i colours0145, colours2367;
+                            s.source.atEight(x, cy, colours0145, colours2367);
+                            eight::blend(px, colours0145, colours2367, _mm256_mul_ps(c, weight), false);
+                        });
     }
 #endif
 
@@ -1468,8 +1660,8 @@ private:
     // The strokes from `late` on, each over all its rows before the next.
     void drawLate(std::size_t late, const std::vector<std::size_t>& runs, uchar* bits, qsizetype stride, int width) {
         for (Line& l : lines_) {
-            // Room for a last group of four past the last kept row.
-            if (l.kept && !l.kept->rows.empty()) l.kept->distances.insert(l.kept->distances.end(), 4, kFarSingle);
+            // Room for a last group of eight past the last kept row.
+            if (l.kept && !l.kept->rows.empty()) l.kept->distances.insert(l.kept->distances.end(), 8, kFarSingle);
         }
         const Run* run = runs_.data();
         for (std::size_t i = 0; i < late; i = runs[i]) run += runs[i] > i + 1;
@@ -1487,9 +1679,9 @@ private:
                                  {l.keptExtent, k.x0, k.x1}};
                 auto* row = reinterpret_cast<std::uint32_t*>(bits + stride * k.y);
                 if (r) {
-                    drawRunFour(*r, m, row, width);
+                    drawRunWidest(*r, m, row, width);
                 } else {
-                    drawRoundFour(s, m, row, k.y + 0.5, width);
+                    drawRoundWidest(s, m, row, k.y + 0.5, width);
                 }
             }
         }
@@ -1504,6 +1696,7 @@ private:
     std::vector<double> coverage_; // a dashed stroke's row; back at zero once blended
     FloatRow nearCoverage_;        // the same in single precision, with room for a group of four
     bool four_ = false;            // four pixels at a time
+    bool eight_ = false;           // and eight where a row's strokes reach that far
 };
 
 // A line's device segments shifted by `shift` (points).

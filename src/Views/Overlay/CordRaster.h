@@ -53,9 +53,10 @@ struct Stroke {
     std::optional<Dash> dash;
 };
 
-// The code that works out the pixels: four at a time with the processor's vector instructions
-// where it has them, or one at a time (what other processors run, kept for comparing the two).
-enum class Kernel { Fastest, Portable };
+// The code that works out the pixels: the widest the processor runs (eight at a time where it
+// has AVX2, else four), four at a time (what processors without AVX2 run, to the bit what eight
+// draw), or one at a time (what processors without vector instructions run, kept for comparing).
+enum class Kernel { Fastest, Four, Portable };
 
 // The strokes of one centre line in order, as if drawn one after another, in one sweep over the
 // rows: round strokes along the same shift share each pixel's distance to the line. Draws nothing

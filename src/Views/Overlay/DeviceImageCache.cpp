@@ -143,7 +143,11 @@ DeviceImageCache& DeviceImageCache::shared() {
 
 void DeviceImageCache::draw(QPainter& painter, const QRectF& into, const QImage& image, double tolerance,
                             const std::optional<QRectF>& clip, bool halved) {
-    const auto direct = [&] { painter.drawImage(into, image); };
+    // Qt's draw comes after the blends held for the painter.
+    const auto direct = [&] {
+        DirectBlit::flush(painter);
+        painter.drawImage(into, image);
+    };
     if (image.isNull() || !(into.width() > 0) || !(into.height() > 0)) return direct();
     // The device's own scale and offset under the painter's world transform.
     bool invertible = false;
@@ -306,21 +310,30 @@ void DeviceImageCache::draw(QPainter& painter, const QRectF& into, const QImage&
     // Blends and erases are written by the overlay's own loops, which touch only the rows' ink (a
     // halved image's scaled draw by Qt goes a pixel at a time, and its erase through its general
     // span path); only where Qt's draw is matched.
+    // Under an open batch the blends are held and applied row by row with the others; any other
+    // draw applies them first.
     const QPainter::CompositionMode mode = painter.compositionMode();
+    DirectBlit::Batch* batch = DirectBlit::Batch::of(painter);
     const auto target = mode == QPainter::CompositionMode_SourceOver || mode == QPainter::CompositionMode_DestinationOut
-                            ? DirectBlit::targetOf(painter)
+                            ? (batch ? batch->target() : DirectBlit::targetOf(painter))
                             : std::nullopt;
     bool done = false;
     if (target && mode == QPainter::CompositionMode_SourceOver) {
-        if (key.halved)
+        if (batch && key.halved)
+            batch->blendDoubled(*target, at.topLeft(), made, painter.opacity(), spans);
+        else if (batch)
+            batch->blend(*target, at.topLeft(), made, painter.opacity(), spans);
+        else if (key.halved)
             DirectBlit::blendDoubled(*target, at.topLeft(), made, painter.opacity(), spans.get());
         else
             DirectBlit::blend(*target, at.topLeft(), made, painter.opacity(), spans.get());
         done = true;
     } else if (target && !key.halved) {
+        if (batch) batch->flush();
         done = DirectBlit::erase(*target, at.topLeft(), made, painter.opacity(), spans.get());
     }
     if (!done) {
+        if (batch) batch->flush();
         painter.save();
         // Pixel for pixel, or each pixel doubled, a filter has nothing to do; without its hint Qt
         // blends a whole image at once rather than span by span, to the same pixels.

@@ -308,8 +308,9 @@ namespace {
 class Rows {
 public:
     Rows(QImage& target, const QImage& image)
-        : to_(target.bits()), from_(image.constBits()), toStride_(target.bytesPerLine()),
-          fromStride_(image.bytesPerLine()) {}
+        : Rows(target.bits(), target.bytesPerLine(), image.constBits(), image.bytesPerLine()) {}
+    Rows(uchar* to, qsizetype toStride, const uchar* from, qsizetype fromStride)
+        : to_(to), from_(from), toStride_(toStride), fromStride_(fromStride) {}
     std::uint32_t* to(int y) const { return reinterpret_cast<std::uint32_t*>(to_ + y * toStride_); }
     const std::uint32_t* from(int y) const {
         return reinterpret_cast<const std::uint32_t*>(from_ + y * fromStride_);
@@ -337,8 +338,7 @@ inline bool within(const Ink* ink, int y, QPoint at, int k, int& x0, int& x1) {
 // `draw(to, from, count)` for each row of `area` (target pixels) where the image, its top left at
 // `at`, holds ink.
 template <typename Draw>
-void eachInkedRow(QImage& target, QPoint at, const QImage& image, const QRect& area, const Ink* ink, Draw draw) {
-    const Rows rows(target, image);
+void eachInkedRow(const Rows& rows, QPoint at, const QRect& area, const Ink* ink, Draw draw) {
     for (int y = area.top(); y <= area.bottom(); ++y) {
         int x0 = area.left(), x1 = area.right();
         if (!within(ink, y - at.y(), at, 1, x0, x1)) continue;
@@ -348,35 +348,26 @@ void eachInkedRow(QImage& target, QPoint at, const QImage& image, const QRect& a
 
 } // namespace
 
-void blend(const Target& target, QPoint at, const QImage& image, double opacity, const Ink* ink, Kernel kernel) {
-    if (!target.image || image.format() != QImage::Format_ARGB32_Premultiplied) return;
-    const QRect area = target.clip & target.image->rect() & QRect(at, image.size());
-    const std::uint32_t constant = constantAlpha(opacity);
-    if (area.isEmpty() || constant == 0) return;
+namespace {
+
+// The target pixels a blend of `image` at `at` writes, each of its pixels over `k` by `k` of them.
+QRect areaOf(const Target& target, QPoint at, const QImage& image, int k) {
+    return target.clip & target.image->rect() & QRect(at, image.size() * k);
+}
+
+// The blend of `image` at `at` over the target pixels `area`.
+void blendArea(const Rows& rows, QPoint at, std::uint32_t constant, const Ink* ink, Kernel kernel,
+               const QRect& area) {
     const auto row = wide(kernel) ? blendRowWide : blendRow;
-    eachInkedRow(*target.image, at, image, area, ink, [&](std::uint32_t* to, const std::uint32_t* from, int count) {
+    eachInkedRow(rows, at, area, ink, [&](std::uint32_t* to, const std::uint32_t* from, int count) {
         row(to, from, count, constant);
     });
 }
 
-bool erase(const Target& target, QPoint at, const QImage& mask, double opacity, const Ink* ink, Kernel kernel) {
-    // Under a lower opacity Qt erases at sixteen bits a channel.
-    if (!target.image || mask.format() != QImage::Format_ARGB32_Premultiplied || constantAlpha(opacity) != 255)
-        return false;
-    const QRect area = target.clip & target.image->rect() & QRect(at, mask.size());
-    const auto row = wide(kernel) ? eraseRowAvx2 : eraseRow;
-    eachInkedRow(*target.image, at, mask, area, ink, row);
-    return true;
-}
-
-void blendDoubled(const Target& target, QPoint at, const QImage& image, double opacity, const Ink* ink,
-                  Kernel kernel) {
-    if (!target.image || image.format() != QImage::Format_ARGB32_Premultiplied) return;
-    const QRect area = target.clip & target.image->rect() & QRect(at, image.size() * 2);
-    const std::uint32_t constant = constantAlpha(opacity);
-    if (area.isEmpty() || constant == 0) return;
+// The doubled blend of `image` at `at` over the target pixels `area`.
+void doubledArea(const Rows& lines, QPoint at, std::uint32_t constant, const Ink* ink, Kernel kernel,
+                 const QRect& area) {
     const auto rows = wide(kernel) ? doubledRowsWide : doubledRows;
-    const Rows lines(*target.image, image);
     // Both device rows of a kept row at once.
     for (int y = area.top(); y <= area.bottom();) {
         const int pair = (y - at.y()) >> 1;
@@ -390,6 +381,124 @@ void blendDoubled(const Target& target, QPoint at, const QImage& image, double o
         rows(to, count, lines.from(pair), at.x(), x0, x1, constant);
         y += count;
     }
+}
+
+// The rows a batch applies together: few enough that every blend over them finds them still in
+// the nearest cache, as many as keep a doubled blend's pairs of rows together.
+constexpr int kBandRows = 16;
+
+thread_local Batch* openBatch = nullptr;
+
+} // namespace
+
+void blend(const Target& target, QPoint at, const QImage& image, double opacity, const Ink* ink, Kernel kernel) {
+    if (!target.image || image.format() != QImage::Format_ARGB32_Premultiplied) return;
+    const QRect area = areaOf(target, at, image, 1);
+    const std::uint32_t constant = constantAlpha(opacity);
+    if (area.isEmpty() || constant == 0) return;
+    blendArea(Rows(*target.image, image), at, constant, ink, kernel, area);
+}
+
+bool erase(const Target& target, QPoint at, const QImage& mask, double opacity, const Ink* ink, Kernel kernel) {
+    // Under a lower opacity Qt erases at sixteen bits a channel.
+    if (!target.image || mask.format() != QImage::Format_ARGB32_Premultiplied || constantAlpha(opacity) != 255)
+        return false;
+    const QRect area = target.clip & target.image->rect() & QRect(at, mask.size());
+    const auto row = wide(kernel) ? eraseRowAvx2 : eraseRow;
+    eachInkedRow(Rows(*target.image, mask), at, area, ink, row);
+    return true;
+}
+
+void blendDoubled(const Target& target, QPoint at, const QImage& image, double opacity, const Ink* ink,
+                  Kernel kernel) {
+    if (!target.image || image.format() != QImage::Format_ARGB32_Premultiplied) return;
+    const QRect area = areaOf(target, at, image, 2);
+    const std::uint32_t constant = constantAlpha(opacity);
+    if (area.isEmpty() || constant == 0) return;
+    doubledArea(Rows(*target.image, image), at, constant, ink, kernel, area);
+}
+
+Batch::Batch(QPainter& painter, Kernel kernel) : painter_(painter), kernel_(kernel), outer_(openBatch) {
+    if (outer_) outer_->flush();
+    openBatch = this;
+}
+
+Batch::~Batch() {
+    flush();
+    openBatch = outer_;
+}
+
+Batch* Batch::of(QPainter& painter) {
+    return openBatch && &openBatch->painter_ == &painter ? openBatch : nullptr;
+}
+
+const std::optional<Target>& Batch::target() {
+    if (!target_) target_ = targetOf(painter_);
+    return *target_;
+}
+
+void Batch::blend(const Target& target, QPoint at, const QImage& image, double opacity,
+                  std::shared_ptr<const Ink> ink) {
+    hold(target, at, image, opacity, std::move(ink), false);
+}
+
+void Batch::blendDoubled(const Target& target, QPoint at, const QImage& image, double opacity,
+                         std::shared_ptr<const Ink> ink) {
+    hold(target, at, image, opacity, std::move(ink), true);
+}
+
+void Batch::hold(const Target& target, QPoint at, const QImage& image, double opacity,
+                 std::shared_ptr<const Ink> ink, bool doubled) {
+    if (!target.image || image.format() != QImage::Format_ARGB32_Premultiplied) return;
+    const QRect area = areaOf(target, at, image, doubled ? 2 : 1);
+    const std::uint32_t constant = constantAlpha(opacity);
+    if (area.isEmpty() || constant == 0) return;
+    // Blends are held for one image at a time.
+    if (image_ != target.image) apply();
+    image_ = target.image;
+    held_.push_back({image, image.constBits(), image.bytesPerLine(), std::move(ink), at, area, constant, doubled});
+}
+
+void Batch::flush() {
+    target_.reset();
+    apply();
+}
+
+void Batch::apply() {
+    if (held_.empty()) return;
+    int top = held_.front().area.top(), bottom = held_.front().area.bottom();
+    // Bands start on the rows the tallest doubled blend's pairs start on, which keeps its pairs
+    // whole (a pair cut by a band's edge is blended as two single rows).
+    int pairs = 0, tallest = 0;
+    for (const Held& h : held_) {
+        top = std::min(top, h.area.top());
+        bottom = std::max(bottom, h.area.bottom());
+        if (h.doubled && h.area.height() > tallest) {
+            tallest = h.area.height();
+            pairs = h.at.y() & 1;
+        }
+    }
+    uchar* const to = image_->bits();
+    const qsizetype stride = image_->bytesPerLine();
+    for (int y = top - ((top - pairs) & 1); y <= bottom; y += kBandRows) {
+        const int last = y + kBandRows - 1;
+        for (const Held& h : held_) {
+            if (h.area.bottom() < y || h.area.top() > last) continue;
+            const QRect band(QPoint(h.area.left(), std::max(y, h.area.top())),
+                             QPoint(h.area.right(), std::min(last, h.area.bottom())));
+            const Rows rows(to, stride, h.bits, h.stride);
+            if (h.doubled)
+                doubledArea(rows, h.at, h.constant, h.ink.get(), kernel_, band);
+            else
+                blendArea(rows, h.at, h.constant, h.ink.get(), kernel_, band);
+        }
+    }
+    held_.clear();
+    image_ = nullptr;
+}
+
+void flush(QPainter& painter) {
+    if (Batch* batch = Batch::of(painter)) batch->flush();
 }
 
 } // namespace tovrel::DirectBlit

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <QImage>
 #include <QPoint>
 #include <QRect>
+#include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
-class QImage;
 class QPainter;
 
 namespace tovrel {
@@ -69,6 +71,61 @@ bool erase(const Target& target, QPoint at, const QImage& mask, double opacity, 
 // over the two by two target pixels from `at` + twice its position, within the target's clip.
 void blendDoubled(const Target& target, QPoint at, const QImage& image, double opacity, const Ink* ink = nullptr,
                   Kernel kernel = Kernel::Fastest);
+
+// Blends into a painter's image held back while it is open and applied row by row at `flush`
+// (and at its end): for each few rows of the image, every held blend's part of them, in the
+// order they were asked. Each pixel gets the same blends in the same order, so the same pixels,
+// and each line of the image is brought in once for all the layers over it rather than once for
+// each. Anything else that draws into the image while it is open must `flush` first, and so must
+// a change of the painter's clip: its target is worked out once until then. One is open on a
+// thread at a time; opening another applies the first's blends.
+class Batch {
+public:
+    explicit Batch(QPainter& painter, Kernel kernel = Kernel::Fastest);
+    ~Batch();
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
+
+    // The batch open on this thread for `painter`, or none.
+    static Batch* of(QPainter& painter);
+
+    // targetOf the painter, worked out once until the next flush.
+    const std::optional<Target>& target();
+
+    // As the functions of the same names, held until the flush.
+    void blend(const Target& target, QPoint at, const QImage& image, double opacity,
+               std::shared_ptr<const Ink> ink = nullptr);
+    void blendDoubled(const Target& target, QPoint at, const QImage& image, double opacity,
+                      std::shared_ptr<const Ink> ink = nullptr);
+
+    // Applies the held blends.
+    void flush();
+
+private:
+    struct Held {
+        QImage image; // kept alive until applied
+        const uchar* bits = nullptr;
+        qsizetype stride = 0;
+        std::shared_ptr<const Ink> ink;
+        QPoint at;
+        QRect area; // target pixels it writes
+        std::uint32_t constant = 255;
+        bool doubled = false;
+    };
+    void hold(const Target& target, QPoint at, const QImage& image, double opacity, std::shared_ptr<const Ink> ink,
+              bool doubled);
+    void apply();
+
+    QPainter& painter_;
+    Kernel kernel_;
+    Batch* outer_;
+    std::optional<std::optional<Target>> target_;
+    QImage* image_ = nullptr;
+    std::vector<Held> held_;
+};
+
+// Applies the blends held for `painter`, if a batch is open for it, before another way of drawing.
+void flush(QPainter& painter);
 
 } // namespace DirectBlit
 

@@ -1,5 +1,6 @@
 #include "Views/Overlay/RopeCanvasView.h"
 
+#include "Views/Overlay/DirectBlit.h"
 #include "Views/Overlay/HookedCharm.h"
 #include "Views/Overlay/PaintLayer.h"
 #include "Views/Overlay/PictureRopeRenderer.h"
@@ -86,9 +87,15 @@ void RopeCanvasView::draw(QPainter& painter, QSizeF size) const {
 
     const double height = size.height();
     drawBeads(painter);
-    drawGlow(painter, height);
-    drawCharms(painter, height);
-    drawHookConnectors(painter, height);
+    {
+        // The glows, the charms over them and their hooks' fronts are blended row by row, each
+        // line of the frame brought in once for all of them. Every draw here but the chains' end
+        // links (which apply the blends held before them) is a kept image's blend.
+        DirectBlit::Batch layers(painter);
+        drawGlow(painter, height);
+        drawCharms(painter, height);
+        drawHookConnectors(painter, height);
+    }
     drawKnot(painter);
     drawActivity(painter);
     drawAirDropFeedback(painter, size);

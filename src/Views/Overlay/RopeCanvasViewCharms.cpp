@@ -1,5 +1,6 @@
 // Beads, charm glow and the charms themselves, each slot's layers back to front.
 #include "Views/Overlay/CharmRenderer.h"
+#include "Views/Overlay/DirectBlit.h"
 #include "Views/Overlay/RopeCanvasView.h"
 
 #include <unordered_map>
@@ -52,8 +53,11 @@ void RopeCanvasView::drawCharms(QPainter& painter, double canvasHeight) const {
                     if (style.opacity > 0.001 && metal)
                         HookConnectorRenderer::drawBack(*layout, *metal, style.opacity * layer.opacity,
                                                         painter);
-                    else if (style.opacity > 0.001 && isChain(style.style))
+                    else if (style.opacity > 0.001 && isChain(style.style)) {
+                        // Drawn by Qt, over what is held before it.
+                        DirectBlit::flush(painter);
                         drawEndLink(painter, *layout, layer, style.style, style.opacity * layer.opacity, true);
+                    }
                 }
             }
             // Bitmap and silhouette charms are always drawn upright.

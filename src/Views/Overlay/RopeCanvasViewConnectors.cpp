@@ -1,5 +1,6 @@
 // Hook connectors in front of the charms, and the knot where the cord is tied to a charm
 // without a vector picture.
+#include "Views/Overlay/DirectBlit.h"
 #include "Views/Overlay/RopeCanvasView.h"
 #include "Views/Overlay/RopeSurface.h"
 
@@ -25,6 +26,8 @@ void RopeCanvasView::drawHookConnectors(QPainter& painter, double canvasHeight) 
                 if (!(style.opacity > 0.001)) continue;
                 const double opacity = style.opacity * layer.opacity;
                 if (isChain(style.style)) {
+                    // Drawn by Qt, over what is held before it.
+                    DirectBlit::flush(painter);
                     drawEndLink(painter, *layout, layer, style.style, opacity, false);
                 } else if (const auto metal = HookConnectorRenderer::finish(style.style); metal && opacity > 0.001) {
                     HookConnectorRenderer::drawFront(*layout, *metal, opacity, painter);

@@ -1,7 +1,9 @@
 #include "Views/Overlay/CharmDrawingSupport.h"
 #include "Views/Overlay/CharmScenes.h"
+#include "Views/Overlay/DirectBlit.h"
 
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace tovrel {
 namespace {
@@ -287,6 +289,34 @@ TEST(CanvasCharmPassTests, ChainStylesDrawNoRingBehindTheCharm) {
     const QImage without = pass(200, 300, [&](QPainter& p) { plain.drawCharms(p, 300); });
     hooked.ropeStyleLayers = {{RopeStyle::thread, 1}};
     EXPECT_NE(pass(200, 300, [&](QPainter& p) { hooked.drawCharms(p, 300); }), without);
+}
+
+// Held in a batch and blended row by row, as the canvas draws them, the glows, the charms and their
+// hooks' fronts come out as drawn one after another: a chain's end links, drawn by Qt in front of
+// the glow and behind or in front of the charm, keep their place among the blends.
+TEST(CanvasCharmPassTests, InABatchTheChainsEndLinksKeepTheirPlaceAmongTheBlends) {
+    RopeCanvasView canvas = canvasWith(bellCharm());
+    canvas.glow = GlowLevel::soft;
+    canvas.ropeAppearance = appearance(RopeStyle::goldChain);
+    // A chain alone, and fading out behind a thread, whose ring's halves are blends.
+    for (const double chain : {1.0, 0.4}) {
+        canvas.ropeStyleLayers = {{RopeStyle::goldChain, chain}};
+        if (chain < 1) canvas.ropeStyleLayers.push_back({RopeStyle::thread, 1 - chain});
+        const auto layered = [&](bool batched) {
+            return pass(
+                200, 300,
+                [&](QPainter& p) {
+                    std::optional<DirectBlit::Batch> batch;
+                    if (batched) batch.emplace(p);
+                    canvas.drawGlow(p, 300);
+                    canvas.drawCharms(p, 300);
+                    canvas.drawHookConnectors(p, 300);
+                },
+                2);
+        };
+        const QImage inTurn = layered(false);
+        EXPECT_EQ(largestChannelDifference(layered(true), inTurn), 0) << "chain at " << chain;
+    }
 }
 
 TEST(CanvasCharmPassTests, ChainsHangHookedCharmsByTheirLastLinkAtTheEye) {

@@ -419,7 +419,8 @@ TEST(CordRasterTest, ARunOfOneColourDrawsWhatItsStrokesDrawOneByOne) {
 }
 
 // Four pixels at a time, the sweep must draw what the one-pixel code draws: the same integer
-// blends, the same spans, a level at most apart where a coverage lies on a level's edge. Cords
+// blends, the same spans, a level at most apart where a coverage lies on a level's edge; eight
+// at a time, exactly what four at a time draw, as every lane takes the same steps. Cords
 // over a clear image and over one already drawn on, crossing both sides of it and ending at its
 // last column, where a last group of fewer than four pixels is worked out.
 TEST(CordRasterTest, FourPixelsAtATimeDrawWhatOneAtATimeDraws) {
@@ -445,9 +446,12 @@ TEST(CordRasterTest, FourPixelsAtATimeDrawWhatOneAtATimeDraws) {
                     });
                     return image;
                 };
-                const QImage fast = drawn(CordRaster::Kernel::Fastest), portable = drawn(CordRaster::Kernel::Portable);
+                const QImage fast = drawn(CordRaster::Kernel::Fastest), four = drawn(CordRaster::Kernel::Four),
+                             portable = drawn(CordRaster::Kernel::Portable);
                 EXPECT_TRUE(anyInk(portable));
-                EXPECT_LE(largestChannelDifference(fast, portable), 1);
+                EXPECT_LE(largestChannelDifference(four, portable), 1);
+                // Eight at a time, where the processor runs that, draws the bits four at a time do.
+                EXPECT_EQ(largestChannelDifference(fast, four), 0);
             }
         }
     }

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <malloc.h>
+#include <optional>
 
 using namespace tovrel;
 using namespace tovrel::test;
@@ -522,6 +523,56 @@ TEST(DeviceImageCacheTest, ADrawLeavesThePainterAsItFoundIt) {
         EXPECT_EQ(p.compositionMode(), d.mode) << d.what;
         EXPECT_EQ(p.renderHints(), hints) << d.what;
     }
+}
+
+// Under an open batch, the draws the cache leaves to Qt (another mode, a sheared painter), its
+// erases and the caller's own draws after a flush come after the blends held before them and
+// before those after: the same pixels as without the batch.
+TEST(DeviceImageCacheTest, UnderABatchOtherDrawsKeepTheirOrder) {
+    const QImage image = picture();
+    struct Draw {
+        QPointF centre;
+        double turn;
+        QPainter::CompositionMode mode;
+        bool sheared;
+        bool halved;
+    };
+    const Draw draws[] = {
+        {{50, 40}, 12, QPainter::CompositionMode_SourceOver, false, true},
+        {{60, 45}, -5, QPainter::CompositionMode_Plus, false, false}, // left to Qt
+        {{55, 50}, 0, QPainter::CompositionMode_SourceOver, false, false},
+        {{58, 42}, 20, QPainter::CompositionMode_DestinationOut, false, false}, // erased by the loop at full opacity
+        {{52, 47}, 7, QPainter::CompositionMode_SourceOver, false, true},
+        {{50, 50}, 0, QPainter::CompositionMode_SourceOver, true, false}, // drawn directly
+        {{62, 44}, 3, QPainter::CompositionMode_SourceOver, false, false},
+    };
+    const auto paint = [&](bool batched) {
+        QImage canvas = blankCanvas(120, 100, 2);
+        QPainter p(&canvas);
+        p.setRenderHints(QPainter::SmoothPixmapTransform);
+        p.setOpacity(0.9);
+        std::optional<DirectBlit::Batch> batch;
+        if (batched) batch.emplace(p);
+        for (const Draw& d : draws) {
+            p.save();
+            p.setCompositionMode(d.mode);
+            if (d.mode == QPainter::CompositionMode_DestinationOut) p.setOpacity(1);
+            p.translate(d.centre);
+            p.rotate(d.turn);
+            if (d.sheared) p.shear(0.3, 0);
+            DeviceImageCache::shared().draw(p, QRectF(-30, -22.5, 60, 45), image, DeviceImageCache::kPictureTolerance,
+                                            std::nullopt, d.halved);
+            p.restore();
+        }
+        DirectBlit::flush(p);
+        p.fillRect(QRectF(40, 30, 30, 20), QColor(0, 0, 255, 120));
+        DeviceImageCache::shared().draw(p, QRectF(35, 25, 60, 45), image);
+        batch.reset();
+        p.end();
+        return canvas;
+    };
+    const QImage inTurn = paint(false);
+    EXPECT_EQ(largestChannelDifference(paint(true), inTurn), 0);
 }
 
 } // namespace

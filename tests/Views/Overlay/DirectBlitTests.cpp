@@ -7,6 +7,7 @@
 #include <QRadialGradient>
 #include <gtest/gtest.h>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -177,23 +178,27 @@ void expectEveryWayDrawsAsQt(const Blend& b, const std::function<void(QPainter&)
     }
 }
 
+// An image kept at half density: clear, opaque and part-clear pixels, with a width that leaves
+// pixels beyond a run of four.
+QImage halved() {
+    QImage kept = blankCanvas(37, 23);
+    QPainter p(&kept);
+    p.setRenderHint(QPainter::Antialiasing);
+    QRadialGradient soft(QPointF(18, 11), 16);
+    soft.setColorAt(0, QColor(250, 200, 60, 255));
+    soft.setColorAt(1, QColor(40, 90, 250, 0));
+    p.setPen(Qt::NoPen);
+    p.setBrush(soft);
+    p.drawEllipse(QPointF(18, 11), 16, 11);
+    p.fillRect(QRectF(2, 2, 5, 5), QColor(10, 200, 30));
+    return kept;
+}
+
 // Each kept pixel over its two by two device pixels is, to the last bit, Qt's draw of the image
 // doubled pixel for pixel: at every opacity, from even and odd device pixels, under a clip that
 // cuts the image at an odd pixel, and over the canvas's edges.
 TEST(DirectBlitTest, AHalvedImageBlendsAsQtBlendsItDoubled) {
-    // Clear, opaque and part-clear pixels, with a width that leaves pixels beyond a run of four.
-    QImage kept = blankCanvas(37, 23);
-    {
-        QPainter p(&kept);
-        p.setRenderHint(QPainter::Antialiasing);
-        QRadialGradient soft(QPointF(18, 11), 16);
-        soft.setColorAt(0, QColor(250, 200, 60, 255));
-        soft.setColorAt(1, QColor(40, 90, 250, 0));
-        p.setPen(Qt::NoPen);
-        p.setBrush(soft);
-        p.drawEllipse(QPointF(18, 11), 16, 11);
-        p.fillRect(QRectF(2, 2, 5, 5), QColor(10, 200, 30));
-    }
+    const QImage kept = halved();
     const QImage doubled = kept.scaled(kept.size() * 2, Qt::IgnoreAspectRatio, Qt::FastTransformation);
     const Blend blends[] = {
         {1, {40, 30}, std::nullopt},
@@ -276,6 +281,58 @@ TEST(DirectBlitTest, ABlendIsQtsDrawOfTheImage) {
             const DirectBlit::Ink ink = DirectBlit::Ink::of(image, way.kernel);
             DirectBlit::blend(targetOf(p), b.at, image, p.opacity(), way.inked ? &ink : nullptr, way.kernel);
         });
+    }
+}
+
+// Blends held in a batch and applied row by row give, to the last bit, each blend applied in turn:
+// translucent layers over one another (whose order shows), plain and doubled, from even and odd
+// rows, each under a clip of its own, taller than the rows applied together, over the edges.
+TEST(DirectBlitTest, ABatchGivesWhatEachBlendInTurnGives) {
+    const QImage plain = sprite();
+    const QImage half = halved();
+    struct Held {
+        bool doubled;
+        double opacity;
+        QPoint at;                 // device pixels
+        std::optional<QRect> clip; // device pixels
+    };
+    const Held held[] = {
+        {true, 1, {30, 21}, std::nullopt},
+        {true, 0.6, {47, 30}, QRect(50, 25, 60, 70)},
+        {false, 1, {52, 35}, std::nullopt},
+        {false, 0.7, {60, 40}, QRect(40, 41, 60, 19)},
+        {true, 0.9, {-9, 140}, std::nullopt},
+        {false, 1, {57, 44}, std::nullopt},
+        {false, 1, {170, -7}, std::nullopt},
+    };
+    for (const Way& way : ways) {
+        const auto paint = [&](bool batched) {
+            QImage canvas = backdrop(2);
+            QPainter p(&canvas);
+            std::optional<DirectBlit::Batch> batch;
+            if (batched) batch.emplace(p, way.kernel);
+            for (const Held& h : held) {
+                DirectBlit::Target target = targetOf(p);
+                if (h.clip) target.clip &= *h.clip;
+                const QImage& image = h.doubled ? half : plain;
+                const auto ink = std::make_shared<const DirectBlit::Ink>(DirectBlit::Ink::of(image, way.kernel));
+                const DirectBlit::Ink* told = way.inked ? ink.get() : nullptr;
+                if (batched && h.doubled)
+                    batch->blendDoubled(target, h.at, image, h.opacity, way.inked ? ink : nullptr);
+                else if (batched)
+                    batch->blend(target, h.at, image, h.opacity, way.inked ? ink : nullptr);
+                else if (h.doubled)
+                    DirectBlit::blendDoubled(target, h.at, image, h.opacity, told, way.kernel);
+                else
+                    DirectBlit::blend(target, h.at, image, h.opacity, told, way.kernel);
+            }
+            batch.reset();
+            p.end();
+            return canvas;
+        };
+        const QImage inTurn = paint(false);
+        EXPECT_GT(largestChannelDifference(inTurn, backdrop(2)), 0);
+        EXPECT_EQ(largestChannelDifference(paint(true), inTurn), 0) << nameOf(way);
     }
 }
 
