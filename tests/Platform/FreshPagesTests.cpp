@@ -50,8 +50,8 @@ TEST(FreshPagesTest, BroughtInPagesTakeNoFaultWhenWrittenAndNothingAroundThemIsT
 
 TEST(FreshPagesTest, NothingToBringInWithinOnePage) {
     const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-    auto* mapped =
-        static_cast<unsigned char*>(mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+    auto* mapped = static_cast<unsigned char*>(
+        mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
     ASSERT_NE(mapped, MAP_FAILED);
     EXPECT_FALSE(FreshPages::bringIn(mapped + page / 2, page)); // across a boundary, no page whole
     EXPECT_FALSE(FreshPages::bringIn(nullptr, 4 * page));

@@ -94,8 +94,10 @@ QImage turned(const QImage& image, QSize size, const QTransform& transform, bool
                       QImage::Format_ARGB32_Premultiplied);
         canvas.fill(Qt::transparent);
         // What of the source the draw can sample: within the image, under the made image's pixels.
-        if (const QTransform back = transform.inverted(); back.isInvertible())
-            readAhead(image, back.mapRect(QRectF(0, 0, size.width(), size.height())).toAlignedRect().adjusted(-1, -1, 1, 1));
+        if (const QTransform back = transform.inverted(); back.isInvertible()) {
+            const QRectF sampled = back.mapRect(QRectF(0, 0, size.width(), size.height()));
+            readAhead(image, sampled.toAlignedRect().adjusted(-1, -1, 1, 1));
+        }
         QPainter p(&canvas);
         p.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
         p.setRenderHint(QPainter::Antialiasing, antialiased);
@@ -242,8 +244,10 @@ void DeviceImageCache::draw(QPainter& painter, const QRectF& into, const QImage&
             ++misses_;
         }
         // Only the part of the image under the clip is sampled.
-        if (const QTransform back = toDevice.inverted(); back.isInvertible())
-            readAhead(image, back.mapRect(*clip).toAlignedRect().adjusted(-1, -1, 1, 1));
+        if (const QTransform back = toDevice.inverted(); back.isInvertible()) {
+            const QRectF sampled = back.mapRect(*clip);
+            readAhead(image, sampled.toAlignedRect().adjusted(-1, -1, 1, 1));
+        }
         return direct();
     }
     if (!found) {
