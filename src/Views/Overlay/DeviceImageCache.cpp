@@ -57,11 +57,15 @@ QRect inkOf(const QImage& image) {
 
 constexpr std::size_t kBringInBytes = std::size_t{16} << 10;
 
-// Reads the pixels of `part` of `image` once, row after row, a processor cache line at a time. A
-// turned draw walks its source along slanted lines and finds most of it out of the caches, each
-// line a wait of its own, where rows read in order stream in at the memory's full speed.
-void readAhead(const QImage& image, const QRect& part) {
-    const QRect rows = part & image.rect();
+// Reads the pixels of `image` a draw through `transform` can sample under `drawn` (in the draw's
+// pixels) once, row after row, a processor cache line at a time. A turned draw walks its source
+// along slanted lines and finds most of it out of the caches, each line a wait of its own, where
+// rows read in order stream in at the memory's full speed.
+void readAhead(const QImage& image, const QTransform& transform, const QRectF& drawn) {
+    const QTransform back = transform.inverted();
+    if (!back.isInvertible()) return;
+    // A pixel wider on each side, for the filter's neighbours.
+    const QRect rows = back.mapRect(drawn).toAlignedRect().adjusted(-1, -1, 1, 1) & image.rect();
     if (rows.isEmpty()) return;
     constexpr qsizetype kLine = 64;
     const qsizetype begin = qsizetype{rows.left()} * image.depth() / 8;
@@ -94,10 +98,7 @@ QImage turned(const QImage& image, QSize size, const QTransform& transform, bool
                       QImage::Format_ARGB32_Premultiplied);
         canvas.fill(Qt::transparent);
         // What of the source the draw can sample: within the image, under the made image's pixels.
-        if (const QTransform back = transform.inverted(); back.isInvertible()) {
-            const QRectF sampled = back.mapRect(QRectF(0, 0, size.width(), size.height()));
-            readAhead(image, sampled.toAlignedRect().adjusted(-1, -1, 1, 1));
-        }
+        readAhead(image, transform, QRectF(0, 0, size.width(), size.height()));
         QPainter p(&canvas);
         p.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
         p.setRenderHint(QPainter::Antialiasing, antialiased);
@@ -244,10 +245,7 @@ void DeviceImageCache::draw(QPainter& painter, const QRectF& into, const QImage&
             ++misses_;
         }
         // Only the part of the image under the clip is sampled.
-        if (const QTransform back = toDevice.inverted(); back.isInvertible()) {
-            const QRectF sampled = back.mapRect(*clip);
-            readAhead(image, sampled.toAlignedRect().adjusted(-1, -1, 1, 1));
-        }
+        readAhead(image, toDevice, *clip);
         return direct();
     }
     if (!found) {

@@ -403,7 +403,7 @@ bool erase(const Target& target, QPoint at, const QImage& mask, double opacity, 
     // Under a lower opacity Qt erases at sixteen bits a channel.
     if (!target.image || mask.format() != QImage::Format_ARGB32_Premultiplied || constantAlpha(opacity) != 255)
         return false;
-    const QRect area = target.clip & target.image->rect() & QRect(at, mask.size());
+    const QRect area = areaOf(target, at, mask, 1);
     const auto row = wide(kernel) ? eraseRowAvx2 : eraseRow;
     eachInkedRow(Rows(*target.image, mask), at, area, ink, row);
     return true;
