@@ -1,5 +1,6 @@
 #include "Platform/FreshPages.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -14,8 +15,25 @@ bool bringIn(void* start, std::size_t bytes) {
     const std::uintptr_t begin = (from + page - 1) & ~(page - 1);
     const std::uintptr_t end = (from + bytes) & ~(page - 1);
     if (end <= begin) return false;
+    // A buffer reused from freed memory is usually in memory already, where the call still walks
+    // every page at several times what asking which are in costs: only the stretch from the first
+    // page missing to the last is brought in.
+    std::uintptr_t bringFrom = begin, bringTo = end;
+    constexpr std::size_t kAsked = 1024; // pages, a buffer's worth of what this program makes
+    const std::size_t pages = (end - begin) / page;
+    if (pages <= kAsked) {
+        unsigned char resident[kAsked];
+        if (mincore(reinterpret_cast<void*>(begin), end - begin, resident) == 0) {
+            std::size_t first = 0, last = pages;
+            while (first < pages && (resident[first] & 1)) ++first;
+            if (first == pages) return true;
+            while (last > first && (resident[last - 1] & 1)) --last;
+            bringFrom = begin + first * page;
+            bringTo = begin + last * page;
+        }
+    }
     // Written, not only read: a read would map the shared zero page, and the write then fault again.
-    return madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE) == 0;
+    return madvise(reinterpret_cast<void*>(bringFrom), bringTo - bringFrom, MADV_POPULATE_WRITE) == 0;
 #else
     (void)start;
     (void)bytes;

@@ -48,6 +48,33 @@ TEST(FreshPagesTest, BroughtInPagesTakeNoFaultWhenWrittenAndNothingAroundThemIsT
     munmap(mapped, (kPages + 2) * page);
 }
 
+// A reused buffer holds pages in memory at its ends and in its middle: those between are brought
+// in all the same, and those in memory keep what they hold.
+TEST(FreshPagesTest, PagesMissingBetweenPagesInMemoryAreBroughtIn) {
+    const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    constexpr std::size_t kPages = 64;
+    auto* mapped = static_cast<unsigned char*>(
+        mmap(nullptr, kPages * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+    ASSERT_NE(mapped, MAP_FAILED);
+    for (const std::size_t at : {std::size_t{0}, std::size_t{1}, std::size_t{30}, kPages - 1})
+        mapped[at * page] = static_cast<unsigned char>(at + 1);
+    if (!FreshPages::bringIn(mapped, kPages * page)) {
+        munmap(mapped, kPages * page);
+        GTEST_SKIP() << "this system cannot bring pages in ahead";
+    }
+    std::vector<unsigned char> resident(kPages);
+    ASSERT_EQ(mincore(mapped, kPages * page, resident.data()), 0);
+    for (std::size_t i = 0; i < kPages; ++i) EXPECT_TRUE(resident[i] & 1) << "page " << i;
+    for (const std::size_t at : {std::size_t{0}, std::size_t{1}, std::size_t{30}, kPages - 1})
+        EXPECT_EQ(mapped[at * page], at + 1) << "page " << at;
+    // All in memory: nothing to do, and done.
+    const long before = faultsSoFar();
+    EXPECT_TRUE(FreshPages::bringIn(mapped, kPages * page));
+    std::memset(mapped, 1, kPages * page);
+    EXPECT_EQ(faultsSoFar() - before, 0);
+    munmap(mapped, kPages * page);
+}
+
 TEST(FreshPagesTest, NothingToBringInWithinOnePage) {
     const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
     auto* mapped = static_cast<unsigned char*>(
