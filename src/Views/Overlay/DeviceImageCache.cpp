@@ -1,6 +1,7 @@
 #include "Views/Overlay/DeviceImageCache.h"
 
 #include "Platform/FreshPages.h"
+#include "Views/Overlay/TurnedRaster.h"
 
 #include <QPainter>
 #include <QTransform>
@@ -83,8 +84,10 @@ void readAhead(const QImage& image, const QTransform& transform, const QRectF& d
 // `image` drawn through `transform` onto a clear image of `size`, in pixels of its own. A painter
 // leaves its engine (some 2.5 KB) with the image it painted for as long as that image lives:
 // painted through a second image over the same pixels, which goes first, the kept one holds only
-// its pixels, where a swing's thousand kept turns would hold a thousand engines.
-QImage turned(const QImage& image, QSize size, const QTransform& transform, bool smooth, bool antialiased) {
+// its pixels, where a swing's thousand kept turns would hold a thousand engines. With `edgesClear`,
+// the source's outermost rows and columns are clear.
+QImage turned(const QImage& image, QSize size, const QTransform& transform, bool smooth, bool antialiased,
+              bool edgesClear) {
     const qsizetype rowBytes = qsizetype{4} * size.width();
     const std::size_t bytes = static_cast<std::size_t>(rowBytes) * static_cast<std::size_t>(size.height());
     void* pixels = bytes > 0 ? std::malloc(bytes) : nullptr;
@@ -93,7 +96,12 @@ QImage turned(const QImage& image, QSize size, const QTransform& transform, bool
     // they cost well under what a fault at each first write does. A small one's call would cost
     // more than it saves.
     if (bytes >= kBringInBytes) FreshPages::bringIn(pixels, bytes);
-    {
+    if (smooth && !antialiased && edgesClear && TurnedRaster::matchesQt(image, transform)) {
+        // Qt's pixels by loops of our own, which write every pixel: no clear, no painter.
+        readAhead(image, transform, QRectF(0, 0, size.width(), size.height()));
+        TurnedRaster::resample(image, transform, static_cast<std::uint32_t*>(pixels), size.width(), size.height(),
+                               rowBytes);
+    } else {
         QImage canvas(static_cast<uchar*>(pixels), size.width(), size.height(), rowBytes,
                       QImage::Format_ARGB32_Premultiplied);
         canvas.fill(Qt::transparent);
@@ -285,7 +293,7 @@ void DeviceImageCache::draw(QPainter& painter, const QRectF& into, const QImage&
         const int k = key.halved ? 2 : 1;
         made = turned(image, QSize((width + k - 1) / k, (height + k - 1) / k),
                       local * QTransform::fromTranslate(-left, -top) * QTransform::fromScale(1.0 / k, 1.0 / k),
-                      key.smooth || key.halved, antialiased);
+                      key.smooth || key.halved, antialiased, edgesClear);
         if (made.isNull()) return direct();
         spans = std::make_shared<const DirectBlit::Ink>(DirectBlit::Ink::of(made));
         std::lock_guard guard(lock_);

@@ -1,0 +1,249 @@
+#include "Views/Overlay/TurnedRaster.h"
+
+#include <QPolygonF>
+#include <QRectF>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define TOVREL_TURNED_AVX2 1
+#endif
+
+namespace tovrel::TurnedRaster {
+
+namespace {
+
+// Qt's arithmetic, found by drawing and comparing:
+// - The covered pixels: the source's corners mapped, cut to 1/64 of a pixel (towards minus
+//   infinity); each edge crosses a row's centre at a point worked out in 16.16 fixed point from
+//   its upper end, with its slope cut to 16.16; a pixel is covered when its centre lies right of
+//   the left crossing and not right of the right one.
+// - The sample positions: in 16.16, the row's first covered pixel's centre mapped back in
+//   floating point and cut, less half a texel and one unit; then a step of the back-mapped x axis
+//   cut to 16.16 for each pixel.
+// - The pixels whose four texels lie inside the source are taken eight at a time from the first
+//   such pixel, as long as the pixel after each eight is inside too: each weighed with weights in
+//   sixteenths, rounded, all four products summed before the one cut by 256.
+// - The others, before and after the eights: weights in 256ths, the columns blended first and
+//   then the rows, each cut by 256; texels beyond the source are its edge's (which are clear
+//   here, so whatever Qt does there gives clear too).
+
+// Turns closer to a quarter than this (the back-mapped x step under it, in source pixels) Qt
+// samples another way.
+constexpr double kLeastStep = 0.13;
+// Scales (source pixels for each made pixel) beyond which Qt's sampling was not compared.
+constexpr double kLeastScale = 0.45;
+constexpr double kMostScale = 2.7;
+constexpr int kBlock = 8;
+
+struct Plan {
+    QTransform back; // made pixels to source pixels
+    int fdx = 0;     // 16.16 steps of the source position for each made pixel along a row
+    int fdy = 0;
+    std::int64_t vx[4] = {}; // the source's corners in made pixels, 16.16 cut to 1/64
+    std::int64_t vy[4] = {};
+    const uchar* bits = nullptr;
+    qsizetype rowBytes = 0;
+    int width = 0;  // the source's
+    int height = 0;
+};
+
+// The covered run [first, end) of row `y`; false when the row misses the quad.
+bool spanOf(const Plan& plan, int y, int& first, int& end) {
+    const std::int64_t cy = (std::int64_t{y} << 16) + 0x8000;
+    std::int64_t left = INT64_MAX, right = INT64_MIN;
+    for (int k = 0; k < 4; ++k) {
+        std::int64_t ax = plan.vx[k], ay = plan.vy[k], bx = plan.vx[(k + 1) % 4], by = plan.vy[(k + 1) % 4];
+        if (ay > by) {
+            std::swap(ax, bx);
+            std::swap(ay, by);
+        }
+        if (cy < ay || cy >= by) continue;
+        const std::int64_t slope = (bx - ax) * 65536 / (by - ay);
+        const std::int64_t x = ax + ((slope * (cy - ay)) >> 16);
+        left = std::min(left, x);
+        right = std::max(right, x);
+    }
+    if (left > right) return false;
+    first = static_cast<int>((left + 0x8000) >> 16);
+    end = static_cast<int>((right + 0x8000) >> 16);
+    return first < end;
+}
+
+// Each channel of `a` weighed by `wa` and of `b` by `wb` (together 256), cut by 256.
+inline std::uint32_t mix(std::uint32_t a, std::uint32_t wa, std::uint32_t b, std::uint32_t wb) {
+    const std::uint32_t rb = (((a & 0xff00ff) * wa + (b & 0xff00ff) * wb) >> 8) & 0xff00ff;
+    const std::uint32_t ag = (((a >> 8) & 0xff00ff) * wa + ((b >> 8) & 0xff00ff) * wb) & 0xff00ff00;
+    return ag | rb;
+}
+
+inline const std::uint32_t* rowOf(const Plan& plan, int y) {
+    return reinterpret_cast<const std::uint32_t*>(plan.bits + plan.rowBytes * y);
+}
+
+// A pixel before or after the eights, at 16.16 position (fx, fy).
+std::uint32_t edgeSample(const Plan& plan, int fx, int fy) {
+    const int x1 = fx >> 16, y1 = fy >> 16;
+    const int xa = std::clamp(x1, 0, plan.width - 1), xb = std::clamp(x1 + 1, 0, plan.width - 1);
+    const int ya = std::clamp(y1, 0, plan.height - 1), yb = std::clamp(y1 + 1, 0, plan.height - 1);
+    const std::uint32_t* top = rowOf(plan, ya);
+    const std::uint32_t* bottom = rowOf(plan, yb);
+    const std::uint32_t dx = static_cast<std::uint32_t>(fx & 0xffff) >> 8;
+    const std::uint32_t dy = static_cast<std::uint32_t>(fy & 0xffff) >> 8;
+    const std::uint32_t l = mix(top[xa], 256 - dy, bottom[xa], dy);
+    const std::uint32_t r = mix(top[xb], 256 - dy, bottom[xb], dy);
+    return mix(l, 256 - dx, r, dx);
+}
+
+// `count` pixels whose texels all lie inside the source, from 16.16 position (fx, fy).
+void innerRun(const Plan& plan, int fx, int fy, std::uint32_t* out, int count) {
+    for (int i = 0; i < count; ++i, fx += plan.fdx, fy += plan.fdy) {
+        const std::uint32_t* top = rowOf(plan, fy >> 16) + (fx >> 16);
+        const std::uint32_t* bottom = reinterpret_cast<const std::uint32_t*>(
+            reinterpret_cast<const uchar*>(top) + plan.rowBytes);
+        const std::uint32_t dx = (static_cast<std::uint32_t>(fx & 0xffff) + 0x800) >> 12;
+        const std::uint32_t dy = (static_cast<std::uint32_t>(fy & 0xffff) + 0x800) >> 12;
+        const std::uint32_t w11 = dx * dy, w10 = dx * 16 - w11, w01 = dy * 16 - w11, w00 = 256 - w10 - w01 - w11;
+        // Each product is below 2^16 and so is their sum: the channels never reach each other.
+        const std::uint32_t rb = ((top[0] & 0xff00ff) * w00 + (top[1] & 0xff00ff) * w10 + (bottom[0] & 0xff00ff) * w01 +
+                                  (bottom[1] & 0xff00ff) * w11) >> 8;
+        const std::uint32_t ag = ((top[0] >> 8) & 0xff00ff) * w00 + ((top[1] >> 8) & 0xff00ff) * w10 +
+                                 ((bottom[0] >> 8) & 0xff00ff) * w01 + ((bottom[1] >> 8) & 0xff00ff) * w11;
+        out[i] = (ag & 0xff00ff00) | (rb & 0xff00ff);
+    }
+}
+
+#ifdef TOVREL_TURNED_AVX2
+// Each weight in both 16-bit halves of its lane.
+inline __attribute__((always_inline, target("avx2"))) __m256i paired(__m256i w) {
+    return _mm256_or_si256(w, _mm256_slli_epi32(w, 16));
+}
+
+// One channel of each 16-bit lane of four texels weighed and summed.
+inline __attribute__((always_inline, target("avx2"))) __m256i weighed(__m256i a, __m256i wa, __m256i b, __m256i wb,
+                                                                      __m256i c, __m256i wc, __m256i d, __m256i wd) {
+    return _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(a, wa), _mm256_mullo_epi16(b, wb)),
+                            _mm256_add_epi16(_mm256_mullo_epi16(c, wc), _mm256_mullo_epi16(d, wd)));
+}
+
+// Four texels gathered for eight pixels, weighed in 16-bit lanes: every product and sum stays
+// below 2^16, as in `innerRun`.
+__attribute__((target("avx2"))) void innerRunAvx2(const Plan& plan, int fx, int fy, std::uint32_t* out, int count) {
+    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i stepX = _mm256_set1_epi32(plan.fdx * kBlock), stepY = _mm256_set1_epi32(plan.fdy * kBlock);
+    __m256i vx = _mm256_add_epi32(_mm256_set1_epi32(fx), _mm256_mullo_epi32(lanes, _mm256_set1_epi32(plan.fdx)));
+    __m256i vy = _mm256_add_epi32(_mm256_set1_epi32(fy), _mm256_mullo_epi32(lanes, _mm256_set1_epi32(plan.fdy)));
+    const __m256i texelsPerRow = _mm256_set1_epi32(static_cast<int>(plan.rowBytes / 4));
+    const __m256i low = _mm256_set1_epi32(0xffff), round = _mm256_set1_epi32(0x800), sixteen = _mm256_set1_epi32(16);
+    const __m256i all = _mm256_set1_epi32(256), rbMask = _mm256_set1_epi32(0x00ff00ff);
+    const __m256i agMask = _mm256_set1_epi32(static_cast<int>(0xff00ff00u));
+    const int* tl = reinterpret_cast<const int*>(plan.bits);
+    const int* tr = tl + 1;
+    const int* bl = reinterpret_cast<const int*>(plan.bits + plan.rowBytes);
+    const int* br = bl + 1;
+    for (int i = 0; i + kBlock <= count; i += kBlock) {
+        const __m256i at = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(vy, 16), texelsPerRow),
+                                            _mm256_srai_epi32(vx, 16));
+        const __m256i p00 = _mm256_i32gather_epi32(tl, at, 4), p10 = _mm256_i32gather_epi32(tr, at, 4);
+        const __m256i p01 = _mm256_i32gather_epi32(bl, at, 4), p11 = _mm256_i32gather_epi32(br, at, 4);
+        const __m256i dx = _mm256_srli_epi32(_mm256_add_epi32(_mm256_and_si256(vx, low), round), 12);
+        const __m256i dy = _mm256_srli_epi32(_mm256_add_epi32(_mm256_and_si256(vy, low), round), 12);
+        const __m256i w11 = _mm256_mullo_epi32(dx, dy);
+        const __m256i w10 = _mm256_sub_epi32(_mm256_mullo_epi32(dx, sixteen), w11);
+        const __m256i w01 = _mm256_sub_epi32(_mm256_mullo_epi32(dy, sixteen), w11);
+        const __m256i w00 = _mm256_sub_epi32(_mm256_sub_epi32(_mm256_sub_epi32(all, w10), w01), w11);
+        const __m256i q00 = paired(w00), q10 = paired(w10), q01 = paired(w01), q11 = paired(w11);
+        const __m256i rb = weighed(_mm256_and_si256(p00, rbMask), q00, _mm256_and_si256(p10, rbMask), q10,
+                                   _mm256_and_si256(p01, rbMask), q01, _mm256_and_si256(p11, rbMask), q11);
+        const __m256i ag = weighed(_mm256_and_si256(_mm256_srli_epi32(p00, 8), rbMask), q00,
+                                   _mm256_and_si256(_mm256_srli_epi32(p10, 8), rbMask), q10,
+                                   _mm256_and_si256(_mm256_srli_epi32(p01, 8), rbMask), q01,
+                                   _mm256_and_si256(_mm256_srli_epi32(p11, 8), rbMask), q11);
+        const __m256i pixels = _mm256_or_si256(_mm256_and_si256(ag, agMask), _mm256_srli_epi16(rb, 8));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), pixels);
+        vx = _mm256_add_epi32(vx, stepX);
+        vy = _mm256_add_epi32(vy, stepY);
+    }
+}
+
+bool hasAvx2() {
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+#else
+constexpr auto innerRunAvx2 = innerRun;
+constexpr bool hasAvx2() { return false; }
+#endif
+
+} // namespace
+
+bool matchesQt(const QImage& source, const QTransform& transform) {
+    if (source.isNull() || source.format() != QImage::Format_ARGB32_Premultiplied || source.width() < 2 ||
+        source.height() < 2)
+        return false;
+    // A whole number of quarter turns, a shear, a mirror or a projection takes other paths of Qt's.
+    if (transform.type() != QTransform::TxRotate || transform.determinant() <= 0) return false;
+    bool invertible = false;
+    const QTransform back = transform.inverted(&invertible);
+    if (!invertible) return false;
+    const double along = std::hypot(back.m11(), back.m12()), across = std::hypot(back.m21(), back.m22());
+    const double skew = back.m11() * back.m21() + back.m12() * back.m22();
+    if (std::abs(skew) > 1e-9 * along * across) return false;
+    if (!(along >= kLeastScale && along <= kMostScale && across >= kLeastScale && across <= kMostScale)) return false;
+    return std::abs(back.m11()) >= kLeastStep;
+}
+
+void resample(const QImage& source, const QTransform& transform, std::uint32_t* into, int width, int height,
+              qsizetype rowBytes, DirectBlit::Kernel kernel) {
+    Plan plan;
+    plan.back = transform.inverted();
+    plan.fdx = static_cast<int>(plan.back.m11() * 65536);
+    plan.fdy = static_cast<int>(plan.back.m12() * 65536);
+    plan.bits = source.constBits();
+    plan.rowBytes = source.bytesPerLine();
+    plan.width = source.width();
+    plan.height = source.height();
+    const QPolygonF quad = transform.map(QPolygonF(QRectF(0, 0, source.width(), source.height())));
+    for (int k = 0; k < 4; ++k) {
+        plan.vx[k] = static_cast<std::int64_t>(std::floor(quad[k].x() * 64)) * 1024;
+        plan.vy[k] = static_cast<std::int64_t>(std::floor(quad[k].y() * 64)) * 1024;
+    }
+    const bool wide = kernel == DirectBlit::Kernel::Fastest && hasAvx2();
+    const QTransform& b = plan.back;
+    for (int y = 0; y < height; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(reinterpret_cast<uchar*>(into) + rowBytes * y);
+        int first = 0, end = 0;
+        if (spanOf(plan, y, first, end)) {
+            first = std::max(first, 0);
+            end = std::min(end, width);
+        }
+        if (first >= end) {
+            std::memset(row, 0, sizeof(std::uint32_t) * static_cast<std::size_t>(width));
+            continue;
+        }
+        std::memset(row, 0, sizeof(std::uint32_t) * static_cast<std::size_t>(first));
+        std::memset(row + end, 0, sizeof(std::uint32_t) * static_cast<std::size_t>(width - end));
+        const double cx = first + 0.5, cy = y + 0.5;
+        const int fx = static_cast<int>((b.m21() * cy + b.m11() * cx + b.dx()) * 65536) - 32768 - 1;
+        const int fy = static_cast<int>((b.m22() * cy + b.m12() * cx + b.dy()) * 65536) - 32768 - 1;
+        // Whether the pixel `k` after the first has all four texels inside the source.
+        const auto inside = [&](int k) {
+            const int sx = (fx + k * plan.fdx) >> 16, sy = (fy + k * plan.fdy) >> 16;
+            return sx >= 0 && sx + 1 < plan.width && sy >= 0 && sy + 1 < plan.height;
+        };
+        int x = first;
+        for (; x < end && !inside(x - first); ++x)
+            row[x] = edgeSample(plan, fx + (x - first) * plan.fdx, fy + (x - first) * plan.fdy);
+        const int eights = x;
+        while (x + kBlock <= end && inside(x + kBlock - first)) x += kBlock;
+        if (x > eights) {
+            const int k = eights - first;
+            (wide ? innerRunAvx2 : innerRun)(plan, fx + k * plan.fdx, fy + k * plan.fdy, row + eights, x - eights);
+        }
+        for (; x < end; ++x) row[x] = edgeSample(plan, fx + (x - first) * plan.fdx, fy + (x - first) * plan.fdy);
+    }
+}
+
+} // namespace tovrel::TurnedRaster

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "Views/Overlay/DirectBlit.h"
+
+#include <QImage>
+#include <QTransform>
+#include <QtGlobal>
+#include <cstdint>
+
+// A turned and scaled image resampled by our own loops to the same pixels as Qt's smooth, aliased
+// draw of it with CompositionMode_Source onto a clear image, for the turns, scales and sources
+// where that is known to hold. Qt's draw spends most of a make walking its sample positions one
+// pixel at a time; these loops take eight at once, and write every pixel of the made image, so
+// it needs no clearing first.
+namespace tovrel::TurnedRaster {
+
+// Whether `resample` gives Qt's pixels for all of `source` drawn through `transform`, for a source
+// whose outermost rows and columns are clear (which the caller knows from its ink): an ARGB32
+// premultiplied source, under a turn that is not a whole number of half turns nor near a quarter
+// turn (where a step along a made row moves less than 0.13 of a source pixel across), unmirrored,
+// at a scale of about 0.37 to 2.2 along each axis.
+bool matchesQt(const QImage& source, const QTransform& transform);
+
+// Writes each of the `width` × `height` pixels at `into` (rows `rowBytes` apart): the bilinear
+// sample of `source` at the pixel's centre mapped back through `transform`, as Qt rounds it,
+// for the pixels Qt's draw of the whole source covers, and clear for the others. Only where
+// `matchesQt` holds.
+void resample(const QImage& source, const QTransform& transform, std::uint32_t* into, int width, int height,
+              qsizetype rowBytes, DirectBlit::Kernel kernel = DirectBlit::Kernel::Fastest);
+
+} // namespace tovrel::TurnedRaster
