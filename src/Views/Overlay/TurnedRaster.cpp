@@ -33,9 +33,9 @@ namespace {
 // Turns closer to a quarter than this (the back-mapped x step under it, in source pixels) Qt
 // samples another way.
 constexpr double kLeastStep = 0.13;
-// Scales (source pixels for each made pixel) beyond which Qt's sampling was not compared.
-constexpr double kLeastScale = 0.45;
-constexpr double kMostScale = 2.7;
+// Scales (made pixels for each source pixel) beyond which Qt's sampling was not compared.
+constexpr double kLeastScale = 0.37;
+constexpr double kMostScale = 2.2;
 constexpr int kBlock = 8;
 
 struct Plan {
@@ -185,13 +185,16 @@ bool matchesQt(const QImage& source, const QTransform& transform) {
         return false;
     // A whole number of quarter turns, a shear, a mirror or a projection takes other paths of Qt's.
     if (transform.type() != QTransform::TxRotate || transform.determinant() <= 0) return false;
+    // The same scale along both axes, which stay at right angles. Under a stretch Qt's positions
+    // sometimes lie a unit of 1/65536 pixel off ours, by a rule not found.
+    const double alongX = std::hypot(transform.m11(), transform.m12());
+    const double alongY = std::hypot(transform.m21(), transform.m22());
+    const double skew = transform.m11() * transform.m21() + transform.m12() * transform.m22();
+    if (std::abs(skew) > 1e-9 * alongX * alongY || std::abs(alongX - alongY) > 1e-9 * alongX) return false;
+    if (!(alongX >= kLeastScale && alongX <= kMostScale)) return false;
     bool invertible = false;
     const QTransform back = transform.inverted(&invertible);
     if (!invertible) return false;
-    const double along = std::hypot(back.m11(), back.m12()), across = std::hypot(back.m21(), back.m22());
-    const double skew = back.m11() * back.m21() + back.m12() * back.m22();
-    if (std::abs(skew) > 1e-9 * along * across) return false;
-    if (!(along >= kLeastScale && along <= kMostScale && across >= kLeastScale && across <= kMostScale)) return false;
     return std::abs(back.m11()) >= kLeastStep;
 }
 

@@ -18,7 +18,7 @@ namespace tovrel::TurnedRaster {
 // whose outermost rows and columns are clear (which the caller knows from its ink): an ARGB32
 // premultiplied source, under a turn that is not a whole number of half turns nor near a quarter
 // turn (where a step along a made row moves less than 0.13 of a source pixel across), unmirrored,
-// at a scale of about 0.37 to 2.2 along each axis.
+// at one scale of 0.37 to 2.2 along both axes.
 bool matchesQt(const QImage& source, const QTransform& transform);
 
 // Writes each of the `width` × `height` pixels at `into` (rows `rowBytes` apart): the bilinear

@@ -112,7 +112,7 @@ TEST(TurnedRasterTest, WhereItClaimsQtsDrawItMakesQtsPixelsToTheBit) {
         {"thin artwork", artwork("Bead.svg", 64)},
     };
     const std::vector<double> turns = {0.25, -0.25, 1, -1, 7.5, -7.5, 33, -33, 60, -75, 110, -150, 179.75, -179.75};
-    const std::vector<Scale> scales = {{1, 1}, {0.5, 0.5}, {0.37, 0.37}, {1.6, 1.6}, {1.3, 0.8}, {0.49, 0.51}};
+    const std::vector<Scale> scales = {{1, 1}, {0.5, 0.5}, {0.37, 0.37}, {0.83, 0.83}, {1.6, 1.6}, {2.1, 2.1}};
     const std::vector<QPointF> phases = {{0, 0}, {0.5, 0.5}, {0.25, 0.75}};
     int claimed = 0;
     for (const auto& [name, source] : sources) {
@@ -141,7 +141,8 @@ TEST(TurnedRasterTest, WhereItClaimsQtsDrawItMakesQtsPixelsToTheBit) {
     EXPECT_GT(claimed, 1000);
 }
 
-// Where Qt takes another path, our loops do not claim its pixels.
+// Where Qt takes another path, or where its rounding is not known, our loops do not claim its
+// pixels.
 TEST(TurnedRasterTest, OtherDrawsAreLeftToQt) {
     const QImage source = synthetic(80, 60, 2);
     const QRectF whole(source.rect());
@@ -156,9 +157,12 @@ TEST(TurnedRasterTest, OtherDrawsAreLeftToQt) {
     for (const Case& c : {Case{"unturned", 0, {1, 1}}, Case{"a half turn", 180, {1, 1}},
                           Case{"a quarter turn", 90, {1, 1}}, Case{"near a quarter turn", -88, {1, 1}},
                           Case{"near three quarters", 272, {0.5, 0.5}}, Case{"much enlarged", 10, {3, 3}},
-                          Case{"much reduced", 10, {0.3, 0.3}}})
+                          Case{"much reduced", 10, {0.3, 0.3}}, Case{"stretched", 7.5, {1.3, 0.8}},
+                          Case{"halved unevenly", -150, {0.49, 0.51}}})
         EXPECT_FALSE(claims(source, c.degrees, c.scale)) << c.what;
-    EXPECT_TRUE(claims(source, 10, {1, 1}));
+    for (const Case& c : {Case{"turned", 10, {1, 1}}, Case{"turned back, halved", -33, {0.5, 0.5}},
+                          Case{"enlarged", 120, {1.6, 1.6}}})
+        EXPECT_TRUE(claims(source, c.degrees, c.scale)) << c.what;
 
     EXPECT_FALSE(claims(source.convertToFormat(QImage::Format_ARGB32), 10, {1, 1})) << "not premultiplied";
 
