@@ -139,6 +139,7 @@ public:
         clearCpu_ = processCpuMicros() - clearStart;
         const std::function<void()> paint = [&] {
             const long faults = threadPageFaults();
+            const double processStart = processCpuMicros();
             const double start = threadCpuMicros();
             QPainter painter(&target_);
             // The overlay paints a change under its update region's box as the clip.
@@ -147,6 +148,7 @@ public:
             part_(frame, painter, panel_);
             painter.end();
             cpu = threadCpuMicros() - start;
+            processCpu_ = processCpuMicros() - processStart;
             faults_ = threadPageFaults() - faults;
         };
         SerialPainting::run([&] { timed ? measuredFrame(paint) : paint(); });
@@ -156,6 +158,9 @@ public:
     const QImage& image() const { return target_; }
     long faults() const { return faults_; }
     double clearCpu() const { return clearCpu_; }
+    // The last paint's CPU on every thread of the process: the painting thread's and what Qt
+    // shares out of it over its pool's threads.
+    double processCpu() const { return processCpu_; }
 
 private:
     QSizeF panel_;
@@ -165,6 +170,7 @@ private:
     RopeDamage damage_;
     long faults_ = 0;
     double clearCpu_ = 0;
+    double processCpu_ = 0;
 };
 
 // Paints `frames` in turn, over and over, on a panel-sized canvas at the benchmark's scale
@@ -179,7 +185,7 @@ inline void paintFrames(benchmark::State& state, const std::vector<RopeScene>& f
     FramePainter painter(static_cast<double>(state.range(0)), repaint, part, panel);
     const auto render = [&](const RopeScene& scene, bool timed) { return painter.render(scene, timed); };
     for (const RopeScene& scene : frames) render(scene, false);
-    std::vector<double> wall, paint, faults, clears, withClears;
+    std::vector<double> wall, paint, faults, clears, withClears, everyThread;
     std::size_t next = 0;
     const DeviceImageCache& images = DeviceImageCache::shared();
     const std::uint64_t hits = images.hits(), misses = images.misses();
@@ -198,6 +204,7 @@ inline void paintFrames(benchmark::State& state, const std::vector<RopeScene>& f
         const double cpu = render(frames[next], true);
         wall.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
         paint.push_back(cpu);
+        everyThread.push_back(painter.processCpu());
         clears.push_back(painter.clearCpu());
         withClears.push_back(cpu + painter.clearCpu());
         faults.push_back(static_cast<double>(painter.faults()));
@@ -207,6 +214,8 @@ inline void paintFrames(benchmark::State& state, const std::vector<RopeScene>& f
     state.counters["wall_p99_us"] = percentile(wall, 99);
     state.counters["cpu_median_us"] = percentile(paint, 50);
     state.counters["cpu_p99_us"] = percentile(paint, 99);
+    state.counters["all_threads_cpu_median_us"] = percentile(everyThread, 50);
+    state.counters["all_threads_cpu_p99_us"] = percentile(everyThread, 99);
     state.counters["clear_cpu_median_us"] = percentile(clears, 50);
     state.counters["clear_cpu_p99_us"] = percentile(clears, 99);
     state.counters["cpu_with_clear_median_us"] = percentile(withClears, 50);
