@@ -38,31 +38,53 @@ constexpr double kLeastScale = 0.37;
 constexpr double kMostScale = 2.2;
 constexpr int kBlock = 8;
 
+// An edge of the quad from its upper end down, in 16.16.
+struct Edge {
+    std::int64_t x = 0; // at the upper end
+    std::int64_t top = 0;
+    std::int64_t bottom = 0;
+    std::int64_t slope = 0; // along x for each row, cut to 16.16
+};
+
 struct Plan {
     QTransform back; // made pixels to source pixels
     int fdx = 0;     // 16.16 steps of the source position for each made pixel along a row
     int fdy = 0;
-    std::int64_t vx[4] = {}; // the source's corners in made pixels, 16.16 cut to 1/64
-    std::int64_t vy[4] = {};
+    Edge edges[4];
+    int edgeCount = 0; // those that are not level
     const uchar* bits = nullptr;
     qsizetype rowBytes = 0;
     int width = 0;  // the source's
     int height = 0;
 };
 
-// The covered run [first, end) of row `y`; false when the row misses the quad.
-bool spanOf(const Plan& plan, int y, int& first, int& end) {
-    const std::int64_t cy = (std::int64_t{y} << 16) + 0x8000;
-    std::int64_t left = INT64_MAX, right = INT64_MIN;
+// The quad's corners, cut to 1/64 of a pixel, as its edges.
+void edgesOf(Plan& plan, const QPolygonF& quad) {
+    std::int64_t vx[4], vy[4];
     for (int k = 0; k < 4; ++k) {
-        std::int64_t ax = plan.vx[k], ay = plan.vy[k], bx = plan.vx[(k + 1) % 4], by = plan.vy[(k + 1) % 4];
+        vx[k] = static_cast<std::int64_t>(std::floor(quad[k].x() * 64)) * 1024;
+        vy[k] = static_cast<std::int64_t>(std::floor(quad[k].y() * 64)) * 1024;
+    }
+    plan.edgeCount = 0;
+    for (int k = 0; k < 4; ++k) {
+        std::int64_t ax = vx[k], ay = vy[k], bx = vx[(k + 1) % 4], by = vy[(k + 1) % 4];
+        if (ay == by) continue;
         if (ay > by) {
             std::swap(ax, bx);
             std::swap(ay, by);
         }
-        if (cy < ay || cy >= by) continue;
-        const std::int64_t slope = (bx - ax) * 65536 / (by - ay);
-        const std::int64_t x = ax + ((slope * (cy - ay)) >> 16);
+        plan.edges[plan.edgeCount++] = {ax, ay, by, (bx - ax) * 65536 / (by - ay)};
+    }
+}
+
+// The covered run [first, end) of row `y`; false when the row misses the quad.
+bool spanOf(const Plan& plan, int y, int& first, int& end) {
+    const std::int64_t cy = (std::int64_t{y} << 16) + 0x8000;
+    std::int64_t left = INT64_MAX, right = INT64_MIN;
+    for (int k = 0; k < plan.edgeCount; ++k) {
+        const Edge& e = plan.edges[k];
+        if (cy < e.top || cy >= e.bottom) continue;
+        const std::int64_t x = e.x + ((e.slope * (cy - e.top)) >> 16);
         left = std::min(left, x);
         right = std::max(right, x);
     }
@@ -116,52 +138,65 @@ void innerRun(const Plan& plan, int fx, int fy, std::uint32_t* out, int count) {
 }
 
 #ifdef TOVREL_TURNED_AVX2
-// Each weight in both 16-bit halves of its lane.
-inline __attribute__((always_inline, target("avx2"))) __m256i paired(__m256i w) {
-    return _mm256_or_si256(w, _mm256_slli_epi32(w, 16));
+// Four pixels' upper or lower texel pairs (tl, tr as one 64-bit load each, at the texels
+// `at`), their channels weighed across: (16 - dx) · left + dx · right, in 16-bit lanes (at most
+// 255 · 16).
+inline __attribute__((always_inline, target("avx2"))) __m256i across(const uchar* base, const int* at,
+                                                                     __m256i weights) {
+    const auto pair = [&](int k) {
+        std::int64_t v;
+        std::memcpy(&v, base + std::ptrdiff_t{at[k]} * 4, sizeof v);
+        return v;
+    };
+    const __m256i pairs = _mm256_setr_epi64x(pair(0), pair(1), pair(2), pair(3));
+    // Each channel of the left texel beside the same channel of the right one.
+    const __m256i order = _mm256_setr_epi8(0, 4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15, 0, 4, 1, 5, 2, 6, 3, 7,
+                                           8, 12, 9, 13, 10, 14, 11, 15);
+    return _mm256_maddubs_epi16(_mm256_shuffle_epi8(pairs, order), weights);
 }
 
-// One channel of each 16-bit lane of four texels weighed and summed.
-inline __attribute__((always_inline, target("avx2"))) __m256i weighed(__m256i a, __m256i wa, __m256i b, __m256i wb,
-                                                                      __m256i c, __m256i wc, __m256i d, __m256i wd) {
-    return _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(a, wa), _mm256_mullo_epi16(b, wb)),
-                            _mm256_add_epi16(_mm256_mullo_epi16(c, wc), _mm256_mullo_epi16(d, wd)));
+// A 32-bit value per pixel for four pixels, its low 16 bits repeated in all four words of the
+// pixel's 64 bits.
+inline __attribute__((always_inline, target("avx2"))) __m256i spread(__m128i values) {
+    const __m256i repeat = _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 8, 9, 8, 9, 8, 9, 8, 9, 0, 1, 0, 1, 0, 1, 0, 1, 8, 9,
+                                            8, 9, 8, 9, 8, 9);
+    return _mm256_shuffle_epi8(_mm256_cvtepu32_epi64(values), repeat);
 }
 
-// Four texels gathered for eight pixels, weighed in 16-bit lanes: every product and sum stays
-// below 2^16, as in `innerRun`.
+// Four pixels: across the upper and the lower pairs, then down between them. The weights in
+// sixteenths multiply out to the four products of `innerRun`, summed before the one cut by 256:
+// every sum stays below 2^16.
+inline __attribute__((always_inline, target("avx2"))) __m256i fourPixels(const Plan& plan, const int* at, __m128i dx,
+                                                                         __m128i dy) {
+    const __m128i sixteen = _mm_set1_epi32(16);
+    const __m256i weightsAcross = spread(_mm_or_si128(_mm_sub_epi32(sixteen, dx), _mm_slli_epi32(dx, 8)));
+    const __m256i top = across(plan.bits, at, weightsAcross);
+    const __m256i bottom = across(plan.bits + plan.rowBytes, at, weightsAcross);
+    const __m256i down = spread(dy);
+    const __m256i up = _mm256_sub_epi16(_mm256_set1_epi16(16), down);
+    return _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(top, up), _mm256_mullo_epi16(bottom, down)), 8);
+}
+
 __attribute__((target("avx2"))) void innerRunAvx2(const Plan& plan, int fx, int fy, std::uint32_t* out, int count) {
     const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     const __m256i stepX = _mm256_set1_epi32(plan.fdx * kBlock), stepY = _mm256_set1_epi32(plan.fdy * kBlock);
     __m256i vx = _mm256_add_epi32(_mm256_set1_epi32(fx), _mm256_mullo_epi32(lanes, _mm256_set1_epi32(plan.fdx)));
     __m256i vy = _mm256_add_epi32(_mm256_set1_epi32(fy), _mm256_mullo_epi32(lanes, _mm256_set1_epi32(plan.fdy)));
     const __m256i texelsPerRow = _mm256_set1_epi32(static_cast<int>(plan.rowBytes / 4));
-    const __m256i low = _mm256_set1_epi32(0xffff), round = _mm256_set1_epi32(0x800), sixteen = _mm256_set1_epi32(16);
-    const __m256i all = _mm256_set1_epi32(256), rbMask = _mm256_set1_epi32(0x00ff00ff);
-    const __m256i agMask = _mm256_set1_epi32(static_cast<int>(0xff00ff00u));
-    const int* tl = reinterpret_cast<const int*>(plan.bits);
-    const int* tr = tl + 1;
-    const int* bl = reinterpret_cast<const int*>(plan.bits + plan.rowBytes);
-    const int* br = bl + 1;
+    const __m256i low = _mm256_set1_epi32(0xffff), round = _mm256_set1_epi32(0x800);
+    // packus leaves pixels 0, 1, 4, 5 in the lower half and 2, 3, 6, 7 in the upper.
+    const __m256i inOrder = _mm256_setr_epi32(0, 1, 4, 5, 2, 3, 6, 7);
     for (int i = 0; i + kBlock <= count; i += kBlock) {
         const __m256i at = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(vy, 16), texelsPerRow),
                                             _mm256_srai_epi32(vx, 16));
-        const __m256i p00 = _mm256_i32gather_epi32(tl, at, 4), p10 = _mm256_i32gather_epi32(tr, at, 4);
-        const __m256i p01 = _mm256_i32gather_epi32(bl, at, 4), p11 = _mm256_i32gather_epi32(br, at, 4);
         const __m256i dx = _mm256_srli_epi32(_mm256_add_epi32(_mm256_and_si256(vx, low), round), 12);
         const __m256i dy = _mm256_srli_epi32(_mm256_add_epi32(_mm256_and_si256(vy, low), round), 12);
-        const __m256i w11 = _mm256_mullo_epi32(dx, dy);
-        const __m256i w10 = _mm256_sub_epi32(_mm256_mullo_epi32(dx, sixteen), w11);
-        const __m256i w01 = _mm256_sub_epi32(_mm256_mullo_epi32(dy, sixteen), w11);
-        const __m256i w00 = _mm256_sub_epi32(_mm256_sub_epi32(_mm256_sub_epi32(all, w10), w01), w11);
-        const __m256i q00 = paired(w00), q10 = paired(w10), q01 = paired(w01), q11 = paired(w11);
-        const __m256i rb = weighed(_mm256_and_si256(p00, rbMask), q00, _mm256_and_si256(p10, rbMask), q10,
-                                   _mm256_and_si256(p01, rbMask), q01, _mm256_and_si256(p11, rbMask), q11);
-        const __m256i ag = weighed(_mm256_and_si256(_mm256_srli_epi32(p00, 8), rbMask), q00,
-                                   _mm256_and_si256(_mm256_srli_epi32(p10, 8), rbMask), q10,
-                                   _mm256_and_si256(_mm256_srli_epi32(p01, 8), rbMask), q01,
-                                   _mm256_and_si256(_mm256_srli_epi32(p11, 8), rbMask), q11);
-        const __m256i pixels = _mm256_or_si256(_mm256_and_si256(ag, agMask), _mm256_srli_epi16(rb, 8));
+        alignas(32) int texels[kBlock];
+        _mm256_store_si256(reinterpret_cast<__m256i*>(texels), at);
+        const __m256i first = fourPixels(plan, texels, _mm256_castsi256_si128(dx), _mm256_castsi256_si128(dy));
+        const __m256i second =
+            fourPixels(plan, texels + 4, _mm256_extracti128_si256(dx, 1), _mm256_extracti128_si256(dy, 1));
+        const __m256i pixels = _mm256_permutevar8x32_epi32(_mm256_packus_epi16(first, second), inOrder);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), pixels);
         vx = _mm256_add_epi32(vx, stepX);
         vy = _mm256_add_epi32(vy, stepY);
@@ -208,11 +243,7 @@ void resample(const QImage& source, const QTransform& transform, std::uint32_t* 
     plan.rowBytes = source.bytesPerLine();
     plan.width = source.width();
     plan.height = source.height();
-    const QPolygonF quad = transform.map(QPolygonF(QRectF(0, 0, source.width(), source.height())));
-    for (int k = 0; k < 4; ++k) {
-        plan.vx[k] = static_cast<std::int64_t>(std::floor(quad[k].x() * 64)) * 1024;
-        plan.vy[k] = static_cast<std::int64_t>(std::floor(quad[k].y() * 64)) * 1024;
-    }
+    edgesOf(plan, transform.map(QPolygonF(QRectF(0, 0, source.width(), source.height()))));
     const bool wide = kernel == DirectBlit::Kernel::Fastest && hasAvx2();
     const QTransform& b = plan.back;
     for (int y = 0; y < height; ++y) {
