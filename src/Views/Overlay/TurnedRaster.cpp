@@ -31,8 +31,9 @@ namespace {
 //   here, so whatever Qt does there gives clear too).
 
 // Turns closer to a quarter than this (the back-mapped x step under it, in source pixels) Qt
-// samples another way.
-constexpr double kLeastStep = 0.13;
+// samples every pixel as the head and tail pixels; within the margin of it, left to Qt.
+constexpr double kQuarterStep = 0.125;
+constexpr double kSwitchMargin = 0.002;
 // Scales (made pixels for each source pixel) beyond which Qt's sampling was not compared.
 constexpr double kLeastScale = 0.37;
 constexpr double kMostScale = 2.2;
@@ -137,6 +138,11 @@ void innerRun(const Plan& plan, int fx, int fy, std::uint32_t* out, int count) {
     }
 }
 
+// `count` pixels as `edgeSample` weighs them, from 16.16 position (fx, fy).
+void in256ths(const Plan& plan, int fx, int fy, std::uint32_t* out, int count) {
+    for (int i = 0; i < count; ++i, fx += plan.fdx, fy += plan.fdy) out[i] = edgeSample(plan, fx, fy);
+}
+
 #ifdef TOVREL_TURNED_AVX2
 // Four pixels' upper or lower texel pairs (tl, tr as one 64-bit load each, at the texels
 // `at`), their channels weighed across: (16 - dx) · left + dx · right, in 16-bit lanes (at most
@@ -203,12 +209,81 @@ __attribute__((target("avx2"))) void innerRunAvx2(const Plan& plan, int fx, int 
     }
 }
 
+// Two pixels' upper and lower pairs in 16-bit lanes, one pixel in each 128 bits: blended down
+// (cut by 256), then the left column's part and the right one's, side by side, summed (cut by 256).
+inline __attribute__((always_inline, target("avx2"))) __m256i downThenAcross(__m256i upper, __m256i lower, __m256i down,
+                                                                             __m256i across) {
+    const __m256i up = _mm256_sub_epi16(_mm256_set1_epi16(256), down);
+    const __m256i columns =
+        _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(upper, up), _mm256_mullo_epi16(lower, down)), 8);
+    const __m256i weighed = _mm256_mullo_epi16(columns, across);
+    return _mm256_srli_epi16(_mm256_add_epi16(weighed, _mm256_shuffle_epi32(weighed, 0x4e)), 8);
+}
+
+// Four pixels in 256ths, as `edgeSample` weighs them: their upper and lower pairs (tl, tr and
+// bl, br) in 16-bit lanes, blended down, then across. Every product and sum stays below 2^16.
+inline __attribute__((always_inline, target("avx2"))) __m256i fourIn256ths(const Plan& plan, const int* at, __m128i dx,
+                                                                           __m128i dy) {
+    const uchar* lower = plan.bits + plan.rowBytes;
+    const auto pair = [&](const uchar* base, int k) {
+        std::int64_t v;
+        std::memcpy(&v, base + std::ptrdiff_t{at[k]} * 4, sizeof v);
+        return v;
+    };
+    const __m256i top = _mm256_setr_epi64x(pair(plan.bits, 0), pair(plan.bits, 1), pair(plan.bits, 2), pair(plan.bits, 3));
+    const __m256i bottom = _mm256_setr_epi64x(pair(lower, 0), pair(lower, 1), pair(lower, 2), pair(lower, 3));
+    const __m256i zero = _mm256_setzero_si256();
+    // Pixels 0 and 2 sit in the lanes' first halves, 1 and 3 in their second.
+    const __m256i down = _mm256_cvtepu32_epi64(dy);
+    const __m256i across =
+        _mm256_cvtepu32_epi64(_mm_or_si128(_mm_sub_epi32(_mm_set1_epi32(256), dx), _mm_slli_epi32(dx, 16)));
+    const __m256i firstDown = _mm256_shuffle_epi8(
+        down, _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1));
+    const __m256i secondDown = _mm256_shuffle_epi8(
+        down, _mm256_setr_epi8(8, 9, 8, 9, 8, 9, 8, 9, 8, 9, 8, 9, 8, 9, 8, 9, 8, 9, 8, 9, 8, 9, 8, 9, 8, 9, 8, 9, 8, 9, 8, 9));
+    const __m256i firstAcross = _mm256_shuffle_epi8(
+        across, _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 2, 3, 2, 3, 2, 3, 2, 3, 0, 1, 0, 1, 0, 1, 0, 1, 2, 3, 2, 3, 2, 3, 2, 3));
+    const __m256i secondAcross = _mm256_shuffle_epi8(
+        across, _mm256_setr_epi8(8, 9, 8, 9, 8, 9, 8, 9, 10, 11, 10, 11, 10, 11, 10, 11, 8, 9, 8, 9, 8, 9, 8, 9, 10, 11, 10,
+                                 11, 10, 11, 10, 11));
+    const __m256i first =
+        downThenAcross(_mm256_unpacklo_epi8(top, zero), _mm256_unpacklo_epi8(bottom, zero), firstDown, firstAcross);
+    const __m256i second =
+        downThenAcross(_mm256_unpackhi_epi8(top, zero), _mm256_unpackhi_epi8(bottom, zero), secondDown, secondAcross);
+    // Pixel 0, a copy, pixel 1, a copy | pixel 2, a copy, pixel 3, a copy: the four in the lower half.
+    return _mm256_permutevar8x32_epi32(_mm256_packus_epi16(first, second), _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7));
+}
+
+__attribute__((target("avx2"))) void in256thsAvx2(const Plan& plan, int fx, int fy, std::uint32_t* out, int count) {
+    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i stepX = _mm256_set1_epi32(plan.fdx * kBlock), stepY = _mm256_set1_epi32(plan.fdy * kBlock);
+    __m256i vx = _mm256_add_epi32(_mm256_set1_epi32(fx), _mm256_mullo_epi32(lanes, _mm256_set1_epi32(plan.fdx)));
+    __m256i vy = _mm256_add_epi32(_mm256_set1_epi32(fy), _mm256_mullo_epi32(lanes, _mm256_set1_epi32(plan.fdy)));
+    const __m256i texelsPerRow = _mm256_set1_epi32(static_cast<int>(plan.rowBytes / 4));
+    const __m256i low = _mm256_set1_epi32(0xffff);
+    for (int i = 0; i + kBlock <= count; i += kBlock) {
+        const __m256i at = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(vy, 16), texelsPerRow),
+                                            _mm256_srai_epi32(vx, 16));
+        const __m256i dx = _mm256_srli_epi32(_mm256_and_si256(vx, low), 8);
+        const __m256i dy = _mm256_srli_epi32(_mm256_and_si256(vy, low), 8);
+        alignas(32) int texels[kBlock];
+        _mm256_store_si256(reinterpret_cast<__m256i*>(texels), at);
+        const __m256i first = fourIn256ths(plan, texels, _mm256_castsi256_si128(dx), _mm256_castsi256_si128(dy));
+        const __m256i second =
+            fourIn256ths(plan, texels + 4, _mm256_extracti128_si256(dx, 1), _mm256_extracti128_si256(dy, 1));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_permute2x128_si256(first, second, 0x20));
+        vx = _mm256_add_epi32(vx, stepX);
+        vy = _mm256_add_epi32(vy, stepY);
+    }
+}
+
 bool hasAvx2() {
     static const bool has = __builtin_cpu_supports("avx2");
     return has;
 }
 #else
 constexpr auto innerRunAvx2 = innerRun;
+constexpr auto in256thsAvx2 = in256ths;
 constexpr bool hasAvx2() { return false; }
 #endif
 
@@ -230,7 +305,8 @@ bool matchesQt(const QImage& source, const QTransform& transform) {
     bool invertible = false;
     const QTransform back = transform.inverted(&invertible);
     if (!invertible) return false;
-    return std::abs(back.m11()) >= kLeastStep;
+    // A whole quarter turn may take a path of its own.
+    return back.m11() != 0 && std::abs(std::abs(back.m11()) - kQuarterStep) > kSwitchMargin;
 }
 
 void resample(const QImage& source, const QTransform& transform, std::uint32_t* into, int width, int height,
@@ -245,6 +321,7 @@ void resample(const QImage& source, const QTransform& transform, std::uint32_t* 
     plan.height = source.height();
     edgesOf(plan, transform.map(QPolygonF(QRectF(0, 0, source.width(), source.height()))));
     const bool wide = kernel == DirectBlit::Kernel::Fastest && hasAvx2();
+    const bool quarter = std::abs(plan.back.m11()) < kQuarterStep;
     const QTransform& b = plan.back;
     for (int y = 0; y < height; ++y) {
         auto* row = reinterpret_cast<std::uint32_t*>(reinterpret_cast<uchar*>(into) + rowBytes * y);
@@ -271,10 +348,13 @@ void resample(const QImage& source, const QTransform& transform, std::uint32_t* 
         for (; x < end && !inside(x - first); ++x)
             row[x] = edgeSample(plan, fx + (x - first) * plan.fdx, fy + (x - first) * plan.fdy);
         const int eights = x;
-        while (x + kBlock <= end && inside(x + kBlock - first)) x += kBlock;
+        // Near a quarter turn every pixel is weighed in 256ths: those inside, eight at a time.
+        const int after = quarter ? kBlock - 1 : kBlock;
+        while (x + kBlock <= end && inside(x + after - first)) x += kBlock;
         if (x > eights) {
             const int k = eights - first;
-            (wide ? innerRunAvx2 : innerRun)(plan, fx + k * plan.fdx, fy + k * plan.fdy, row + eights, x - eights);
+            const auto run = quarter ? (wide ? in256thsAvx2 : in256ths) : (wide ? innerRunAvx2 : innerRun);
+            run(plan, fx + k * plan.fdx, fy + k * plan.fdy, row + eights, x - eights);
         }
         for (; x < end; ++x) row[x] = edgeSample(plan, fx + (x - first) * plan.fdx, fy + (x - first) * plan.fdy);
     }

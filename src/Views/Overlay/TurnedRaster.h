@@ -16,9 +16,9 @@ namespace tovrel::TurnedRaster {
 
 // Whether `resample` gives Qt's pixels for all of `source` drawn through `transform`, for a source
 // whose outermost rows and columns are clear (which the caller knows from its ink): an ARGB32
-// premultiplied source, under a turn that is not a whole number of half turns nor near a quarter
-// turn (where a step along a made row moves less than 0.13 of a source pixel across), unmirrored,
-// at one scale of 0.37 to 2.2 along both axes.
+// premultiplied source, under a turn that is not a whole number of quarter turns, nor where a step
+// along a made row moves about 1/8 of a source pixel across (where Qt changes its sampling),
+// unmirrored, at one scale of 0.37 to 2.2 along both axes.
 bool matchesQt(const QImage& source, const QTransform& transform);
 
 // Writes each of the `width` × `height` pixels at `into` (rows `rowBytes` apart): the bilinear

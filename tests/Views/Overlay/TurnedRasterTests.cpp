@@ -111,7 +111,9 @@ TEST(TurnedRasterTest, WhereItClaimsQtsDrawItMakesQtsPixelsToTheBit) {
         {"artwork", artwork("Daruma.svg", 204)},
         {"thin artwork", artwork("Bead.svg", 64)},
     };
-    const std::vector<double> turns = {0.25, -0.25, 1, -1, 7.5, -7.5, 33, -33, 60, -75, 110, -150, 179.75, -179.75};
+    // Near a quarter turn Qt weighs every pixel another way: 84 to 96 degrees at scale 1.
+    const std::vector<double> turns = {0.25, -0.25, 1,   -1,  7.5,  -7.5, 33,     -33,    60,
+                                       -75,  110,   -150, 84, -86, 88.5, 90.25, -91.75, 179.75, -179.75};
     const std::vector<Scale> scales = {{1, 1}, {0.5, 0.5}, {0.37, 0.37}, {0.83, 0.83}, {1.6, 1.6}, {2.1, 2.1}};
     const std::vector<QPointF> phases = {{0, 0}, {0.5, 0.5}, {0.25, 0.75}};
     int claimed = 0;
@@ -155,13 +157,14 @@ TEST(TurnedRasterTest, OtherDrawsAreLeftToQt) {
         Scale scale;
     };
     for (const Case& c : {Case{"unturned", 0, {1, 1}}, Case{"a half turn", 180, {1, 1}},
-                          Case{"a quarter turn", 90, {1, 1}}, Case{"near a quarter turn", -88, {1, 1}},
-                          Case{"near three quarters", 272, {0.5, 0.5}}, Case{"much enlarged", 10, {3, 3}},
+                          Case{"a quarter turn", 90, {1, 1}}, Case{"where Qt changes its weights", 82.82, {1, 1}},
+                          Case{"there, halved", -93.585, {0.5, 0.5}}, Case{"much enlarged", 10, {3, 3}},
                           Case{"much reduced", 10, {0.3, 0.3}}, Case{"stretched", 7.5, {1.3, 0.8}},
                           Case{"halved unevenly", -150, {0.49, 0.51}}})
         EXPECT_FALSE(claims(source, c.degrees, c.scale)) << c.what;
     for (const Case& c : {Case{"turned", 10, {1, 1}}, Case{"turned back, halved", -33, {0.5, 0.5}},
-                          Case{"enlarged", 120, {1.6, 1.6}}})
+                          Case{"enlarged", 120, {1.6, 1.6}}, Case{"near a quarter turn", -88, {1, 1}},
+                          Case{"near three quarters", 272, {0.5, 0.5}}})
         EXPECT_TRUE(claims(source, c.degrees, c.scale)) << c.what;
 
     EXPECT_FALSE(claims(source.convertToFormat(QImage::Format_ARGB32), 10, {1, 1})) << "not premultiplied";
