@@ -183,31 +183,46 @@ inline __attribute__((always_inline, target("avx2"))) __m256i fourPixels(const P
     return _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(top, up), _mm256_mullo_epi16(bottom, down)), 8);
 }
 
-__attribute__((target("avx2"))) void innerRunAvx2(const Plan& plan, int fx, int fy, std::uint32_t* out, int count) {
+// The eights in sixteenths.
+struct InSixteenths {
+    const Plan& plan;
+    __attribute__((always_inline, target("avx2"))) __m256i operator()(const int* texels, __m256i vx, __m256i vy) const {
+        const __m256i low = _mm256_set1_epi32(0xffff), round = _mm256_set1_epi32(0x800);
+        const __m256i dx = _mm256_srli_epi32(_mm256_add_epi32(_mm256_and_si256(vx, low), round), 12);
+        const __m256i dy = _mm256_srli_epi32(_mm256_add_epi32(_mm256_and_si256(vy, low), round), 12);
+        const __m256i first = fourPixels(plan, texels, _mm256_castsi256_si128(dx), _mm256_castsi256_si128(dy));
+        const __m256i second =
+            fourPixels(plan, texels + 4, _mm256_extracti128_si256(dx, 1), _mm256_extracti128_si256(dy, 1));
+        // packus leaves pixels 0, 1, 4, 5 in the lower half and 2, 3, 6, 7 in the upper.
+        return _mm256_permutevar8x32_epi32(_mm256_packus_epi16(first, second), _mm256_setr_epi32(0, 1, 4, 5, 2, 3, 6, 7));
+    }
+};
+
+// `count` pixels, a multiple of eight, from 16.16 position (fx, fy), eight at a time by `eight`
+// from their eight first texels and positions.
+template <typename Eight>
+__attribute__((always_inline, target("avx2"))) inline void eachEight(const Plan& plan, int fx, int fy, std::uint32_t* out,
+                                                                     int count, const Eight& eight) {
     const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     const __m256i stepX = _mm256_set1_epi32(plan.fdx * kBlock), stepY = _mm256_set1_epi32(plan.fdy * kBlock);
     __m256i vx = _mm256_add_epi32(_mm256_set1_epi32(fx), _mm256_mullo_epi32(lanes, _mm256_set1_epi32(plan.fdx)));
     __m256i vy = _mm256_add_epi32(_mm256_set1_epi32(fy), _mm256_mullo_epi32(lanes, _mm256_set1_epi32(plan.fdy)));
     const __m256i texelsPerRow = _mm256_set1_epi32(static_cast<int>(plan.rowBytes / 4));
-    const __m256i low = _mm256_set1_epi32(0xffff), round = _mm256_set1_epi32(0x800);
-    // packus leaves pixels 0, 1, 4, 5 in the lower half and 2, 3, 6, 7 in the upper.
-    const __m256i inOrder = _mm256_setr_epi32(0, 1, 4, 5, 2, 3, 6, 7);
     for (int i = 0; i + kBlock <= count; i += kBlock) {
         const __m256i at = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(vy, 16), texelsPerRow),
                                             _mm256_srai_epi32(vx, 16));
-        const __m256i dx = _mm256_srli_epi32(_mm256_add_epi32(_mm256_and_si256(vx, low), round), 12);
-        const __m256i dy = _mm256_srli_epi32(_mm256_add_epi32(_mm256_and_si256(vy, low), round), 12);
         alignas(32) int texels[kBlock];
         _mm256_store_si256(reinterpret_cast<__m256i*>(texels), at);
-        const __m256i first = fourPixels(plan, texels, _mm256_castsi256_si128(dx), _mm256_castsi256_si128(dy));
-        const __m256i second =
-            fourPixels(plan, texels + 4, _mm256_extracti128_si256(dx, 1), _mm256_extracti128_si256(dy, 1));
-        const __m256i pixels = _mm256_permutevar8x32_epi32(_mm256_packus_epi16(first, second), inOrder);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), pixels);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), eight(texels, vx, vy));
         vx = _mm256_add_epi32(vx, stepX);
         vy = _mm256_add_epi32(vy, stepY);
     }
 }
+
+__attribute__((target("avx2"))) void innerRunAvx2(const Plan& plan, int fx, int fy, std::uint32_t* out, int count) {
+    eachEight(plan, fx, fy, out, count, InSixteenths{plan});
+}
+
 
 // Two pixels' upper and lower pairs in 16-bit lanes, one pixel in each 128 bits: blended down
 // (cut by 256), then the left column's part and the right one's, side by side, summed (cut by 256).
@@ -254,28 +269,24 @@ inline __attribute__((always_inline, target("avx2"))) __m256i fourIn256ths(const
     return _mm256_permutevar8x32_epi32(_mm256_packus_epi16(first, second), _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7));
 }
 
-__attribute__((target("avx2"))) void in256thsAvx2(const Plan& plan, int fx, int fy, std::uint32_t* out, int count) {
-    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    const __m256i stepX = _mm256_set1_epi32(plan.fdx * kBlock), stepY = _mm256_set1_epi32(plan.fdy * kBlock);
-    __m256i vx = _mm256_add_epi32(_mm256_set1_epi32(fx), _mm256_mullo_epi32(lanes, _mm256_set1_epi32(plan.fdx)));
-    __m256i vy = _mm256_add_epi32(_mm256_set1_epi32(fy), _mm256_mullo_epi32(lanes, _mm256_set1_epi32(plan.fdy)));
-    const __m256i texelsPerRow = _mm256_set1_epi32(static_cast<int>(plan.rowBytes / 4));
-    const __m256i low = _mm256_set1_epi32(0xffff);
-    for (int i = 0; i + kBlock <= count; i += kBlock) {
-        const __m256i at = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(vy, 16), texelsPerRow),
-                                            _mm256_srai_epi32(vx, 16));
+// The eights in 256ths.
+struct In256ths {
+    const Plan& plan;
+    __attribute__((always_inline, target("avx2"))) __m256i operator()(const int* texels, __m256i vx, __m256i vy) const {
+        const __m256i low = _mm256_set1_epi32(0xffff);
         const __m256i dx = _mm256_srli_epi32(_mm256_and_si256(vx, low), 8);
         const __m256i dy = _mm256_srli_epi32(_mm256_and_si256(vy, low), 8);
-        alignas(32) int texels[kBlock];
-        _mm256_store_si256(reinterpret_cast<__m256i*>(texels), at);
         const __m256i first = fourIn256ths(plan, texels, _mm256_castsi256_si128(dx), _mm256_castsi256_si128(dy));
         const __m256i second =
             fourIn256ths(plan, texels + 4, _mm256_extracti128_si256(dx, 1), _mm256_extracti128_si256(dy, 1));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_permute2x128_si256(first, second, 0x20));
-        vx = _mm256_add_epi32(vx, stepX);
-        vy = _mm256_add_epi32(vy, stepY);
+        return _mm256_permute2x128_si256(first, second, 0x20);
     }
+};
+
+__attribute__((target("avx2"))) void in256thsAvx2(const Plan& plan, int fx, int fy, std::uint32_t* out, int count) {
+    eachEight(plan, fx, fy, out, count, In256ths{plan});
 }
+
 
 bool hasAvx2() {
     static const bool has = __builtin_cpu_supports("avx2");
