@@ -10,15 +10,22 @@ namespace tovrel::SmallTurnCanvas {
 namespace {
 
 struct Canvas {
-    // Its raster engine stays with the image between painters.
     QImage image{kSide, kSide, QImage::Format_ARGB32_Premultiplied};
-    std::mutex lock; // guards `image`
-    Canvas() { image.fill(Qt::transparent); }
+    uchar* const bits = image.bits();
+    QPainter painter;
+    std::mutex lock; // guards the pixels and `painter`
+    Canvas() {
+        image.fill(Qt::transparent);
+        painter.begin(&image);
+        // Onto clear pixels a copy gives what blending over them gives, without the blend.
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+    }
 };
 
+// Never ended: a painter ended as the program exits could outlive what its state refers to.
 Canvas& canvas() {
-    static Canvas kept;
-    return kept;
+    static Canvas* const kept = new Canvas;
+    return *kept;
 }
 
 } // namespace
@@ -35,18 +42,15 @@ bool draw(const QImage& image, QSize size, const QTransform& transform, bool smo
     Canvas& kept = canvas();
     std::unique_lock guard(kept.lock, std::try_to_lock);
     if (!guard) return false;
-    {
-        QPainter p(&kept.image);
-        p.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
-        p.setRenderHint(QPainter::Antialiasing, antialiased);
-        p.setTransform(transform);
-        p.setCompositionMode(QPainter::CompositionMode_Source);
-        p.drawImage(QPointF(0, 0), image);
-    }
+    QPainter& p = kept.painter;
+    p.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
+    p.setRenderHint(QPainter::Antialiasing, antialiased);
+    p.setTransform(transform);
+    p.drawImage(QPointF(0, 0), image);
     // Copied out, and the canvas cleared behind, over the made image's rows: nothing was drawn
     // beyond them.
     const std::size_t rowBytes = std::size_t{4} * static_cast<std::size_t>(size.width());
-    uchar* bits = kept.image.bits();
+    uchar* bits = kept.bits;
     const qsizetype stride = kept.image.bytesPerLine();
     for (int y = 0; y < size.height(); ++y) {
         std::memcpy(pixels + rowBytes * static_cast<std::size_t>(y), bits, rowBytes);
