@@ -11,11 +11,11 @@ constexpr int kSide = 64;
 
 // Draws `image` through `transform` onto a clear image of `size` whose packed rows (four bytes a
 // pixel) are `pixels`, exactly as a painter begun on that image would with the given hints and
-// the source composition. A small turned image's cost is nearly all a painter's and its raster
+// the source composition. Much of a small turned image's cost is a painter's and its raster
 // engine's setting up: drawn on one canvas kept for such images, with a painter kept begun on it,
-// and copied out, it pays them once. False, leaving `pixels` as they were, where the canvas cannot stand for the
-// image: `size` over `kSide` a side, the image not within `size` once drawn (the canvas would
-// keep pixels the image cuts away), or the canvas in use on another thread.
+// and copied out, it pays them once. False, leaving `pixels` as they were, where the canvas
+// cannot stand for the image: `size` over `kSide` a side, the image not within `size` once drawn
+// (the canvas would keep pixels the image cuts away), or the canvas in use on another thread.
 bool draw(const QImage& image, QSize size, const QTransform& transform, bool smooth, bool antialiased,
           uchar* pixels);
 

@@ -2,8 +2,8 @@
 
 #include <QLinearGradient>
 #include <QPainter>
-#include <gtest/gtest.h>
 #include <cmath>
+#include <gtest/gtest.h>
 #include <thread>
 #include <vector>
 
@@ -40,7 +40,8 @@ Make makeOf(const QImage& image, double scaleX, double scaleY, double degrees, Q
                              QTransform::fromScale(scaleX, scaleY) * turn *
                              QTransform::fromTranslate(phase.x(), phase.y());
     const QRectF box = local.mapRect(QRectF(image.rect()));
-    const int left = static_cast<int>(std::floor(box.left())) - 1, top = static_cast<int>(std::floor(box.top())) - 1;
+    const int left = static_cast<int>(std::floor(box.left())) - 1,
+              top = static_cast<int>(std::floor(box.top())) - 1;
     const QSize size(static_cast<int>(std::ceil(box.right())) + 1 - left,
                      static_cast<int>(std::ceil(box.bottom())) + 1 - top);
     return {size, local * QTransform::fromTranslate(-left, -top)};
@@ -89,14 +90,15 @@ std::vector<Case> cases() {
 // after another on the one canvas, so that anything a draw left behind would show in the next.
 TEST(SmallTurnCanvasTest, DrawsWhatAPainterOfTheMadeImagesOwnDraws) {
     const QImage image = ringHalf();
-    for (const auto& [smooth, antialiased] : {std::pair{true, true}, {true, false}, {false, true}, {false, false}}) {
+    for (const auto& [smooth, antialiased] :
+         {std::pair{true, true}, {true, false}, {false, true}, {false, false}}) {
         for (const Case& c : cases()) {
             const Make make = makeOf(image, c.scaleX, c.scaleY, c.degrees, c.phase);
             const QImage kept = onCanvas(image, make, smooth, antialiased);
             ASSERT_FALSE(kept.isNull()) << c.scaleX << " at " << c.degrees;
             EXPECT_TRUE(kept == ownPainter(image, make, smooth, antialiased))
-                << c.scaleX << " × " << c.scaleY << " at " << c.degrees << " degrees, phase " << c.phase.x() << ", "
-                << c.phase.y() << (smooth ? ", smooth" : "") << (antialiased ? ", antialiased" : "");
+                << c.scaleX << " × " << c.scaleY << " at " << c.degrees << " degrees, phase " << c.phase.x()
+                << ", " << c.phase.y() << (smooth ? ", smooth" : "") << (antialiased ? ", antialiased" : "");
         }
     }
 }
@@ -129,7 +131,9 @@ TEST(SmallTurnCanvasTest, MakesOnSeveralThreadsAtOnceAreEachTheirOwn) {
     const QImage image = ringHalf();
     const std::vector<Case> all = cases();
     std::vector<QImage> expected;
-    for (const Case& c : all) expected.push_back(ownPainter(image, makeOf(image, c.scaleX, c.scaleY, c.degrees, c.phase), true, true));
+    for (const Case& c : all)
+        expected.push_back(
+            ownPainter(image, makeOf(image, c.scaleX, c.scaleY, c.degrees, c.phase), true, true));
     std::vector<int> wrong(4, 0);
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t) {
@@ -146,6 +150,8 @@ TEST(SmallTurnCanvasTest, MakesOnSeveralThreadsAtOnceAreEachTheirOwn) {
             }
         });
     }
-    for (std::thread& thread : threads) thread.join();
-    for (int t = 0; t < 4; ++t) EXPECT_EQ(wrong[t], 0) << "thread " << t;
+    for (std::thread& thread : threads)
+        thread.join();
+    for (int t = 0; t < 4; ++t)
+        EXPECT_EQ(wrong[t], 0) << "thread " << t;
 }
