@@ -41,7 +41,7 @@ bool draw(const QImage& image, QSize size, const QTransform& transform, bool smo
         return false;
     Canvas& kept = canvas();
     std::unique_lock guard(kept.lock, std::try_to_lock);
-    if (!guard) return false;
+    if (!guard || !kept.painter.isActive()) return false;
     QPainter& p = kept.painter;
     p.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
     p.setRenderHint(QPainter::Antialiasing, antialiased);
