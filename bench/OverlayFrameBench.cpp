@@ -10,9 +10,11 @@
 // screen, repainting the region the overlay damages, from an empty turned-image cache as after
 // a start. programPaced paints the same frames a sixtieth of a second apart, as the program does;
 // programPacedGivenBack starts each pass with the images' memory given back, as a swing after a
-// rest does; programPart paints one part of them at a time; programMain is the main thread's own part of
-// those frames. As in the program, each frame's region is cleared on the calling thread, not the
-// painting one: the clear is reported apart (`clear_cpu_*`), and with the painting thread's CPU
+// rest does and as the program's start swing does in memory it has never touched (its page faults
+// a frame and its 99th percentile are the program's; bench/overlay/beside-bench); programPart
+// paints one part of them at a time; programMain is the main thread's own part of those frames.
+// As in the program, each frame's region is cleared on the calling thread, not the painting one:
+// the clear is reported apart (`clear_cpu_*`), and with the painting thread's CPU
 // (`cpu_with_clear_*`), which is what `cpu_*` was while the painting thread also cleared.
 // Before any Qt header: the layout's `slots` member would meet Qt's keyword macro.
 #include "Physics/RopeSimulation.h"
