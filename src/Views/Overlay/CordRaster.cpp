@@ -15,6 +15,8 @@
 #include <cstring>
 #include <deque>
 #include <limits>
+#include <memory_resource>
+#include <optional>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -82,10 +84,65 @@ struct DevicePoint {
     double y;
 };
 
+template <typename T>
+using List = std::pmr::vector<T>;
+using Polylines = List<List<DevicePoint>>;
+
+// The lists of one cord's sweep, made in room the thread keeps from one cord to the next. They are
+// many, some large, and all gone at the cord's end: freed to the heap, their space went to the
+// turned images made in between, and the next cord's lists landed in fresh pages, some hundred
+// faults a frame in a first swing.
+class Room {
+public:
+    Room() {
+        if (busy()) {
+            arena_.emplace(&beyond_); // a cord within a cord: the room is taken
+            return;
+        }
+        busy() = true;
+        owner_ = true;
+        arena_.emplace(kept().data(), kept().size(), &beyond_);
+    }
+    ~Room() {
+        arena_.reset();
+        if (!owner_) return;
+        // What did not fit was asked of the heap this time: room kept for the next cord.
+        if (beyond_.asked > 0) kept().resize(kept().size() + beyond_.asked);
+        busy() = false;
+    }
+    Room(const Room&) = delete;
+    Room& operator=(const Room&) = delete;
+    std::pmr::memory_resource* resource() { return &*arena_; }
+
+private:
+    // The heap, counting what is asked of it.
+    struct Beyond final : std::pmr::memory_resource {
+        std::size_t asked = 0;
+        void* do_allocate(std::size_t bytes, std::size_t align) override {
+            asked += bytes;
+            return std::pmr::new_delete_resource()->allocate(bytes, align);
+        }
+        void do_deallocate(void* p, std::size_t bytes, std::size_t align) override {
+            std::pmr::new_delete_resource()->deallocate(p, bytes, align);
+        }
+        bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override { return this == &other; }
+    };
+    static std::vector<std::byte>& kept() {
+        thread_local std::vector<std::byte> room;
+        return room;
+    }
+    static bool& busy() {
+        thread_local bool taken = false;
+        return taken;
+    }
+    Beyond beyond_;
+    bool owner_ = false;
+    std::optional<std::pmr::monotonic_buffer_resource> arena_;
+};
+
 // The subpaths of a path of straight segments in device pixels; nothing for a path with curves.
-std::optional<std::vector<std::vector<DevicePoint>>> polylines(const QPainterPath& path,
-                                                               const Target& target) {
-    std::vector<std::vector<DevicePoint>> out;
+std::optional<Polylines> polylines(const QPainterPath& path, const Target& target, std::pmr::memory_resource* room) {
+    Polylines out(room);
     for (int i = 0; i < path.elementCount(); ++i) {
         const QPainterPath::Element e = path.elementAt(i);
         if (e.type == QPainterPath::MoveToElement) {
@@ -616,10 +673,11 @@ void alongSpan(const Piece& p, const Span& span, double cy, const Visit& visit) 
 // Pieces sorted by their first row, with those that reach the current row at hand.
 class Pieces {
 public:
+    explicit Pieces(std::pmr::memory_resource* room) : pieces_(room), active_(room) {}
     Piece& add(const Piece& piece) { return pieces_.emplace_back(piece); }
     void dropLast() { pieces_.pop_back(); }
     void reserve(std::size_t count) { pieces_.reserve(count); }
-    void adopt(std::vector<Piece>&& pieces) { pieces_ = std::move(pieces); }
+    void adopt(List<Piece>&& pieces) { pieces_ = std::move(pieces); }
     bool empty() const { return pieces_.empty(); }
     void start() {
         // Pieces mostly come in order already, a few a step out of it, and moving them is not
@@ -638,7 +696,7 @@ public:
     }
     int firstRow() const { return pieces_.front().row0; }
     // All of them, by first row once started.
-    const std::vector<Piece>& all() const { return pieces_; }
+    const List<Piece>& all() const { return pieces_; }
     int lastRow() const {
         int last = 0;
         for (const Piece& p : pieces_) last = std::max(last, p.row1);
@@ -678,9 +736,9 @@ private:
         }
     }
 
-    std::vector<Piece> pieces_;
+    List<Piece> pieces_;
     std::size_t next_ = 0;
-    std::vector<const Piece*> active_;
+    List<const Piece*> active_;
     int last_ = -1; // the last row any active piece reaches
 };
 
@@ -691,7 +749,8 @@ private:
 // another would have given it.
 class Sweep {
 public:
-    Sweep(const Target& target, Kernel kernel) : target_(target) {
+    Sweep(const Target& target, Kernel kernel, std::pmr::memory_resource* room)
+        : target_(target), room_(room), lines_(room), strokes_(room), runs_(room), dashed_(room), coverage_(room) {
 #if defined(__SSE2__)
         four_ = kernel != Kernel::Portable;
 #endif
@@ -703,7 +762,7 @@ public:
 
     // A copy of the centre line; returns its index. Its pieces are added with `addToLine`.
     int addLine() {
-        lines_.emplace_back();
+        lines_.emplace_back(room_);
         return static_cast<int>(lines_.size()) - 1;
     }
     void addToLine(int line, const Piece& piece) { lines_[static_cast<std::size_t>(line)].raw.push_back(piece); }
@@ -717,7 +776,7 @@ public:
 
     // A round stroke along a line, of `halfWidth` device pixels.
     void addRound(int line, double halfWidth, Source source) {
-        Stroke stroke(halfWidth, std::move(source));
+        Stroke stroke(halfWidth, std::move(source), room_);
         stroke.line = line;
         Line& l = lines_[static_cast<std::size_t>(line)];
         l.extent = std::max(l.extent, stroke.extent);
@@ -725,7 +784,7 @@ public:
     }
     // A dashed stroke; its pieces are added with `addToDashed`.
     int addDashed(double halfWidth, Source source) {
-        strokes_.emplace_back(halfWidth, std::move(source));
+        strokes_.emplace_back(halfWidth, std::move(source), room_);
         return static_cast<int>(strokes_.size()) - 1;
     }
     void reserveDashed(int stroke, std::size_t pieces) { strokes_[static_cast<std::size_t>(stroke)].pieces.reserve(pieces); }
@@ -791,7 +850,7 @@ public:
         // Where each run of round strokes of one colour along one line ends: such a run (the
         // glow's three strokes) is blended once per pixel, with the alpha the strokes give
         // together, 1 − Π(1 − αᵢ), which is what blending them one after another gives.
-        std::vector<std::size_t> runs(strokes_.size());
+        List<std::size_t> runs(strokes_.size(), room_);
         for (std::size_t i = 0; i < strokes_.size(); i = runs[i]) {
             std::size_t j = i + 1;
             const Stroke& s = strokes_[i];
@@ -921,21 +980,22 @@ private:
         }
     };
     struct Line {
-        std::vector<Piece> raw;
+        explicit Line(std::pmr::memory_resource* room) : raw(room), pieces(room), distance(room), owned(room) {}
+        List<Piece> raw;
         Pieces pieces;
         double extent = 0.5;
-        std::vector<double> distance; // this row's, over [left, right]
+        List<double> distance; // this row's, over [left, right]
         FloatRow near;                // the same in single precision, where four pixels go at a time
         Measured row;
-        std::vector<std::pair<const Piece*, Span>> owned; // this row's pieces and their spans
+        List<std::pair<const Piece*, Span>> owned; // this row's pieces and their spans
         // How far the strokes drawn after the dashes reach, and the rows kept for them.
         double keptExtent = 0;
         Kept* kept = nullptr;
     };
     struct Stroke {
-        Stroke(double halfWidth, Source s)
+        Stroke(double halfWidth, Source s, std::pmr::memory_resource* room)
             : profile{std::max(halfWidth, 0.5), std::min(2 * halfWidth, 1.0)}, extent(profile.reach + 0.5),
-              source(std::move(s)) {}
+              source(std::move(s)), pieces(room) {}
         Profile profile;
         double extent; // how far from the centre line a pixel centre can take coverage
         Source source;
@@ -945,7 +1005,7 @@ private:
     // Strokes of one colour along one line, blended once per pixel.
     struct Run {
         static constexpr std::size_t kMost = 8;
-        Run(const std::vector<Stroke>& strokes, std::size_t first, std::size_t end) {
+        Run(const List<Stroke>& strokes, std::size_t first, std::size_t end) {
             drawnFirst = first == 0;
             colour = spread(strokes[first].source.opaque());
             count = end - first;
@@ -987,7 +1047,7 @@ private:
     // it joins.
     static void prepareLine(Line& l, int height) {
         // Prepared where they lie, those kept moved up over those dropped: the pieces are large.
-        std::vector<Piece>& pieces = l.raw;
+        List<Piece>& pieces = l.raw;
         bool kept = false; // the previous raw piece, prepared and on the image
         Piece::Before previous{};
         std::size_t ready = 0;
@@ -1573,15 +1633,15 @@ private:
     // piece is drawn alone. A pattern too dense to sort out cheaply is drawn row by row.
     void drawDashedFour(Stroke& s, uchar* bits, qsizetype stride, int width) {
         const DashInk ink(s);
-        const std::vector<Piece>& pieces = s.pieces.all(); // by first row
+        const List<Piece>& pieces = s.pieces.all(); // by first row
         const std::size_t count = pieces.size();
         // Groups of pieces that may share pixels, as lists through `next`.
         struct Group {
             Box box;
             int head, tail;
         };
-        std::vector<int> next(count, -1);
-        std::vector<Group> open, closed;
+        List<int> next(count, -1, room_);
+        List<Group> open(room_), closed(room_);
         const std::size_t budget = 4 * count + 64;
         std::size_t looked = 0;
         for (std::size_t i = 0; i < count && looked <= budget; ++i) {
@@ -1658,7 +1718,7 @@ private:
     }
 
     // The strokes from `late` on, each over all its rows before the next.
-    void drawLate(std::size_t late, const std::vector<std::size_t>& runs, uchar* bits, qsizetype stride, int width) {
+    void drawLate(std::size_t late, const List<std::size_t>& runs, uchar* bits, qsizetype stride, int width) {
         for (Line& l : lines_) {
             // Room for a last group of eight past the last kept row.
             if (l.kept && !l.kept->rows.empty()) l.kept->distances.insert(l.kept->distances.end(), 8, kFarSingle);
@@ -1689,18 +1749,19 @@ private:
 #endif
 
     Target target_;
-    std::vector<Line> lines_;
-    std::vector<Stroke> strokes_;
-    std::vector<Run> runs_;
-    std::vector<Stroke*> dashed_; // the strokes with pieces of their own
-    std::vector<double> coverage_; // a dashed stroke's row; back at zero once blended
+    std::pmr::memory_resource* room_;
+    List<Line> lines_;
+    List<Stroke> strokes_;
+    List<Run> runs_;
+    List<Stroke*> dashed_; // the strokes with pieces of their own
+    List<double> coverage_; // a dashed stroke's row; back at zero once blended
     FloatRow nearCoverage_;        // the same in single precision, with room for a group of four
     bool four_ = false;            // four pixels at a time
     bool eight_ = false;           // and eight where a row's strokes reach that far
 };
 
 // A line's device segments shifted by `shift` (points).
-void addSegments(Sweep& sweep, int line, const std::vector<std::vector<DevicePoint>>& lines, QPointF shift,
+void addSegments(Sweep& sweep, int line, const Polylines& lines, QPointF shift,
                  double scale) {
     const double dx = shift.x() * scale, dy = shift.y() * scale;
     std::size_t pieces = 0;
@@ -1720,7 +1781,7 @@ void addSegments(Sweep& sweep, int line, const std::vector<std::vector<DevicePoi
 
 // The dashes of a pattern along the line shifted by `shift`; false for a pattern far finer than
 // a pixel, which the caller leaves to Qt.
-bool addDashes(Sweep& sweep, int stroke, const std::vector<std::vector<DevicePoint>>& lines, QPointF shift,
+bool addDashes(Sweep& sweep, int stroke, const Polylines& lines, QPointF shift,
                const Dash& dash, double scale) {
     const double on = dash.on * scale, off = dash.off * scale;
     const double period = on + off;
@@ -1787,7 +1848,8 @@ bool strokeAll(QPainter& painter, const QPainterPath& path, const std::vector<St
             (s.dash && !validDash(*s.dash, target->scale)))
             return false;
     }
-    const auto lines = polylines(path, *target);
+    Room room;
+    const auto lines = polylines(path, *target, room.resource());
     if (!lines) return false;
     if (target->clip) {
         // Every pixel any stroke can touch: its half width and shift beyond the line, and one
@@ -1807,7 +1869,7 @@ bool strokeAll(QPainter& painter, const QPainterPath& path, const std::vector<St
         if (x0 <= x1 && !clipHolds(*target, QRectF(QPointF(x0 - reach, y0 - reach), QPointF(x1 + reach, y1 + reach))))
             return false;
     }
-    Sweep sweep(*target, kernel);
+    Sweep sweep(*target, kernel, room.resource());
     sweep.reserve(strokes.size());
     std::vector<std::pair<QPointF, int>> shifts; // one line per distinct shift
     for (const Stroke& s : strokes) {

@@ -1,6 +1,7 @@
 #include "Views/Overlay/DeviceImageCache.h"
 
 #include "Platform/FreshPages.h"
+#include "Views/Overlay/SmallTurnCanvas.h"
 #include "Views/Overlay/TurnedRaster.h"
 
 #include <QPainter>
@@ -81,6 +82,12 @@ void readAhead(const QImage& image, const QTransform& transform, const QRectF& d
     asm volatile("" : : "r"(sum));
 }
 
+// `size` pixels, four bytes each in packed rows, freed with the image.
+QImage owning(void* pixels, QSize size) {
+    return QImage(static_cast<uchar*>(pixels), size.width(), size.height(), qsizetype{4} * size.width(),
+                  QImage::Format_ARGB32_Premultiplied, [](void* owned) { std::free(owned); }, pixels);
+}
+
 // `image` drawn through `transform` onto a clear image of `size`, in pixels of its own. A painter
 // leaves its engine (some 2.5 KB) with the image it painted for as long as that image lives:
 // painted through a second image over the same pixels, which goes first, the kept one holds only
@@ -92,6 +99,8 @@ QImage turned(const QImage& image, QSize size, const QTransform& transform, bool
     const std::size_t bytes = static_cast<std::size_t>(rowBytes) * static_cast<std::size_t>(size.height());
     void* pixels = bytes > 0 ? std::malloc(bytes) : nullptr;
     if (!pixels) return {};
+    if (SmallTurnCanvas::draw(image, size, transform, smooth, antialiased, static_cast<uchar*>(pixels)))
+        return owning(pixels, size);
     // A make in a swing after a rest lands in pages given back to the system: brought in at once
     // they cost well under what a fault at each first write does. A small one's call would cost
     // more than it saves.
@@ -117,8 +126,7 @@ QImage turned(const QImage& image, QSize size, const QTransform& transform, bool
         // Qt's slower, differently rounded path.
         p.drawImage(QPointF(0, 0), image);
     }
-    return QImage(static_cast<uchar*>(pixels), size.width(), size.height(), rowBytes,
-                  QImage::Format_ARGB32_Premultiplied, [](void* owned) { std::free(owned); }, pixels);
+    return owning(pixels, size);
 }
 
 std::int64_t millionths(double v) {

@@ -9,6 +9,8 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <limits>
+#include <memory>
+#include <sys/resource.h>
 #include <string>
 #include <vector>
 
@@ -281,6 +283,36 @@ TEST(CordRasterTest, OneSweepDrawsWhatTheStrokesDrawOneByOne) {
             EXPECT_TRUE(anyInk(together));
         }
     }
+}
+
+long pageFaultsSoFar() {
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_minflt + usage.ru_majflt;
+}
+
+// Between two frames the turned images take what the heap has free. A cord drawn again must not
+// then land its lists in fresh pages, a fault for each, as every frame of a first swing did.
+TEST(CordRasterTest, ACordDrawnAgainAfterTheHeapIsTakenTakesNoFreshPages) {
+    std::vector<QPointF> points;
+    for (int i = 0; i < 240; ++i) points.emplace_back(20 + (i % 2) * 300 + i * 0.5, 4 + i * 3.2);
+    const QPainterPath path = polyline(points);
+    const std::vector<CordRaster::Stroke> strokes = cordStrokes();
+    QImage image = blankCanvas(480, 800, 2);
+    const auto draw = [&] {
+        paint(image, [&](QPainter& p) { ASSERT_TRUE(CordRaster::strokeAll(p, path, strokes)); });
+    };
+    draw();
+    std::vector<std::unique_ptr<char[]>> taken;
+    for (int i = 0; i < 6000; ++i) {
+        const std::size_t bytes = std::size_t{64} << (i % 11); // 64 B to 64 KB
+        taken.emplace_back(new char[bytes]);
+        taken.back()[0] = 1;
+        taken.back()[bytes - 1] = 1;
+    }
+    const long before = pageFaultsSoFar();
+    draw();
+    EXPECT_LE(pageFaultsSoFar() - before, 8);
 }
 
 // One stroke it cannot draw and it draws none of them.
