@@ -1,5 +1,7 @@
 #include "Views/Overlay/CordRaster.h"
 
+#include "Utilities/ProcessorFeatures.h"
+
 #include <QImage>
 #include <QPaintEngine>
 #include <QPainter>
@@ -523,11 +525,6 @@ template <typename Group>
     for (int k = 0; k < count; ++k) row[x + k] = p[k];
 }
 
-bool supported() {
-    static const bool has = __builtin_cpu_supports("avx2");
-    return has;
-}
-
 } // namespace eight
 #endif
 
@@ -755,7 +752,7 @@ public:
         four_ = kernel != Kernel::Portable;
 #endif
 #ifdef TOVREL_CORD_AVX2
-        eight_ = kernel == Kernel::Fastest && eight::supported();
+        eight_ = kernel == Kernel::Fastest && ProcessorFeatures::hasAvx2();
 #endif
         (void)kernel;
     }

@@ -105,17 +105,16 @@ QImage turned(const QImage& image, QSize size, const QTransform& transform, bool
     // they cost well under what a fault at each first write does. A small one's call would cost
     // more than it saves.
     if (bytes >= kBringInBytes) FreshPages::bringIn(pixels, bytes);
+    // What of the source the draw can sample: within the image, under the made image's pixels.
+    readAhead(image, transform, QRectF(0, 0, size.width(), size.height()));
     if (smooth && !antialiased && edgesClear && TurnedRaster::matchesQt(image, transform)) {
         // Qt's pixels by loops of our own, which write every pixel: no clear, no painter.
-        readAhead(image, transform, QRectF(0, 0, size.width(), size.height()));
         TurnedRaster::resample(image, transform, static_cast<std::uint32_t*>(pixels), size.width(), size.height(),
                                rowBytes);
     } else {
         QImage canvas(static_cast<uchar*>(pixels), size.width(), size.height(), rowBytes,
                       QImage::Format_ARGB32_Premultiplied);
         canvas.fill(Qt::transparent);
-        // What of the source the draw can sample: within the image, under the made image's pixels.
-        readAhead(image, transform, QRectF(0, 0, size.width(), size.height()));
         QPainter p(&canvas);
         p.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
         p.setRenderHint(QPainter::Antialiasing, antialiased);

@@ -1,5 +1,7 @@
 #include "Views/Overlay/DirectBlit.h"
 
+#include "Utilities/ProcessorFeatures.h"
+
 #include <QImage>
 #include <QPaintEngine>
 #include <QPainter>
@@ -236,11 +238,6 @@ __attribute__((target("avx2"))) void eraseRowAvx2(std::uint32_t* to, const std::
     }
     eraseRow(to + i, from + i, count - i);
 }
-
-bool hasAvx2() {
-    static const bool has = __builtin_cpu_supports("avx2");
-    return has;
-}
 #else
 // Without the wide loops, their names stand for the portable ones.
 constexpr auto doubledRowsWide = doubledRows;
@@ -248,11 +245,10 @@ constexpr auto blendRowWide = blendRow;
 constexpr auto firstInkAvx2 = firstInk;
 constexpr auto endOfInkAvx2 = endOfInk;
 constexpr auto eraseRowAvx2 = eraseRow;
-constexpr bool hasAvx2() { return false; }
 #endif
 
 // The wide loops serve where they are built and the processor runs them.
-bool wide(Kernel kernel) { return kernel == Kernel::Fastest && hasAvx2(); }
+bool wide(Kernel kernel) { return kernel == Kernel::Fastest && ProcessorFeatures::hasAvx2(); }
 
 } // namespace
 

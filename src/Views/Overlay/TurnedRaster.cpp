@@ -1,5 +1,7 @@
 #include "Views/Overlay/TurnedRaster.h"
 
+#include "Utilities/ProcessorFeatures.h"
+
 #include <QPolygonF>
 #include <QRectF>
 #include <algorithm>
@@ -48,7 +50,6 @@ struct Edge {
 };
 
 struct Plan {
-    QTransform back; // made pixels to source pixels
     int fdx = 0;     // 16.16 steps of the source position for each made pixel along a row
     int fdy = 0;
     Edge edges[4];
@@ -286,16 +287,9 @@ struct In256ths {
 __attribute__((target("avx2"))) void in256thsAvx2(const Plan& plan, int fx, int fy, std::uint32_t* out, int count) {
     eachEight(plan, fx, fy, out, count, In256ths{plan});
 }
-
-
-bool hasAvx2() {
-    static const bool has = __builtin_cpu_supports("avx2");
-    return has;
-}
 #else
 constexpr auto innerRunAvx2 = innerRun;
 constexpr auto in256thsAvx2 = in256ths;
-constexpr bool hasAvx2() { return false; }
 #endif
 
 } // namespace
@@ -323,17 +317,17 @@ bool matchesQt(const QImage& source, const QTransform& transform) {
 void resample(const QImage& source, const QTransform& transform, std::uint32_t* into, int width, int height,
               qsizetype rowBytes, DirectBlit::Kernel kernel) {
     Plan plan;
-    plan.back = transform.inverted();
-    plan.fdx = static_cast<int>(plan.back.m11() * 65536);
-    plan.fdy = static_cast<int>(plan.back.m12() * 65536);
+    // Made pixels to source pixels.
+    const QTransform b = transform.inverted();
+    plan.fdx = static_cast<int>(b.m11() * 65536);
+    plan.fdy = static_cast<int>(b.m12() * 65536);
     plan.bits = source.constBits();
     plan.rowBytes = source.bytesPerLine();
     plan.width = source.width();
     plan.height = source.height();
     edgesOf(plan, transform.map(QPolygonF(QRectF(0, 0, source.width(), source.height()))));
-    const bool wide = kernel == DirectBlit::Kernel::Fastest && hasAvx2();
-    const bool quarter = std::abs(plan.back.m11()) < kQuarterStep;
-    const QTransform& b = plan.back;
+    const bool wide = kernel == DirectBlit::Kernel::Fastest && ProcessorFeatures::hasAvx2();
+    const bool quarter = std::abs(b.m11()) < kQuarterStep;
     for (int y = 0; y < height; ++y) {
         auto* row = reinterpret_cast<std::uint32_t*>(reinterpret_cast<uchar*>(into) + rowBytes * y);
         int first = 0, end = 0;
