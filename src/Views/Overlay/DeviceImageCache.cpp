@@ -92,9 +92,10 @@ QImage owning(void* pixels, QSize size) {
 // leaves its engine (some 2.5 KB) with the image it painted for as long as that image lives:
 // painted through a second image over the same pixels, which goes first, the kept one holds only
 // its pixels, where a swing's thousand kept turns would hold a thousand engines. With `edgesClear`,
-// the source's outermost rows and columns are clear.
+// the source's outermost rows and columns are clear. `ink` is set to the made image's ink, or left
+// empty when it is still to be found.
 QImage turned(const QImage& image, QSize size, const QTransform& transform, bool smooth, bool antialiased,
-              bool edgesClear) {
+              bool edgesClear, DirectBlit::Ink& ink) {
     const qsizetype rowBytes = qsizetype{4} * size.width();
     const std::size_t bytes = static_cast<std::size_t>(rowBytes) * static_cast<std::size_t>(size.height());
     void* pixels = bytes > 0 ? std::malloc(bytes) : nullptr;
@@ -110,7 +111,7 @@ QImage turned(const QImage& image, QSize size, const QTransform& transform, bool
     if (smooth && !antialiased && edgesClear && TurnedRaster::matchesQt(image, transform)) {
         // Qt's pixels by loops of our own, which write every pixel: no clear, no painter.
         TurnedRaster::resample(image, transform, static_cast<std::uint32_t*>(pixels), size.width(), size.height(),
-                               rowBytes);
+                               rowBytes, DirectBlit::Kernel::Fastest, &ink);
     } else {
         QImage canvas(static_cast<uchar*>(pixels), size.width(), size.height(), rowBytes,
                       QImage::Format_ARGB32_Premultiplied);
@@ -298,11 +299,13 @@ void DeviceImageCache::draw(QPainter& painter, const QRectF& into, const QImage&
         if (width > kLargestSide || height > kLargestSide) return direct();
         // A halved image has a pixel for each two by two device pixels, sampled at their centre.
         const int k = key.halved ? 2 : 1;
+        DirectBlit::Ink madeInk;
         made = turned(image, QSize((width + k - 1) / k, (height + k - 1) / k),
                       local * QTransform::fromTranslate(-left, -top) * QTransform::fromScale(1.0 / k, 1.0 / k),
-                      key.smooth || key.halved, antialiased, edgesClear);
+                      key.smooth || key.halved, antialiased, edgesClear, madeInk);
         if (made.isNull()) return direct();
-        spans = std::make_shared<const DirectBlit::Ink>(DirectBlit::Ink::of(made));
+        if (madeInk.rows.empty()) madeInk = DirectBlit::Ink::of(made);
+        spans = std::make_shared<const DirectBlit::Ink>(std::move(madeInk));
         std::lock_guard guard(lock_);
         ++misses_;
         entries_.push_front({key, angle, image, made, spans, left, top});

@@ -19,9 +19,10 @@ namespace {
 
 // Qt's arithmetic, found by drawing and comparing:
 // - The covered pixels: the source's corners mapped, cut to 1/64 of a pixel (towards minus
-//   infinity); each edge crosses a row's centre at a point worked out in 16.16 fixed point from
-//   its upper end, with its slope cut to 16.16; a pixel is covered when its centre lies right of
-//   the left crossing and not right of the right one.
+//   infinity at one scale along both axes, where Qt draws the image as a wide line; towards zero
+//   under a stretch, where it fills the image's outline); each edge crosses a row's centre at a
+//   point worked out in 16.16 fixed point from its upper end, with its slope cut to 16.16; a pixel
+//   is covered when its centre lies right of the left crossing and not right of the right one.
 // - The sample positions: in 16.16, the row's first covered pixel's centre mapped back in
 //   floating point and cut, less half a texel and one unit; then a step of the back-mapped x axis
 //   cut to 16.16 for each pixel.
@@ -60,12 +61,16 @@ struct Plan {
     int height = 0;
 };
 
-// The quad's corners, cut to 1/64 of a pixel, as its edges.
-void edgesOf(Plan& plan, const QPolygonF& quad) {
+// The quad's corners, cut to 1/64 of a pixel towards minus infinity or, with `towardsZero`,
+// towards zero, as its edges.
+void edgesOf(Plan& plan, const QPolygonF& quad, bool towardsZero) {
     std::int64_t vx[4], vy[4];
+    const auto cut = [towardsZero](double v) {
+        return static_cast<std::int64_t>(towardsZero ? std::trunc(v * 64) : std::floor(v * 64)) * 1024;
+    };
     for (int k = 0; k < 4; ++k) {
-        vx[k] = static_cast<std::int64_t>(std::floor(quad[k].x() * 64)) * 1024;
-        vy[k] = static_cast<std::int64_t>(std::floor(quad[k].y() * 64)) * 1024;
+        vx[k] = cut(quad[k].x());
+        vy[k] = cut(quad[k].y());
     }
     plan.edgeCount = 0;
     for (int k = 0; k < 4; ++k) {
@@ -292,6 +297,19 @@ constexpr auto innerRunAvx2 = innerRun;
 constexpr auto in256thsAvx2 = in256ths;
 #endif
 
+// How far apart the squared lengths of the mapped axes are, against the shorter.
+double stretchOf(const QTransform& t) {
+    const double x = t.m11() * t.m11() + t.m12() * t.m12();
+    const double y = t.m21() * t.m21() + t.m22() * t.m22();
+    return std::abs(x - y) / std::min(x, y);
+}
+
+// Whether Qt takes the transform for one scale along both axes, as its raster engine judges it:
+// to about one part in 10^12.
+bool oneScale(const QTransform& t) {
+    return stretchOf(t) <= 1e-12;
+}
+
 } // namespace
 
 bool matchesQt(const QImage& source, const QTransform& transform) {
@@ -300,13 +318,16 @@ bool matchesQt(const QImage& source, const QTransform& transform) {
         return false;
     // A whole number of quarter turns, a shear, a mirror or a projection takes other paths of Qt's.
     if (transform.type() != QTransform::TxRotate || transform.determinant() <= 0) return false;
-    // The same scale along both axes, which stay at right angles. Under a stretch Qt's positions
-    // sometimes lie a unit of 1/65536 pixel off ours, by a rule not found.
+    // Axes that stay at right angles, each scaled within the range tried.
     const double alongX = std::hypot(transform.m11(), transform.m12());
     const double alongY = std::hypot(transform.m21(), transform.m22());
     const double skew = transform.m11() * transform.m21() + transform.m12() * transform.m22();
-    if (std::abs(skew) > 1e-9 * alongX * alongY || std::abs(alongX - alongY) > 1e-9 * alongX) return false;
-    if (!(alongX >= kLeastScale && alongX <= kMostScale)) return false;
+    if (std::abs(skew) > 1e-9 * alongX * alongY) return false;
+    if (!(alongX >= kLeastScale && alongX <= kMostScale && alongY >= kLeastScale && alongY <= kMostScale))
+        return false;
+    // Qt draws one scale and a stretch differently: a stretch too slight to be sure which it sees
+    // is left to it.
+    if (const double stretch = stretchOf(transform); stretch > 1e-14 && stretch < 1e-10) return false;
     bool invertible = false;
     const QTransform back = transform.inverted(&invertible);
     if (!invertible) return false;
@@ -315,7 +336,8 @@ bool matchesQt(const QImage& source, const QTransform& transform) {
 }
 
 void resample(const QImage& source, const QTransform& transform, std::uint32_t* into, int width, int height,
-              qsizetype rowBytes, DirectBlit::Kernel kernel) {
+              qsizetype rowBytes, DirectBlit::Kernel kernel, DirectBlit::Ink* ink) {
+    if (ink) ink->rows.assign(static_cast<std::size_t>(std::max(0, height)), DirectBlit::Ink::Row{width, width});
     Plan plan;
     // Made pixels to source pixels.
     const QTransform b = transform.inverted();
@@ -325,7 +347,7 @@ void resample(const QImage& source, const QTransform& transform, std::uint32_t* 
     plan.rowBytes = source.bytesPerLine();
     plan.width = source.width();
     plan.height = source.height();
-    edgesOf(plan, transform.map(QPolygonF(QRectF(0, 0, source.width(), source.height()))));
+    edgesOf(plan, transform.map(QPolygonF(QRectF(0, 0, source.width(), source.height()))), !oneScale(transform));
     const bool wide = kernel == DirectBlit::Kernel::Fastest && ProcessorFeatures::hasAvx2();
     const bool quarter = std::abs(b.m11()) < kQuarterStep;
     for (int y = 0; y < height; ++y) {
@@ -362,6 +384,12 @@ void resample(const QImage& source, const QTransform& transform, std::uint32_t* 
             run(plan, fx + k * plan.fdx, fy + k * plan.fdy, row + eights, x - eights);
         }
         for (; x < end; ++x) row[x] = edgeSample(plan, fx + (x - first) * plan.fdx, fy + (x - first) * plan.fdy);
+        if (ink) {
+            int begin = first, last = end;
+            while (begin < end && row[begin] == 0) ++begin;
+            while (last > begin && row[last - 1] == 0) --last;
+            if (begin < last) ink->rows[static_cast<std::size_t>(y)] = {begin, last};
+        }
     }
 }
 

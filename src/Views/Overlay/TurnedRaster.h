@@ -18,14 +18,16 @@ namespace tovrel::TurnedRaster {
 // whose outermost rows and columns are clear (which the caller knows from its ink): an ARGB32
 // premultiplied source, under a turn that is not a whole number of quarter turns, nor where a step
 // along a made row moves about 1/8 of a source pixel across (where Qt changes its sampling),
-// unmirrored, at one scale of 0.37 to 2.2 along both axes.
+// unmirrored, unsheared, at scales of 0.37 to 2.2 along each axis.
 bool matchesQt(const QImage& source, const QTransform& transform);
 
 // Writes each of the `width` × `height` pixels at `into` (rows `rowBytes` apart): the bilinear
 // sample of `source` at the pixel's centre mapped back through `transform`, as Qt rounds it,
 // for the pixels Qt's draw of the whole source covers, and clear for the others. Only where
-// `matchesQt` holds.
+// `matchesQt` holds. With `ink`, also where each made row holds anything, as `Ink::of` finds it
+// in the made image: looked for only within the covered pixels, which lie close round the ink.
 void resample(const QImage& source, const QTransform& transform, std::uint32_t* into, int width, int height,
-              qsizetype rowBytes, DirectBlit::Kernel kernel = DirectBlit::Kernel::Fastest);
+              qsizetype rowBytes, DirectBlit::Kernel kernel = DirectBlit::Kernel::Fastest,
+              DirectBlit::Ink* ink = nullptr);
 
 } // namespace tovrel::TurnedRaster

@@ -58,12 +58,21 @@ QImage byQt(const QImage& source, QSize size, const QTransform& transform) {
     return canvas;
 }
 
-QImage ours(const QImage& source, QSize size, const QTransform& transform, DirectBlit::Kernel kernel) {
+QImage ours(const QImage& source, QSize size, const QTransform& transform, DirectBlit::Kernel kernel,
+           DirectBlit::Ink* ink = nullptr) {
     QImage made(size, QImage::Format_ARGB32_Premultiplied);
     made.fill(0xdeadbeef); // every pixel must be written
     TurnedRaster::resample(source, transform, reinterpret_cast<std::uint32_t*>(made.bits()), size.width(),
-                           size.height(), made.bytesPerLine(), kernel);
+                           size.height(), made.bytesPerLine(), kernel, ink);
     return made;
+}
+
+// The first row whose ink differs, or -1.
+int firstInkDifference(const DirectBlit::Ink& a, const DirectBlit::Ink& b) {
+    if (a.rows.size() != b.rows.size()) return 0;
+    for (std::size_t y = 0; y < a.rows.size(); ++y)
+        if (a.rows[y].begin != b.rows[y].begin || a.rows[y].end != b.rows[y].end) return static_cast<int>(y);
+    return -1;
 }
 
 struct Placed {
@@ -102,8 +111,8 @@ struct Scale {
 } // namespace
 
 // Across turns, scales, phases and sources, and cut as the cache cuts its makes (the whole source,
-// or its ink with two pixels round it), our pixels are Qt's to the bit wherever we claim them,
-// and the vector loops' are the portable loops'.
+// or its ink with two pixels round it), our pixels are Qt's to the bit wherever we claim them, the
+// vector loops' are the portable loops', and the ink found while making is the made image's.
 TEST(TurnedRasterTest, WhereItClaimsQtsDrawItMakesQtsPixelsToTheBit) {
     const std::vector<std::pair<std::string, QImage>> sources = {
         {"synthetic", synthetic(150, 120, 2)},
@@ -114,7 +123,10 @@ TEST(TurnedRasterTest, WhereItClaimsQtsDrawItMakesQtsPixelsToTheBit) {
     // Near a quarter turn Qt weighs every pixel another way: 84 to 96 degrees at scale 1.
     const std::vector<double> turns = {0.25, -0.25, 1,   -1,  7.5,  -7.5, 33,     -33,    60,
                                        -75,  110,   -150, 84, -86, 88.5, 90.25, -91.75, 179.75, -179.75};
-    const std::vector<Scale> scales = {{1, 1}, {0.5, 0.5}, {0.37, 0.37}, {0.83, 0.83}, {1.6, 1.6}, {2.1, 2.1}};
+    // Stretched as well: the charms' sprites and masks are drawn slightly so.
+    const std::vector<Scale> scales = {{1, 1},         {0.5, 0.5},        {0.37, 0.37}, {0.83, 0.83}, {1.6, 1.6},
+                                       {2.1, 2.1},     {0.889, 0.972},    {0.8798, 0.8742}, {1.3, 0.8},
+                                       {0.49, 0.51}};
     const std::vector<QPointF> phases = {{0, 0}, {0.5, 0.5}, {0.25, 0.75}};
     int claimed = 0;
     for (const auto& [name, source] : sources) {
@@ -129,7 +141,8 @@ TEST(TurnedRasterTest, WhereItClaimsQtsDrawItMakesQtsPixelsToTheBit) {
                         if (!TurnedRaster::matchesQt(source, at.transform)) continue;
                         ++claimed;
                         const QImage qt = byQt(source, at.size, at.transform);
-                        const QImage fast = ours(source, at.size, at.transform, DirectBlit::Kernel::Fastest);
+                        DirectBlit::Ink ink;
+                        const QImage fast = ours(source, at.size, at.transform, DirectBlit::Kernel::Fastest, &ink);
                         const QImage portable = ours(source, at.size, at.transform, DirectBlit::Kernel::Portable);
                         ASSERT_TRUE(fast == qt) << name << " at " << degrees << "°, scale " << scale.x << " × "
                                                 << scale.y << ", phase " << phase.x() << ", " << phase.y() << ", "
@@ -137,6 +150,8 @@ TEST(TurnedRasterTest, WhereItClaimsQtsDrawItMakesQtsPixelsToTheBit) {
                                                 << firstDifference(fast, qt);
                         ASSERT_TRUE(portable == fast) << name << " at " << degrees << "°: first difference "
                                                       << firstDifference(portable, fast);
+                        ASSERT_EQ(firstInkDifference(ink, DirectBlit::Ink::of(qt)), -1)
+                            << name << " at " << degrees << "°: the ink found while making";
                     }
     }
     // Most of the table lies where our loops serve.
@@ -159,12 +174,14 @@ TEST(TurnedRasterTest, OtherDrawsAreLeftToQt) {
     for (const Case& c : {Case{"unturned", 0, {1, 1}}, Case{"a half turn", 180, {1, 1}},
                           Case{"a quarter turn", 90, {1, 1}}, Case{"where Qt changes its weights", 82.82, {1, 1}},
                           Case{"there, halved", -93.585, {0.5, 0.5}}, Case{"much enlarged", 10, {3, 3}},
-                          Case{"much reduced", 10, {0.3, 0.3}}, Case{"stretched", 7.5, {1.3, 0.8}},
-                          Case{"halved unevenly", -150, {0.49, 0.51}}})
+                          Case{"much reduced", 10, {0.3, 0.3}}, Case{"stretched too far", 7.5, {2.5, 0.8}},
+                          Case{"reduced too far one way", -150, {0.49, 0.3}},
+                          Case{"stretched too slightly to tell", 10, {1, 1 + 1e-12}}})
         EXPECT_FALSE(claims(source, c.degrees, c.scale)) << c.what;
     for (const Case& c : {Case{"turned", 10, {1, 1}}, Case{"turned back, halved", -33, {0.5, 0.5}},
                           Case{"enlarged", 120, {1.6, 1.6}}, Case{"near a quarter turn", -88, {1, 1}},
-                          Case{"near three quarters", 272, {0.5, 0.5}}})
+                          Case{"near three quarters", 272, {0.5, 0.5}}, Case{"stretched", 7.5, {1.3, 0.8}},
+                          Case{"halved unevenly", -150, {0.49, 0.51}}})
         EXPECT_TRUE(claims(source, c.degrees, c.scale)) << c.what;
 
     EXPECT_FALSE(claims(source.convertToFormat(QImage::Format_ARGB32), 10, {1, 1})) << "not premultiplied";
