@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <functional>
 #include <iterator>
+#include <new>
 #include <numbers>
 #include <optional>
 #include <unordered_set>
@@ -88,20 +89,17 @@ QImage owning(void* pixels, QSize size) {
                   QImage::Format_ARGB32_Premultiplied, [](void* owned) { std::free(owned); }, pixels);
 }
 
-// `image` drawn through `transform` onto a clear image of `size`, in pixels of its own. A painter
-// leaves its engine (some 2.5 KB) with the image it painted for as long as that image lives:
-// painted through a second image over the same pixels, which goes first, the kept one holds only
-// its pixels, where a swing's thousand kept turns would hold a thousand engines. With `edgesClear`,
-// the source's outermost rows and columns are clear. `ink` is set to the made image's ink, or left
-// empty when it is still to be found.
-QImage turned(const QImage& image, QSize size, const QTransform& transform, bool smooth, bool antialiased,
-              bool edgesClear, DirectBlit::Ink& ink) {
+// `image` drawn through `transform` onto the clear pixels `pixels` of `size` (packed rows of four
+// bytes), in pixels of its own. A painter leaves its engine (some 2.5 KB) with the image it
+// painted for as long as that image lives: painted through a second image over the same pixels,
+// which goes first, the kept one holds only its pixels, where a swing's thousand kept turns would
+// hold a thousand engines. With `edgesClear`, the source's outermost rows and columns are clear.
+// `ink` is set to the pixels' ink, or left empty when it is still to be found.
+void drawTurned(const QImage& image, QSize size, const QTransform& transform, bool smooth, bool antialiased,
+                bool edgesClear, void* pixels, DirectBlit::Ink& ink) {
     const qsizetype rowBytes = qsizetype{4} * size.width();
     const std::size_t bytes = static_cast<std::size_t>(rowBytes) * static_cast<std::size_t>(size.height());
-    void* pixels = bytes > 0 ? std::malloc(bytes) : nullptr;
-    if (!pixels) return {};
-    if (SmallTurnCanvas::draw(image, size, transform, smooth, antialiased, static_cast<uchar*>(pixels)))
-        return owning(pixels, size);
+    if (SmallTurnCanvas::draw(image, size, transform, smooth, antialiased, static_cast<uchar*>(pixels))) return;
     // A make in a swing after a rest lands in pages given back to the system: brought in at once
     // they cost well under what a fault at each first write does. A small one's call would cost
     // more than it saves.
@@ -126,7 +124,52 @@ QImage turned(const QImage& image, QSize size, const QTransform& transform, bool
         // Qt's slower, differently rounded path.
         p.drawImage(QPointF(0, 0), image);
     }
-    return owning(pixels, size);
+}
+
+// A make of alphas alone up to this size is drawn in pixels the thread keeps from one make to the
+// next, so that only its alphas take fresh memory.
+constexpr std::size_t kKeptPixelBytes = std::size_t{1} << 20;
+
+// `image` drawn through `transform` onto a clear image of `size`, as `drawTurned` draws it. With
+// `alphasOnly`, only the alphas are kept (an Alpha8 image): for an erase, which reads nothing else,
+// a quarter of the bytes.
+QImage turned(const QImage& image, QSize size, const QTransform& transform, bool smooth, bool antialiased,
+              bool edgesClear, bool alphasOnly, DirectBlit::Ink& ink) {
+    const qsizetype rowBytes = qsizetype{4} * size.width();
+    const std::size_t bytes = static_cast<std::size_t>(rowBytes) * static_cast<std::size_t>(size.height());
+    if (bytes == 0) return {};
+    if (!alphasOnly) {
+        void* pixels = std::malloc(bytes);
+        if (!pixels) return {};
+        drawTurned(image, size, transform, smooth, antialiased, edgesClear, pixels, ink);
+        return owning(pixels, size);
+    }
+    thread_local std::vector<std::uint32_t> kept;
+    std::unique_ptr<std::uint32_t[]> own;
+    std::uint32_t* pixels = nullptr;
+    if (bytes <= kKeptPixelBytes) {
+        if (kept.size() < bytes / 4) kept.resize(bytes / 4);
+        pixels = kept.data();
+    } else {
+        own.reset(new (std::nothrow) std::uint32_t[bytes / 4]);
+        pixels = own.get();
+    }
+    if (!pixels) return {};
+    drawTurned(image, size, transform, smooth, antialiased, edgesClear, pixels, ink);
+    // Rows of whole words, as an image wants them.
+    const qsizetype alphaBytes = (qsizetype{size.width()} + 3) & ~qsizetype{3};
+    const std::size_t total = static_cast<std::size_t>(alphaBytes) * static_cast<std::size_t>(size.height());
+    auto* alphas = static_cast<uchar*>(std::malloc(total));
+    if (!alphas) return {};
+    if (total >= kBringInBytes) FreshPages::bringIn(alphas, total);
+    for (int y = 0; y < size.height(); ++y) {
+        const std::uint32_t* from = pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(size.width());
+        uchar* to = alphas + alphaBytes * y;
+        for (int x = 0; x < size.width(); ++x) to[x] = static_cast<uchar>(from[x] >> 24);
+        for (qsizetype x = size.width(); x < alphaBytes; ++x) to[x] = 0;
+    }
+    return QImage(alphas, size.width(), size.height(), alphaBytes, QImage::Format_Alpha8,
+                  [](void* owned) { std::free(owned); }, alphas);
 }
 
 std::int64_t millionths(double v) {
@@ -150,8 +193,8 @@ std::size_t DeviceImageCache::KeyHash::operator()(const Key& key) const noexcept
     mix(static_cast<std::uint64_t>(key.scaleX));
     mix(static_cast<std::uint64_t>(key.scaleY));
     mix(static_cast<std::uint64_t>(key.phaseX) << 32 | static_cast<std::uint32_t>(key.phaseY));
-    mix(static_cast<std::uint64_t>(key.phases) << 3 | (key.halved ? 4u : 0u) | (key.smooth ? 2u : 0u) |
-        (key.antialiased ? 1u : 0u));
+    mix(static_cast<std::uint64_t>(key.phases) << 4 | (key.alphasOnly ? 8u : 0u) | (key.halved ? 4u : 0u) |
+        (key.smooth ? 2u : 0u) | (key.antialiased ? 1u : 0u));
     return h;
 }
 
@@ -197,6 +240,8 @@ void DeviceImageCache::draw(QPainter& painter, const QRectF& into, const QImage&
     // Only onto an image the overlay's own loop blends into: elsewhere (a widget) Qt's scaled draw
     // of a halved image would cost more than the whole image's blit saves.
     key.halved = halved && base.m11() >= 2 - 1e-9 && DirectBlit::imageOf(painter);
+    // An erase reads only the alphas.
+    key.alphasOnly = !key.halved && painter.compositionMode() == QPainter::CompositionMode_DestinationOut;
     const auto split = [&](double v, int& phase) {
         double whole = std::floor(v);
         phase = static_cast<int>(std::lround((v - whole) * key.phases));
@@ -302,7 +347,7 @@ void DeviceImageCache::draw(QPainter& painter, const QRectF& into, const QImage&
         DirectBlit::Ink madeInk;
         made = turned(image, QSize((width + k - 1) / k, (height + k - 1) / k),
                       local * QTransform::fromTranslate(-left, -top) * QTransform::fromScale(1.0 / k, 1.0 / k),
-                      key.smooth || key.halved, antialiased, edgesClear, madeInk);
+                      key.smooth || key.halved, antialiased, edgesClear, key.alphasOnly, madeInk);
         if (made.isNull()) return direct();
         if (madeInk.rows.empty()) madeInk = DirectBlit::Ink::of(made);
         spans = std::make_shared<const DirectBlit::Ink>(std::move(madeInk));

@@ -25,11 +25,12 @@ namespace tovrel {
 //
 // A draw is served by a kept image turned within `tolerance` of the asked turn (a degree for
 // pictures, more for a blur, which shows no edge); a new one is made at the asked turn rounded to
-// a quarter degree, or, while the image turns, ahead of it by nearly the tolerance. Positions are rounded to half a point (whole pixels at 2x, half pixels at
-// 1x). A swinging charm turns less than a degree between most frames, so the steps do not show
-// and most draws are served. The images are kept most recently used first within `kByteLimit`
-// bytes. Source images are told apart by their cache key while an entry holds a copy of the
-// image, so no other image can take the key while it lives. Safe from any thread.
+// a quarter degree, or, while the image turns, ahead of it by nearly the tolerance. Positions are
+// rounded to half a point (whole pixels at 2x, half pixels at 1x). A swinging charm turns less
+// than a degree between most frames, so the steps do not show and most draws are served. An
+// erase's images keep only their alphas. The images are kept most recently used first within
+// `kByteLimit` bytes. Source images are told apart by their cache key while an entry holds a copy
+// of the image, so no other image can take the key while it lives. Safe from any thread.
 class DeviceImageCache {
 public:
     static constexpr double kAngleStep = 0.25;      // degrees, of the kept turns
@@ -88,6 +89,7 @@ private:
         bool smooth = false;
         bool antialiased = false;
         bool halved = false;
+        bool alphasOnly = false; // kept as Alpha8, for an erase
         bool operator==(const Key&) const = default;
     };
     struct KeyHash {

@@ -84,6 +84,25 @@ void eraseRow(std::uint32_t* to, const std::uint32_t* from, int count) {
     }
 }
 
+// The same from a mask of alphas alone.
+void eraseAlphaRow(std::uint32_t* to, const uchar* from, int count) {
+    for (int i = 0; i < count; ++i) {
+        const std::uint32_t d = to[i];
+        const std::uint32_t a = from[i];
+        if (d != 0 && a != 0) to[i] = byteMul(d, 255 - a);
+    }
+}
+
+// The first and one past the last alpha of `count` that is not clear; begin == end for none.
+Ink::Row alphaInk(const uchar* row, int count) {
+    int begin = 0;
+    while (begin < count && row[begin] == 0) ++begin;
+    if (begin == count) return {count, count};
+    int end = count;
+    while (row[end - 1] == 0) --end;
+    return {begin, end};
+}
+
 #ifdef TOVREL_BLIT_AVX2
 // Each byte of `v` times the 16-bit lanes of `a`, over 255, rounded as byteMul.
 inline __attribute__((always_inline, target("avx2"))) __m256i byteMulAvx2(__m256i v, __m256i a) {
@@ -238,6 +257,15 @@ __attribute__((target("avx2"))) void eraseRowAvx2(std::uint32_t* to, const std::
     }
     eraseRow(to + i, from + i, count - i);
 }
+
+__attribute__((target("avx2"))) void eraseAlphaRowAvx2(std::uint32_t* to, const uchar* from, int count) {
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(to + i));
+        if (!_mm256_testz_si256(d, d)) eraseAlphaRow(to + i, from + i, 8);
+    }
+    eraseAlphaRow(to + i, from + i, count - i);
+}
 #else
 // Without the wide loops, their names stand for the portable ones.
 constexpr auto doubledRowsWide = doubledRows;
@@ -245,6 +273,7 @@ constexpr auto blendRowWide = blendRow;
 constexpr auto firstInkAvx2 = firstInk;
 constexpr auto endOfInkAvx2 = endOfInk;
 constexpr auto eraseRowAvx2 = eraseRow;
+constexpr auto eraseAlphaRowAvx2 = eraseAlphaRow;
 #endif
 
 // The wide loops serve where they are built and the processor runs them.
@@ -283,6 +312,11 @@ std::optional<Target> targetOf(QPainter& painter) {
 Ink Ink::of(const QImage& image, Kernel kernel) {
     Ink ink;
     ink.rows.resize(static_cast<std::size_t>(std::max(0, image.height())), Row{0, image.width()});
+    if (image.format() == QImage::Format_Alpha8) {
+        for (int y = 0; y < image.height(); ++y)
+            ink.rows[static_cast<std::size_t>(y)] = alphaInk(image.constScanLine(y), image.width());
+        return ink;
+    }
     if (image.format() != QImage::Format_ARGB32_Premultiplied) return ink;
     const auto first = wide(kernel) ? firstInkAvx2 : firstInk;
     const auto end = wide(kernel) ? endOfInkAvx2 : endOfInk;
@@ -396,10 +430,25 @@ void blend(const Target& target, QPoint at, const QImage& image, double opacity,
 }
 
 bool erase(const Target& target, QPoint at, const QImage& mask, double opacity, const Ink* ink, Kernel kernel) {
+    const bool alphas = mask.format() == QImage::Format_Alpha8;
     // Under a lower opacity Qt erases at sixteen bits a channel.
-    if (!target.image || mask.format() != QImage::Format_ARGB32_Premultiplied || constantAlpha(opacity) != 255)
+    if (!target.image || (mask.format() != QImage::Format_ARGB32_Premultiplied && !alphas) ||
+        constantAlpha(opacity) != 255)
         return false;
     const QRect area = areaOf(target, at, mask, 1);
+    if (alphas) {
+        const auto row = wide(kernel) ? eraseAlphaRowAvx2 : eraseAlphaRow;
+        uchar* const to = target.image->bits();
+        const uchar* const from = mask.constBits();
+        const qsizetype toStride = target.image->bytesPerLine(), fromStride = mask.bytesPerLine();
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            int x0 = area.left(), x1 = area.right();
+            if (!within(ink, y - at.y(), at, 1, x0, x1)) continue;
+            row(reinterpret_cast<std::uint32_t*>(to + y * toStride) + x0, from + (y - at.y()) * fromStride + (x0 - at.x()),
+                x1 - x0 + 1);
+        }
+        return true;
+    }
     const auto row = wide(kernel) ? eraseRowAvx2 : eraseRow;
     eachInkedRow(Rows(*target.image, mask), at, area, ink, row);
     return true;

@@ -50,7 +50,7 @@ struct Ink {
     };
     std::vector<Row> rows;
 
-    // Of an ARGB32 premultiplied image; any other has ink across every row.
+    // Of an ARGB32 premultiplied or an Alpha8 image; any other has ink across every row.
     static Ink of(const QImage& image, Kernel kernel = Kernel::Fastest);
 };
 
@@ -62,7 +62,7 @@ void blend(const Target& target, QPoint at, const QImage& image, double opacity,
 
 // Clears `mask`'s alpha out of the target's pixels, the mask's top left at `at` (pixels of the
 // target), within the target's clip: what QPainter::drawImage with CompositionMode_DestinationOut
-// gives there. Only at full opacity (Qt erases at sixteen bits a channel under a lower one):
+// gives there. The mask is ARGB32 premultiplied, or Alpha8: its alphas alone. Only at full opacity (Qt erases at sixteen bits a channel under a lower one):
 // otherwise it draws nothing and returns false.
 bool erase(const Target& target, QPoint at, const QImage& mask, double opacity, const Ink* ink = nullptr,
            Kernel kernel = Kernel::Fastest);

@@ -485,6 +485,45 @@ TEST(DeviceImageCacheTest, ShearedAndMirroredDrawsAreDrawnDirectly) {
     }
 }
 
+// An erase's kept image holds only its alphas, a quarter of the bytes of the same turn kept for a
+// blend, and erases exactly what that whole image erases.
+TEST(DeviceImageCacheTest, AnErasesKeptImageHoldsItsAlphasAlone) {
+    DeviceImageCache& cache = DeviceImageCache::shared();
+    cache.clear();
+    const QImage image = picture();
+    const auto draw = [&](QImage& canvas, QPainter::CompositionMode mode) {
+        QPainter p(&canvas);
+        p.setRenderHints(QPainter::SmoothPixmapTransform | QPainter::Antialiasing);
+        p.setCompositionMode(mode);
+        p.translate(58, 42);
+        p.rotate(20);
+        cache.draw(p, QRectF(-30, -22.5, 60, 45), image);
+    };
+    const auto backdrop = [] {
+        QImage canvas = blankCanvas(120, 100, 2);
+        QPainter p(&canvas);
+        for (int x = 0; x < 120; x += 10) p.fillRect(QRectF(x, 0, 10, 100), QColor(40 + 2 * x, 160, 90, 120 + x));
+        return canvas;
+    };
+    // The blend's kept image, copied onto clear pixels as it is.
+    QImage kept = blankCanvas(120, 100, 2);
+    draw(kept, QPainter::CompositionMode_SourceOver);
+    const std::size_t blendBytes = cache.bytes();
+    QImage erased = backdrop();
+    draw(erased, QPainter::CompositionMode_DestinationOut);
+    const std::size_t eraseBytes = cache.bytes() - blendBytes;
+    EXPECT_EQ(cache.count(), 2u);
+    EXPECT_LE(eraseBytes * 4, blendBytes + 4 * 100 * 2 * 3) << "a byte a pixel, rows of whole words";
+    QImage expected = backdrop();
+    {
+        QPainter p(&expected);
+        p.setCompositionMode(QPainter::CompositionMode_DestinationOut);
+        p.drawImage(QPointF(0, 0), kept);
+    }
+    EXPECT_EQ(largestChannelDifference(erased, expected), 0);
+    EXPECT_GT(largestChannelDifference(erased, backdrop()), 0);
+}
+
 // Whether the overlay's own loop writes the draw or Qt does, the painter's transform, opacity,
 // mode and hints are the caller's afterwards: what it draws next lands where it asks.
 TEST(DeviceImageCacheTest, ADrawLeavesThePainterAsItFoundIt) {

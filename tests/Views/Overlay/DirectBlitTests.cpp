@@ -78,9 +78,9 @@ struct Case {
 
 // Erased straight into the image by `direct`'s loop, or (none) by Qt's own destination-out draw of
 // the mask, under the painter's clip (at its device's scale).
-QImage erased(const Case& c, std::optional<Way> direct) {
+QImage erased(const Case& c, std::optional<Way> direct, bool alphas = false) {
     QImage canvas = backdrop(c.scale);
-    const QImage m = mask();
+    const QImage m = alphas ? mask().convertToFormat(QImage::Format_Alpha8) : mask();
     QPainter p(&canvas);
     p.setRenderHint(QPainter::Antialiasing);
     p.setClipRect(QRectF(0, 0, 100, 80).adjusted(1, 2, -1, -2));
@@ -104,7 +104,8 @@ QImage erased(const Case& c, std::optional<Way> direct) {
 }
 
 // To the last bit what Qt's destination-out draw gives: under clips of whole device pixels (half
-// points at 2x), over the canvas's edges, and where the target is clear.
+// points at 2x), over the canvas's edges, and where the target is clear; from the mask or from
+// its alphas alone.
 TEST(DirectBlitTest, ItClearsWhatQtsEraseClears) {
     const Case cases[] = {
         {1, std::nullopt, {20, 15}},
@@ -118,8 +119,10 @@ TEST(DirectBlitTest, ItClearsWhatQtsEraseClears) {
     for (const Case& c : cases) {
         const QImage qt = erased(c, std::nullopt);
         for (const Way& way : ways) {
-            EXPECT_EQ(largestChannelDifference(erased(c, way), qt), 0)
-                << nameOf(way) << ", " << c.scale << "x, at " << c.at.x() << "," << c.at.y();
+            for (const bool alphas : {false, true})
+                EXPECT_EQ(largestChannelDifference(erased(c, way, alphas), qt), 0)
+                    << nameOf(way) << (alphas ? ", alphas alone" : "") << ", " << c.scale << "x, at " << c.at.x()
+                    << "," << c.at.y();
         }
         EXPECT_EQ(largestChannelDifference(qt, backdrop(c.scale)) > 0, c.erases) << c.at.x() << "," << c.at.y();
     }
@@ -256,6 +259,21 @@ TEST(DirectBlitTest, InkSpansEachRowFromItsFirstToItsLastPixelThatIsNotClear) {
                 EXPECT_EQ(row.end, last + 1) << nameOf(kernel) << ", row " << y;
             }
         }
+    }
+    // Of alphas alone, where the alpha is not clear.
+    const QImage alphas = image.convertToFormat(QImage::Format_Alpha8);
+    const DirectBlit::Ink alphaInk = DirectBlit::Ink::of(alphas);
+    ASSERT_EQ(alphaInk.rows.size(), static_cast<std::size_t>(image.height()));
+    for (int y = 0; y < image.height(); ++y) {
+        int first = image.width(), last = -1;
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(image.pixel(x, y)) == 0) continue;
+            first = std::min(first, x);
+            last = x;
+        }
+        const DirectBlit::Ink::Row row = alphaInk.rows[static_cast<std::size_t>(y)];
+        EXPECT_EQ(row.begin, last < 0 ? image.width() : first) << "alphas, row " << y;
+        EXPECT_EQ(row.end, last < 0 ? image.width() : last + 1) << "alphas, row " << y;
     }
     const DirectBlit::Ink whole = DirectBlit::Ink::of(image.convertToFormat(QImage::Format_ARGB32));
     ASSERT_EQ(whole.rows.size(), static_cast<std::size_t>(image.height()));
