@@ -264,17 +264,26 @@ void DeviceImageCache::draw(QPainter& painter, const QRectF& into, const QImage&
     std::shared_ptr<const DirectBlit::Ink> spans;
     int left = 0, top = 0;
     bool found = false;
-    bool turning = false; // since the image's last draw
-    double moved = 0;     // degrees, since the image's last draw
+    bool turning = false;      // since the image's last draw
+    double moved = 0;          // degrees, since the image's last draw
+    bool passedBefore = false; // through the turn's whole degree, kDirectPasses times
     {
         std::lock_guard guard(lock_);
         if (lastTurns_.size() > kTurnLimit) lastTurns_.clear();
         // An image drawn for the first time counts as still: a rope at rest draws each image
         // once from the cache it fills at its first frame.
-        const auto [last, first] = lastTurns_.try_emplace(key.source, degrees);
-        moved = first ? 0 : std::remainder(degrees - last->second, 360.0);
+        const auto [last, first] = lastTurns_.try_emplace(key.source);
+        Motion& motion = last->second;
+        moved = first ? 0 : std::remainder(degrees - motion.degrees, 360.0);
         turning = std::abs(moved) > kStillTurn;
-        last->second = degrees;
+        motion.degrees = degrees;
+        const int degree = (static_cast<int>(std::floor(degrees)) % 360 + 360) % 360;
+        std::uint8_t& passes = motion.passes[static_cast<std::size_t>(degree)];
+        if (degree != motion.degree) {
+            motion.degree = degree;
+            if (passes <= kDirectPasses) ++passes;
+        }
+        passedBefore = passes > kDirectPasses;
         // The kept turn nearest the asked one, when it is near enough.
         auto best = entries_.end();
         double nearest = tolerance;
@@ -297,10 +306,11 @@ void DeviceImageCache::draw(QPainter& painter, const QRectF& into, const QImage&
             ++hits_;
         }
     }
-    if (!found && turning && clipped < kSmallClip) {
+    if (!found && turning && clipped < kSmallClip && !passedBefore) {
         // Under a clip much smaller than the image (an erase mask, cut to where the cord runs), a
         // direct draw touches only the clip's pixels, where making a turned image touches them
-        // all; while the image keeps turning, a made one would serve a frame or two at most.
+        // all; while the image keeps turning, a made one would serve a frame or two at most, until
+        // the swing comes back to its turn.
         {
             std::lock_guard guard(lock_);
             ++misses_;
@@ -433,6 +443,11 @@ QRect DeviceImageCache::inkBounds(const QImage& image) {
 void DeviceImageCache::trim(std::size_t limit) {
     std::lock_guard guard(lock_);
     trimLocked(limit, 0);
+    // The next swing's first passes are drawn directly again: the images of its turns are gone.
+    for (auto& [source, motion] : lastTurns_) {
+        motion.passes.fill(0);
+        motion.degree = -1;
+    }
     // Each ink bound holds its image too: only those of the images still kept stay.
     std::unordered_set<std::int64_t> kept;
     for (const Entry& entry : entries_) kept.insert(entry.key.source);

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QRect>
 #include <QRectF>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <list>
@@ -50,6 +51,9 @@ public:
     // degrees since the image's last draw.
     static constexpr double kSmallClip = 0.25;
     static constexpr double kStillTurn = 0.05;
+    // Such a draw is made after all once the image's draws have passed through its turn's whole
+    // degree this many times before: a swing that comes back there again and again finds it kept.
+    static constexpr int kDirectPasses = 4;
     // A new image for a turning draw is made this much short of a whole tolerance ahead of the
     // asked turn, in its direction, so the rounding to kAngleStep keeps it within the tolerance.
     static constexpr double kLeadMargin = 0.25; // degrees
@@ -122,7 +126,14 @@ private:
     };
     std::unordered_map<Key, std::vector<Turn>, KeyHash> byKey_;
     std::list<std::pair<QImage, QRect>> inks_; // most recently used first; the image keeps its key
-    std::unordered_map<std::int64_t, double> lastTurns_; // each source's last asked turn, in degrees
+    // Each source's last asked turn, in degrees, and how often its draws have come into each whole
+    // degree: a swing passes the same turns again and again.
+    struct Motion {
+        double degrees = 0;
+        int degree = -1; // the whole degree of the last draw, 0 to 359
+        std::array<std::uint8_t, 360> passes{}; // up to kDirectPasses + 1
+    };
+    std::unordered_map<std::int64_t, Motion> lastTurns_;
     static constexpr std::size_t kTurnLimit = 256;
     std::size_t bytes_ = 0;
     std::uint64_t hits_ = 0;

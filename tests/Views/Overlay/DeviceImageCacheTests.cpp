@@ -348,6 +348,55 @@ TEST(DeviceImageCacheTest, MissesUnderASmallClipWhileTurningAreDrawnDirectly) {
     }
 }
 
+// A swing passes the same turns again and again: under a small clip, a turning image is drawn
+// directly on its first four passes through a degree and made on the fifth, and kept from then
+// on. A trim, as when the rope falls asleep, starts the count again.
+TEST(DeviceImageCacheTest, ASwingComingBackToItsTurnsHasThemMade) {
+    DeviceImageCache& cache = DeviceImageCache::shared();
+    cache.clear();
+    const QImage image = picture();
+    const auto draw = [&](double degrees, bool cached) {
+        QImage canvas = blankCanvas(120, 100, 2);
+        QPainter p(&canvas);
+        p.setRenderHints(QPainter::SmoothPixmapTransform | QPainter::Antialiasing);
+        const QRectF cord(55, 20, 8, 60);
+        p.setClipRect(cord);
+        p.translate(60, 50);
+        p.rotate(degrees);
+        const QRectF into(-30, -22.5, 60, 45);
+        if (cached)
+            cache.draw(p, into, image, DeviceImageCache::kPictureTolerance, QTransform::fromScale(2, 2).mapRect(cord));
+        else
+            p.drawImage(into, image);
+        return canvas;
+    };
+    const auto pass = [&](const std::vector<double>& turns, bool direct) {
+        for (const double degrees : turns) {
+            const std::size_t kept = cache.count();
+            const QImage drawn = draw(degrees, true);
+            if (direct) {
+                EXPECT_EQ(cache.count(), kept) << degrees;
+                EXPECT_EQ(largestChannelDifference(drawn, draw(degrees, false)), 0) << degrees;
+            }
+        }
+    };
+    draw(19, true); // the first draw, made as still
+    ASSERT_EQ(cache.count(), 1u);
+    // Out and back: through 21 degrees four times.
+    pass({20.5, 21.5, 22.5, 21.4, 20.3, 21.6, 22.4, 21.3, 20.4}, true);
+    const std::uint64_t misses = cache.misses();
+    pass({21.7}, false); // out again: a fifth time
+    EXPECT_EQ(cache.count(), 2u);
+    draw(21.9, true); // served by the kept turn
+    EXPECT_EQ(cache.count(), 2u);
+    EXPECT_EQ(cache.misses(), misses + 1);
+
+    // Passed five times before, 21 degrees would be made at once.
+    cache.trim(0);
+    pass({20.5, 21.5, 22.5, 21.4}, true);
+    EXPECT_EQ(cache.count(), 0u);
+}
+
 // The mean device position of what was drawn over a backdrop of the given alpha, weighted by
 // the alpha it added.
 QPointF drawnCentre(const QImage& image, int backdropAlpha) {
