@@ -61,46 +61,38 @@ void blendRow(std::uint32_t* to, const std::uint32_t* from, int count, std::uint
     for (int i = 0; i < count; ++i) over(to[i], constant == 255 ? from[i] : byteMul(from[i], constant));
 }
 
-// The first pixel of `count` that is not clear, or `count`.
-int firstInk(const std::uint32_t* row, int count) {
+// The first pixel of `count` that is not clear, or `count`: of ARGB32 pixels or of alphas alone.
+template <typename Pixel>
+int firstInk(const Pixel* row, int count) {
     int i = 0;
     while (i < count && row[i] == 0) ++i;
     return i;
 }
 
 // One past the last pixel of `count` that is not clear, or 0.
-int endOfInk(const std::uint32_t* row, int count) {
+template <typename Pixel>
+int endOfInk(const Pixel* row, int count) {
     while (count > 0 && row[count - 1] == 0) --count;
     return count;
 }
 
+// A mask pixel's alpha: of a premultiplied pixel, or an alpha alone.
+inline std::uint32_t alphaOf(std::uint32_t pixel) {
+    return pixel >> 24;
+}
+inline std::uint32_t alphaOf(uchar alpha) {
+    return alpha;
+}
+
 // The erase of mask pixels `from` out of device pixels `to`, `count` of them.
-void eraseRow(std::uint32_t* to, const std::uint32_t* from, int count) {
+template <typename Mask>
+void eraseRow(std::uint32_t* to, const Mask* from, int count) {
     for (int i = 0; i < count; ++i) {
         // A clear pixel stays clear, and a clear part of the mask keeps what is there.
         const std::uint32_t d = to[i];
-        const std::uint32_t a = from[i] >> 24;
+        const std::uint32_t a = alphaOf(from[i]);
         if (d != 0 && a != 0) to[i] = byteMul(d, 255 - a);
     }
-}
-
-// The same from a mask of alphas alone.
-void eraseAlphaRow(std::uint32_t* to, const uchar* from, int count) {
-    for (int i = 0; i < count; ++i) {
-        const std::uint32_t d = to[i];
-        const std::uint32_t a = from[i];
-        if (d != 0 && a != 0) to[i] = byteMul(d, 255 - a);
-    }
-}
-
-// The first and one past the last alpha of `count` that is not clear; begin == end for none.
-Ink::Row alphaInk(const uchar* row, int count) {
-    int begin = 0;
-    while (begin < count && row[begin] == 0) ++begin;
-    if (begin == count) return {count, count};
-    int end = count;
-    while (row[end - 1] == 0) --end;
-    return {begin, end};
 }
 
 #ifdef TOVREL_BLIT_AVX2
@@ -237,7 +229,7 @@ __attribute__((target("avx2"))) int firstInkAvx2(const std::uint32_t* row, int c
         const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + i));
         if (!_mm256_testz_si256(v, v)) break;
     }
-    return i + firstInk(row + i, count - i);
+    return i + firstInk<std::uint32_t>(row + i, count - i);
 }
 
 __attribute__((target("avx2"))) int endOfInkAvx2(const std::uint32_t* row, int count) {
@@ -245,11 +237,12 @@ __attribute__((target("avx2"))) int endOfInkAvx2(const std::uint32_t* row, int c
         const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + count - 8));
         if (!_mm256_testz_si256(v, v)) break;
     }
-    return endOfInk(row, count);
+    return endOfInk<std::uint32_t>(row, count);
 }
 
 // Eight pixels at a time past the clear stretches of the target.
-__attribute__((target("avx2"))) void eraseRowAvx2(std::uint32_t* to, const std::uint32_t* from, int count) {
+template <typename Mask>
+__attribute__((target("avx2"))) void eraseRowAvx2(std::uint32_t* to, const Mask* from, int count) {
     int i = 0;
     for (; i + 8 <= count; i += 8) {
         const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(to + i));
@@ -257,23 +250,16 @@ __attribute__((target("avx2"))) void eraseRowAvx2(std::uint32_t* to, const std::
     }
     eraseRow(to + i, from + i, count - i);
 }
-
-__attribute__((target("avx2"))) void eraseAlphaRowAvx2(std::uint32_t* to, const uchar* from, int count) {
-    int i = 0;
-    for (; i + 8 <= count; i += 8) {
-        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(to + i));
-        if (!_mm256_testz_si256(d, d)) eraseAlphaRow(to + i, from + i, 8);
-    }
-    eraseAlphaRow(to + i, from + i, count - i);
-}
 #else
 // Without the wide loops, their names stand for the portable ones.
 constexpr auto doubledRowsWide = doubledRows;
 constexpr auto blendRowWide = blendRow;
-constexpr auto firstInkAvx2 = firstInk;
-constexpr auto endOfInkAvx2 = endOfInk;
-constexpr auto eraseRowAvx2 = eraseRow;
-constexpr auto eraseAlphaRowAvx2 = eraseAlphaRow;
+constexpr auto firstInkAvx2 = firstInk<std::uint32_t>;
+constexpr auto endOfInkAvx2 = endOfInk<std::uint32_t>;
+template <typename Mask>
+void eraseRowAvx2(std::uint32_t* to, const Mask* from, int count) {
+    eraseRow(to, from, count);
+}
 #endif
 
 // The wide loops serve where they are built and the processor runs them.
@@ -312,23 +298,23 @@ std::optional<Target> targetOf(QPainter& painter) {
 Ink Ink::of(const QImage& image, Kernel kernel) {
     Ink ink;
     ink.rows.resize(static_cast<std::size_t>(std::max(0, image.height())), Row{0, image.width()});
-    if (image.format() == QImage::Format_Alpha8) {
-        for (int y = 0; y < image.height(); ++y)
-            ink.rows[static_cast<std::size_t>(y)] = alphaInk(image.constScanLine(y), image.width());
-        return ink;
-    }
-    if (image.format() != QImage::Format_ARGB32_Premultiplied) return ink;
-    const auto first = wide(kernel) ? firstInkAvx2 : firstInk;
-    const auto end = wide(kernel) ? endOfInkAvx2 : endOfInk;
     const int width = image.width();
     const uchar* bits = image.constBits();
     const qsizetype stride = image.bytesPerLine();
-    for (Row& r : ink.rows) {
-        const auto* row = reinterpret_cast<const std::uint32_t*>(bits);
-        r.begin = first(row, width);
-        r.end = r.begin == width ? r.begin : end(row, width);
-        bits += stride;
-    }
+    const auto each = [&](auto first, auto end, auto pixel) {
+        using Pixel = decltype(pixel);
+        for (Row& r : ink.rows) {
+            const auto* row = reinterpret_cast<const Pixel*>(bits);
+            r.begin = first(row, width);
+            r.end = r.begin == width ? r.begin : end(row, width);
+            bits += stride;
+        }
+    };
+    if (image.format() == QImage::Format_Alpha8)
+        each(firstInk<uchar>, endOfInk<uchar>, uchar{});
+    else if (image.format() == QImage::Format_ARGB32_Premultiplied)
+        each(wide(kernel) ? firstInkAvx2 : firstInk<std::uint32_t>, wide(kernel) ? endOfInkAvx2 : endOfInk<std::uint32_t>,
+             std::uint32_t{});
     return ink;
 }
 
@@ -342,8 +328,10 @@ public:
     Rows(uchar* to, qsizetype toStride, const uchar* from, qsizetype fromStride)
         : to_(to), from_(from), toStride_(toStride), fromStride_(fromStride) {}
     std::uint32_t* to(int y) const { return reinterpret_cast<std::uint32_t*>(to_ + y * toStride_); }
-    const std::uint32_t* from(int y) const {
-        return reinterpret_cast<const std::uint32_t*>(from_ + y * fromStride_);
+    // The image's row, of ARGB32 pixels or (an Alpha8 mask's) of alphas alone.
+    template <typename Pixel = std::uint32_t>
+    const Pixel* from(int y) const {
+        return reinterpret_cast<const Pixel*>(from_ + y * fromStride_);
     }
 
 private:
@@ -366,13 +354,13 @@ inline bool within(const Ink* ink, int y, QPoint at, int k, int& x0, int& x1) {
 }
 
 // `draw(to, from, count)` for each row of `area` (target pixels) where the image, its top left at
-// `at`, holds ink.
-template <typename Draw>
+// `at`, holds ink; the image's pixels are `Pixel`s.
+template <typename Pixel = std::uint32_t, typename Draw>
 void eachInkedRow(const Rows& rows, QPoint at, const QRect& area, const Ink* ink, Draw draw) {
     for (int y = area.top(); y <= area.bottom(); ++y) {
         int x0 = area.left(), x1 = area.right();
         if (!within(ink, y - at.y(), at, 1, x0, x1)) continue;
-        draw(rows.to(y) + x0, rows.from(y - at.y()) + (x0 - at.x()), x1 - x0 + 1);
+        draw(rows.to(y) + x0, rows.from<Pixel>(y - at.y()) + (x0 - at.x()), x1 - x0 + 1);
     }
 }
 
@@ -436,21 +424,11 @@ bool erase(const Target& target, QPoint at, const QImage& mask, double opacity, 
         constantAlpha(opacity) != 255)
         return false;
     const QRect area = areaOf(target, at, mask, 1);
-    if (alphas) {
-        const auto row = wide(kernel) ? eraseAlphaRowAvx2 : eraseAlphaRow;
-        uchar* const to = target.image->bits();
-        const uchar* const from = mask.constBits();
-        const qsizetype toStride = target.image->bytesPerLine(), fromStride = mask.bytesPerLine();
-        for (int y = area.top(); y <= area.bottom(); ++y) {
-            int x0 = area.left(), x1 = area.right();
-            if (!within(ink, y - at.y(), at, 1, x0, x1)) continue;
-            row(reinterpret_cast<std::uint32_t*>(to + y * toStride) + x0, from + (y - at.y()) * fromStride + (x0 - at.x()),
-                x1 - x0 + 1);
-        }
-        return true;
-    }
-    const auto row = wide(kernel) ? eraseRowAvx2 : eraseRow;
-    eachInkedRow(Rows(*target.image, mask), at, area, ink, row);
+    const Rows rows(*target.image, mask);
+    if (alphas)
+        eachInkedRow<uchar>(rows, at, area, ink, wide(kernel) ? eraseRowAvx2<uchar> : eraseRow<uchar>);
+    else
+        eachInkedRow(rows, at, area, ink, wide(kernel) ? eraseRowAvx2<std::uint32_t> : eraseRow<std::uint32_t>);
     return true;
 }
 
