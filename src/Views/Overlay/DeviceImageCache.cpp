@@ -1,6 +1,5 @@
 #include "Views/Overlay/DeviceImageCache.h"
 
-#include "Platform/FreshPages.h"
 #include "Views/Overlay/SmallTurnCanvas.h"
 #include "Views/Overlay/TurnedRaster.h"
 
@@ -58,8 +57,6 @@ QRect inkOf(const QImage& image) {
     return x1 < 0 ? QRect() : QRect(QPoint(x0, y0), QPoint(x1, y1));
 }
 
-constexpr std::size_t kBringInBytes = std::size_t{16} << 10;
-
 // Reads the pixels of `image` a draw through `transform` can sample under `drawn` (in the draw's
 // pixels) once, row after row, a processor cache line at a time. A turned draw walks its source
 // along slanted lines and finds most of it out of the caches, each line a wait of its own, where
@@ -83,14 +80,8 @@ void readAhead(const QImage& image, const QTransform& transform, const QRectF& d
     asm volatile("" : : "r"(sum));
 }
 
-// `size` pixels, four bytes each in packed rows, freed with the image.
-QImage owning(void* pixels, QSize size) {
-    return QImage(static_cast<uchar*>(pixels), size.width(), size.height(), qsizetype{4} * size.width(),
-                  QImage::Format_ARGB32_Premultiplied, [](void* owned) { std::free(owned); }, pixels);
-}
-
-// `image` drawn through `transform` onto the clear pixels `pixels` of `size` (packed rows of four
-// bytes), in pixels of its own. A painter leaves its engine (some 2.5 KB) with the image it
+// `image` drawn through `transform` onto `pixels` of `size` (packed rows of four bytes), every one
+// of them written, in pixels of its own. A painter leaves its engine (some 2.5 KB) with the image it
 // painted for as long as that image lives: painted through a second image over the same pixels,
 // which goes first, the kept one holds only its pixels, where a swing's thousand kept turns would
 // hold a thousand engines. With `edgesClear`, the source's outermost rows and columns are clear.
@@ -98,12 +89,7 @@ QImage owning(void* pixels, QSize size) {
 void drawTurned(const QImage& image, QSize size, const QTransform& transform, bool smooth, bool antialiased,
                 bool edgesClear, void* pixels, DirectBlit::Ink& ink) {
     const qsizetype rowBytes = qsizetype{4} * size.width();
-    const std::size_t bytes = static_cast<std::size_t>(rowBytes) * static_cast<std::size_t>(size.height());
     if (SmallTurnCanvas::draw(image, size, transform, smooth, antialiased, static_cast<uchar*>(pixels))) return;
-    // A make in a swing after a rest lands in pages given back to the system: brought in at once
-    // they cost well under what a fault at each first write does. A small one's call would cost
-    // more than it saves.
-    if (bytes >= kBringInBytes) FreshPages::bringIn(pixels, bytes);
     // What of the source the draw can sample: within the image, under the made image's pixels.
     readAhead(image, transform, QRectF(0, 0, size.width(), size.height()));
     if (smooth && !antialiased && edgesClear && TurnedRaster::matchesQt(image, transform)) {
@@ -126,24 +112,18 @@ void drawTurned(const QImage& image, QSize size, const QTransform& transform, bo
     }
 }
 
-// A make of alphas alone up to this size is drawn in pixels the thread keeps from one make to the
-// next, so that only its alphas take fresh memory.
+// A make up to this size is drawn in pixels the thread keeps from one make to the next, so that
+// only what is kept of it, its ink, takes fresh memory.
 constexpr std::size_t kKeptPixelBytes = std::size_t{1} << 20;
 
-// `image` drawn through `transform` onto a clear image of `size`, as `drawTurned` draws it. With
-// `alphasOnly`, only the alphas are kept (an Alpha8 image): for an erase, which reads nothing else,
-// a quarter of the bytes.
-QImage turned(const QImage& image, QSize size, const QTransform& transform, bool smooth, bool antialiased,
-              bool edgesClear, bool alphasOnly, DirectBlit::Ink& ink) {
-    const qsizetype rowBytes = qsizetype{4} * size.width();
-    const std::size_t bytes = static_cast<std::size_t>(rowBytes) * static_cast<std::size_t>(size.height());
+// `image` drawn through `transform` onto a clear image of `size`, as `drawTurned` draws it, and
+// kept as `rows` of its ink. With `alphasOnly`, only the alphas are kept: for an erase, which reads
+// nothing else, a quarter of the bytes.
+DirectBlit::Packed turned(const QImage& image, QSize size, const QTransform& transform, bool smooth,
+                          bool antialiased, bool edgesClear, bool alphasOnly, DirectBlit::Packed::Rows rows) {
+    const std::size_t bytes = std::size_t{4} * static_cast<std::size_t>(size.width()) *
+                              static_cast<std::size_t>(size.height());
     if (bytes == 0) return {};
-    if (!alphasOnly) {
-        void* pixels = std::malloc(bytes);
-        if (!pixels) return {};
-        drawTurned(image, size, transform, smooth, antialiased, edgesClear, pixels, ink);
-        return owning(pixels, size);
-    }
     thread_local std::vector<std::uint32_t> kept;
     std::unique_ptr<std::uint32_t[]> own;
     std::uint32_t* pixels = nullptr;
@@ -155,21 +135,11 @@ QImage turned(const QImage& image, QSize size, const QTransform& transform, bool
         pixels = own.get();
     }
     if (!pixels) return {};
+    DirectBlit::Ink ink;
     drawTurned(image, size, transform, smooth, antialiased, edgesClear, pixels, ink);
-    // Rows of whole words, as an image wants them.
-    const qsizetype alphaBytes = (qsizetype{size.width()} + 3) & ~qsizetype{3};
-    const std::size_t total = static_cast<std::size_t>(alphaBytes) * static_cast<std::size_t>(size.height());
-    auto* alphas = static_cast<uchar*>(std::malloc(total));
-    if (!alphas) return {};
-    if (total >= kBringInBytes) FreshPages::bringIn(alphas, total);
-    for (int y = 0; y < size.height(); ++y) {
-        const std::uint32_t* from = pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(size.width());
-        uchar* to = alphas + alphaBytes * y;
-        for (int x = 0; x < size.width(); ++x) to[x] = static_cast<uchar>(from[x] >> 24);
-        for (qsizetype x = size.width(); x < alphaBytes; ++x) to[x] = 0;
-    }
-    return QImage(alphas, size.width(), size.height(), alphaBytes, QImage::Format_Alpha8,
-                  [](void* owned) { std::free(owned); }, alphas);
+    const QImage drawn(reinterpret_cast<uchar*>(pixels), size.width(), size.height(), qsizetype{4} * size.width(),
+                       QImage::Format_ARGB32_Premultiplied);
+    return DirectBlit::Packed::of(drawn, std::move(ink), alphasOnly, rows);
 }
 
 std::int64_t millionths(double v) {
@@ -260,8 +230,7 @@ void DeviceImageCache::draw(QPainter& painter, const QRectF& into, const QImage&
         const QRectF kept = *clip & all;
         return kept.width() * kept.height() / (all.width() * all.height());
     }();
-    QImage made;
-    std::shared_ptr<const DirectBlit::Ink> spans;
+    DirectBlit::Packed made;
     int left = 0, top = 0;
     bool found = false;
     bool turning = false;      // since the image's last draw
@@ -299,7 +268,6 @@ void DeviceImageCache::draw(QPainter& painter, const QRectF& into, const QImage&
         if (best != entries_.end()) {
             entries_.splice(entries_.begin(), entries_, best);
             made = best->made;
-            spans = best->ink;
             left = best->left;
             top = best->top;
             found = true;
@@ -354,16 +322,17 @@ void DeviceImageCache::draw(QPainter& painter, const QRectF& into, const QImage&
         if (width > kLargestSide || height > kLargestSide) return direct();
         // A halved image has a pixel for each two by two device pixels, sampled at their centre.
         const int k = key.halved ? 2 : 1;
-        DirectBlit::Ink madeInk;
+        // Blitted by the overlay's loops, only the ink is kept; drawn by Qt (onto a widget), the
+        // whole image.
+        using Rows = DirectBlit::Packed::Rows;
+        const Rows rows = DirectBlit::imageOf(painter) ? Rows::inkOnly : Rows::whole;
         made = turned(image, QSize((width + k - 1) / k, (height + k - 1) / k),
                       local * QTransform::fromTranslate(-left, -top) * QTransform::fromScale(1.0 / k, 1.0 / k),
-                      key.smooth || key.halved, antialiased, edgesClear, key.alphasOnly, madeInk);
+                      key.smooth || key.halved, antialiased, edgesClear, key.alphasOnly, rows);
         if (made.isNull()) return direct();
-        if (madeInk.rows.empty()) madeInk = DirectBlit::Ink::of(made);
-        spans = std::make_shared<const DirectBlit::Ink>(std::move(madeInk));
         std::lock_guard guard(lock_);
         ++misses_;
-        entries_.push_front({key, angle, image, made, spans, left, top});
+        entries_.push_front({key, angle, image, made, left, top});
         byKey_[key].push_back({angle, entries_.begin()});
         bytes_ += static_cast<std::size_t>(made.sizeInBytes());
         trimLocked(kByteLimit, 1);
@@ -395,30 +364,31 @@ void DeviceImageCache::draw(QPainter& painter, const QRectF& into, const QImage&
     bool done = false;
     if (target && mode == QPainter::CompositionMode_SourceOver) {
         if (batch && key.halved)
-            batch->blendDoubled(*target, at.topLeft(), made, painter.opacity(), spans);
+            batch->blendDoubled(*target, at.topLeft(), made, painter.opacity());
         else if (batch)
-            batch->blend(*target, at.topLeft(), made, painter.opacity(), spans);
+            batch->blend(*target, at.topLeft(), made, painter.opacity());
         else if (key.halved)
-            DirectBlit::blendDoubled(*target, at.topLeft(), made, painter.opacity(), spans.get());
+            DirectBlit::blendDoubled(*target, at.topLeft(), made, painter.opacity());
         else
-            DirectBlit::blend(*target, at.topLeft(), made, painter.opacity(), spans.get());
+            DirectBlit::blend(*target, at.topLeft(), made, painter.opacity());
         done = true;
     } else if (target && !key.halved) {
         if (batch) batch->flush();
-        done = DirectBlit::erase(*target, at.topLeft(), made, painter.opacity(), spans.get());
+        done = DirectBlit::erase(*target, at.topLeft(), made, painter.opacity());
     }
     if (!done) {
         if (batch) batch->flush();
+        const QImage whole = made.unpacked();
         painter.save();
         // Pixel for pixel, or each pixel doubled, a filter has nothing to do; without its hint Qt
         // blends a whole image at once rather than span by span, to the same pixels.
         painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
         if (key.halved)
-            painter.drawImage(QRectF(at), made);
+            painter.drawImage(QRectF(at), whole);
         else if (kept == at)
-            painter.drawImage(at.topLeft(), made);
+            painter.drawImage(at.topLeft(), whole);
         else
-            painter.drawImage(kept.topLeft(), made, kept.translated(-at.topLeft()));
+            painter.drawImage(kept.topLeft(), whole, kept.translated(-at.topLeft()));
         painter.restore();
     }
     painter.setWorldTransform(world);

@@ -29,9 +29,10 @@ namespace tovrel {
 // a quarter degree, or, while the image turns, ahead of it by nearly the tolerance. Positions are
 // rounded to half a point (whole pixels at 2x, half pixels at 1x). A swinging charm turns less
 // than a degree between most frames, so the steps do not show and most draws are served. An
-// erase's images keep only their alphas. The images are kept most recently used first within
-// `kByteLimit` bytes. Source images are told apart by their cache key while an entry holds a copy
-// of the image, so no other image can take the key while it lives. Safe from any thread.
+// image the overlay's loops blit keeps only its rows' ink, and an erase's only its alphas. The
+// images are kept most recently used first within `kByteLimit` bytes. Source images are told
+// apart by their cache key while an entry holds a copy of the image, so no other image can take
+// the key while it lives. Safe from any thread.
 class DeviceImageCache {
 public:
     static constexpr double kAngleStep = 0.25;      // degrees, of the kept turns
@@ -103,8 +104,7 @@ private:
         Key key;
         int angle = 0; // in steps
         QImage source; // keeps the key's image alive
-        QImage made;   // in device pixels
-        std::shared_ptr<const DirectBlit::Ink> ink; // where the made image's rows hold anything
+        DirectBlit::Packed made; // in device pixels
         int left = 0;  // device pixels from the centre's pixel to the made image's top left
         int top = 0;
     };

@@ -1,5 +1,6 @@
 #include "Views/Overlay/DirectBlit.h"
 
+#include "Platform/FreshPages.h"
 #include "Utilities/ProcessorFeatures.h"
 
 #include <QImage>
@@ -9,6 +10,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
@@ -318,20 +321,142 @@ Ink Ink::of(const QImage& image, Kernel kernel) {
     return ink;
 }
 
+struct Packed::Data {
+    QSize size;
+    QImage::Format format = QImage::Format_ARGB32_Premultiplied;
+    Ink ink;
+    std::vector<qsizetype> starts;
+    QImage whole; // the pixels, when the rows are kept whole
+    uchar* packed = nullptr;
+    std::size_t bytes = 0;
+
+    Data() = default;
+    Data(const Data&) = delete;
+    Data& operator=(const Data&) = delete;
+    ~Data() { std::free(packed); }
+};
+
+namespace {
+
+// Packed pixels as large as this are brought in at once, where a fault at each page's first
+// write would cost more; a smaller one's call would cost more than it saves.
+constexpr std::size_t kBringInBytes = std::size_t{16} << 10;
+
+} // namespace
+
+Packed Packed::of(const QImage& image, Ink ink, bool alphasOnly, Rows rows) {
+    const bool fromAlphas = image.format() == QImage::Format_Alpha8;
+    if (image.isNull() || (!fromAlphas && image.format() != QImage::Format_ARGB32_Premultiplied)) return {};
+    if (ink.rows.size() != static_cast<std::size_t>(image.height())) ink = Ink::of(image);
+    auto data = std::make_shared<Data>();
+    data->size = image.size();
+    data->format = fromAlphas || alphasOnly ? QImage::Format_Alpha8 : QImage::Format_ARGB32_Premultiplied;
+    const qsizetype to = data->format == QImage::Format_Alpha8 ? 1 : 4;
+    const auto copyRow = [&](uchar* into, int y, int begin, int end) {
+        const uchar* from = image.constScanLine(y);
+        if (fromAlphas || !alphasOnly) {
+            std::memcpy(into, from + begin * to, static_cast<std::size_t>((end - begin) * to));
+            return;
+        }
+        const auto* pixels = reinterpret_cast<const std::uint32_t*>(from);
+        for (int x = begin; x < end; ++x) *into++ = static_cast<uchar>(pixels[x] >> 24);
+    };
+    data->starts.resize(ink.rows.size());
+    if (rows == Rows::whole) {
+        data->whole = QImage(image.size(), data->format);
+        if (data->whole.isNull()) return {};
+        data->whole.fill(0);
+        for (int y = 0; y < image.height(); ++y) {
+            const Ink::Row r = ink.rows[static_cast<std::size_t>(y)];
+            uchar* row = data->whole.scanLine(y);
+            if (r.begin < r.end) copyRow(row + r.begin * to, y, r.begin, r.end);
+            data->starts[static_cast<std::size_t>(y)] = row - data->whole.constBits();
+        }
+        data->bytes = static_cast<std::size_t>(data->whole.sizeInBytes());
+    } else {
+        qsizetype total = 0;
+        for (std::size_t y = 0; y < ink.rows.size(); ++y) {
+            const Ink::Row r = ink.rows[y];
+            data->starts[y] = total - r.begin * to;
+            total += std::max(0, r.end - r.begin) * to;
+        }
+        data->bytes = static_cast<std::size_t>(total);
+        data->packed = static_cast<uchar*>(std::malloc(std::max<std::size_t>(data->bytes, 1)));
+        if (!data->packed) return {};
+        if (data->bytes >= kBringInBytes) FreshPages::bringIn(data->packed, data->bytes);
+        for (int y = 0; y < image.height(); ++y) {
+            const Ink::Row r = ink.rows[static_cast<std::size_t>(y)];
+            if (r.begin < r.end)
+                copyRow(data->packed + data->starts[static_cast<std::size_t>(y)] + r.begin * to, y, r.begin, r.end);
+        }
+    }
+    data->ink = std::move(ink);
+    Packed packed;
+    packed.data_ = std::move(data);
+    return packed;
+}
+
+QSize Packed::size() const {
+    return data_ ? data_->size : QSize();
+}
+
+QImage::Format Packed::format() const {
+    return data_ ? data_->format : QImage::Format_Invalid;
+}
+
+const Ink& Packed::ink() const {
+    static const Ink none;
+    return data_ ? data_->ink : none;
+}
+
+std::size_t Packed::sizeInBytes() const {
+    if (!data_) return 0;
+    return data_->bytes + data_->ink.rows.size() * sizeof(Ink::Row) + data_->starts.size() * sizeof(qsizetype);
+}
+
+const uchar* Packed::bits() const {
+    if (!data_) return nullptr;
+    return data_->whole.isNull() ? data_->packed : data_->whole.constBits();
+}
+
+const qsizetype* Packed::starts() const {
+    return data_ ? data_->starts.data() : nullptr;
+}
+
+QImage Packed::unpacked() const {
+    if (!data_) return {};
+    if (!data_->whole.isNull()) return data_->whole;
+    QImage image(data_->size, data_->format);
+    if (image.isNull()) return image;
+    image.fill(0);
+    const qsizetype to = data_->format == QImage::Format_Alpha8 ? 1 : 4;
+    for (int y = 0; y < image.height(); ++y) {
+        const Ink::Row r = data_->ink.rows[static_cast<std::size_t>(y)];
+        if (r.begin >= r.end) continue;
+        const uchar* from = data_->packed + data_->starts[static_cast<std::size_t>(y)] + r.begin * to;
+        std::memcpy(image.scanLine(y) + r.begin * to, from, static_cast<std::size_t>((r.end - r.begin) * to));
+    }
+    return image;
+}
+
 namespace {
 
 // The rows of a target and of an image drawn into it, found once for a draw.
 class Rows {
 public:
     Rows(QImage& target, const QImage& image)
-        : Rows(target.bits(), target.bytesPerLine(), image.constBits(), image.bytesPerLine()) {}
-    Rows(uchar* to, qsizetype toStride, const uchar* from, qsizetype fromStride)
-        : to_(to), from_(from), toStride_(toStride), fromStride_(fromStride) {}
+        : Rows(target.bits(), target.bytesPerLine(), image.constBits(), image.bytesPerLine(), nullptr) {}
+    Rows(QImage& target, const Packed& image)
+        : Rows(target.bits(), target.bytesPerLine(), image.bits(), 0, image.starts()) {}
+    Rows(uchar* to, qsizetype toStride, const uchar* from, qsizetype fromStride, const qsizetype* starts)
+        : to_(to), from_(from), toStride_(toStride), fromStride_(fromStride), starts_(starts) {}
     std::uint32_t* to(int y) const { return reinterpret_cast<std::uint32_t*>(to_ + y * toStride_); }
-    // The image's row, of ARGB32 pixels or (an Alpha8 mask's) of alphas alone.
+    // Pixel `x` of the image's row `y`, an ARGB32 pixel or (an Alpha8 mask's) an alpha alone; of a
+    // packed image, only within the row's ink.
     template <typename Pixel = std::uint32_t>
-    const Pixel* from(int y) const {
-        return reinterpret_cast<const Pixel*>(from_ + y * fromStride_);
+    const Pixel* from(int y, int x) const {
+        const qsizetype row = starts_ ? starts_[y] : y * fromStride_;
+        return reinterpret_cast<const Pixel*>(from_ + (row + qsizetype{x} * qsizetype{sizeof(Pixel)}));
     }
 
 private:
@@ -339,6 +464,7 @@ private:
     const uchar* from_;
     qsizetype toStride_;
     qsizetype fromStride_;
+    const qsizetype* starts_;
 };
 
 // The pixels [x0, x1] of row `y` of an image placed at `at`, cut to where that row holds ink,
@@ -360,7 +486,7 @@ void eachInkedRow(const Rows& rows, QPoint at, const QRect& area, const Ink* ink
     for (int y = area.top(); y <= area.bottom(); ++y) {
         int x0 = area.left(), x1 = area.right();
         if (!within(ink, y - at.y(), at, 1, x0, x1)) continue;
-        draw(rows.to(y) + x0, rows.from<Pixel>(y - at.y()) + (x0 - at.x()), x1 - x0 + 1);
+        draw(rows.to(y) + x0, rows.from<Pixel>(y - at.y(), x0 - at.x()), x1 - x0 + 1);
     }
 }
 
@@ -369,8 +495,8 @@ void eachInkedRow(const Rows& rows, QPoint at, const QRect& area, const Ink* ink
 namespace {
 
 // The target pixels a blend of `image` at `at` writes, each of its pixels over `k` by `k` of them.
-QRect areaOf(const Target& target, QPoint at, const QImage& image, int k) {
-    return target.clip & target.image->rect() & QRect(at, image.size() * k);
+QRect areaOf(const Target& target, QPoint at, QSize size, int k) {
+    return target.clip & target.image->rect() & QRect(at, size * k);
 }
 
 // The blend of `image` at `at` over the target pixels `area`.
@@ -396,7 +522,9 @@ void doubledArea(const Rows& lines, QPoint at, std::uint32_t constant, const Ink
             continue;
         }
         std::uint32_t* to[2] = {lines.to(y), count > 1 ? lines.to(y + 1) : nullptr};
-        rows(to, count, lines.from(pair), at.x(), x0, x1, constant);
+        // From the kept row's first pixel the blend reads, which a packed row holds.
+        const int skip = (x0 - at.x()) >> 1;
+        rows(to, count, lines.from(pair, skip), at.x() + 2 * skip, x0, x1, constant);
         y += count;
     }
 }
@@ -409,22 +537,42 @@ thread_local Batch* openBatch = nullptr;
 
 } // namespace
 
-void blend(const Target& target, QPoint at, const QImage& image, double opacity, const Ink* ink, Kernel kernel) {
+namespace {
+
+// A blend of an image, or of a packed one, each of its pixels over `k` by `k` target pixels.
+template <typename Image>
+void blendWith(const Target& target, QPoint at, const Image& image, double opacity, const Ink* ink, Kernel kernel,
+               int k) {
     if (!target.image || image.format() != QImage::Format_ARGB32_Premultiplied) return;
-    const QRect area = areaOf(target, at, image, 1);
+    const QRect area = areaOf(target, at, image.size(), k);
     const std::uint32_t constant = constantAlpha(opacity);
     if (area.isEmpty() || constant == 0) return;
-    blendArea(Rows(*target.image, image), at, constant, ink, kernel, area);
+    const Rows rows(*target.image, image);
+    if (k == 2)
+        doubledArea(rows, at, constant, ink, kernel, area);
+    else
+        blendArea(rows, at, constant, ink, kernel, area);
 }
 
-bool erase(const Target& target, QPoint at, const QImage& mask, double opacity, const Ink* ink, Kernel kernel) {
-    const bool alphas = mask.format() == QImage::Format_Alpha8;
+} // namespace
+
+void blend(const Target& target, QPoint at, const QImage& image, double opacity, const Ink* ink, Kernel kernel) {
+    blendWith(target, at, image, opacity, ink, kernel, 1);
+}
+
+void blend(const Target& target, QPoint at, const Packed& image, double opacity, Kernel kernel) {
+    blendWith(target, at, image, opacity, &image.ink(), kernel, 1);
+}
+
+namespace {
+
+bool eraseWith(const Target& target, QPoint at, QSize size, QImage::Format format, const Rows& rows, double opacity,
+               const Ink* ink, Kernel kernel) {
+    const bool alphas = format == QImage::Format_Alpha8;
     // Under a lower opacity Qt erases at sixteen bits a channel.
-    if (!target.image || (mask.format() != QImage::Format_ARGB32_Premultiplied && !alphas) ||
-        constantAlpha(opacity) != 255)
+    if (!target.image || (format != QImage::Format_ARGB32_Premultiplied && !alphas) || constantAlpha(opacity) != 255)
         return false;
-    const QRect area = areaOf(target, at, mask, 1);
-    const Rows rows(*target.image, mask);
+    const QRect area = areaOf(target, at, size, 1);
     if (alphas)
         eachInkedRow<uchar>(rows, at, area, ink, wide(kernel) ? eraseRowAvx2<uchar> : eraseRow<uchar>);
     else
@@ -432,13 +580,25 @@ bool erase(const Target& target, QPoint at, const QImage& mask, double opacity, 
     return true;
 }
 
+} // namespace
+
+bool erase(const Target& target, QPoint at, const QImage& mask, double opacity, const Ink* ink, Kernel kernel) {
+    if (!target.image) return false;
+    return eraseWith(target, at, mask.size(), mask.format(), Rows(*target.image, mask), opacity, ink, kernel);
+}
+
+bool erase(const Target& target, QPoint at, const Packed& mask, double opacity, Kernel kernel) {
+    if (!target.image || mask.isNull()) return false;
+    return eraseWith(target, at, mask.size(), mask.format(), Rows(*target.image, mask), opacity, &mask.ink(), kernel);
+}
+
 void blendDoubled(const Target& target, QPoint at, const QImage& image, double opacity, const Ink* ink,
                   Kernel kernel) {
-    if (!target.image || image.format() != QImage::Format_ARGB32_Premultiplied) return;
-    const QRect area = areaOf(target, at, image, 2);
-    const std::uint32_t constant = constantAlpha(opacity);
-    if (area.isEmpty() || constant == 0) return;
-    doubledArea(Rows(*target.image, image), at, constant, ink, kernel, area);
+    blendWith(target, at, image, opacity, ink, kernel, 2);
+}
+
+void blendDoubled(const Target& target, QPoint at, const Packed& image, double opacity, Kernel kernel) {
+    blendWith(target, at, image, opacity, &image.ink(), kernel, 2);
 }
 
 Batch::Batch(QPainter& painter, Kernel kernel) : painter_(painter), kernel_(kernel), outer_(openBatch) {
@@ -460,26 +620,57 @@ const std::optional<Target>& Batch::target() {
     return *target_;
 }
 
+Batch::Held Batch::heldOf(const QImage& image, std::shared_ptr<const Ink> ink) {
+    Held held;
+    held.image = image;
+    held.ink = ink.get();
+    held.ownInk = std::move(ink);
+    held.bits = image.constBits();
+    held.stride = image.bytesPerLine();
+    return held;
+}
+
+Batch::Held Batch::heldOf(const Packed& image) {
+    Held held;
+    held.packed = image;
+    held.ink = &image.ink();
+    held.bits = image.bits();
+    held.starts = image.starts();
+    return held;
+}
+
 void Batch::blend(const Target& target, QPoint at, const QImage& image, double opacity,
                   std::shared_ptr<const Ink> ink) {
-    hold(target, at, image, opacity, std::move(ink), false);
+    hold(target, at, heldOf(image, std::move(ink)), image.size(), image.format(), opacity, false);
 }
 
 void Batch::blendDoubled(const Target& target, QPoint at, const QImage& image, double opacity,
                          std::shared_ptr<const Ink> ink) {
-    hold(target, at, image, opacity, std::move(ink), true);
+    hold(target, at, heldOf(image, std::move(ink)), image.size(), image.format(), opacity, true);
 }
 
-void Batch::hold(const Target& target, QPoint at, const QImage& image, double opacity,
-                 std::shared_ptr<const Ink> ink, bool doubled) {
-    if (!target.image || image.format() != QImage::Format_ARGB32_Premultiplied) return;
-    const QRect area = areaOf(target, at, image, doubled ? 2 : 1);
+void Batch::blend(const Target& target, QPoint at, const Packed& image, double opacity) {
+    hold(target, at, heldOf(image), image.size(), image.format(), opacity, false);
+}
+
+void Batch::blendDoubled(const Target& target, QPoint at, const Packed& image, double opacity) {
+    hold(target, at, heldOf(image), image.size(), image.format(), opacity, true);
+}
+
+void Batch::hold(const Target& target, QPoint at, Held held, QSize size, QImage::Format format, double opacity,
+                 bool doubled) {
+    if (!target.image || format != QImage::Format_ARGB32_Premultiplied) return;
+    const QRect area = areaOf(target, at, size, doubled ? 2 : 1);
     const std::uint32_t constant = constantAlpha(opacity);
     if (area.isEmpty() || constant == 0) return;
     // Blends are held for one image at a time.
     if (image_ != target.image) apply();
     image_ = target.image;
-    held_.push_back({image, image.constBits(), image.bytesPerLine(), std::move(ink), at, area, constant, doubled});
+    held.at = at;
+    held.area = area;
+    held.constant = constant;
+    held.doubled = doubled;
+    held_.push_back(std::move(held));
 }
 
 void Batch::flush() {
@@ -509,11 +700,11 @@ void Batch::apply() {
             if (h.area.bottom() < y || h.area.top() > last) continue;
             const QRect band(QPoint(h.area.left(), std::max(y, h.area.top())),
                              QPoint(h.area.right(), std::min(last, h.area.bottom())));
-            const Rows rows(to, stride, h.bits, h.stride);
+            const Rows rows(to, stride, h.bits, h.stride, h.starts);
             if (h.doubled)
-                doubledArea(rows, h.at, h.constant, h.ink.get(), kernel_, band);
+                doubledArea(rows, h.at, h.constant, h.ink, kernel_, band);
             else
-                blendArea(rows, h.at, h.constant, h.ink.get(), kernel_, band);
+                blendArea(rows, h.at, h.constant, h.ink, kernel_, band);
         }
     }
     held_.clear();

@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QPoint>
 #include <QRect>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -54,11 +55,45 @@ struct Ink {
     static Ink of(const QImage& image, Kernel kernel = Kernel::Fastest);
 };
 
+// A kept image with its rows' ink: packed, each row's ink alone and the rows one after another
+// (a turned picture's box is clear at its corners and round its shape, which then take neither
+// memory nor fresh pages to fill), or whole, for a painter Qt draws it for. ARGB32 premultiplied
+// pixels, or an erase's alphas alone (Alpha8). Copies share the pixels.
+class Packed {
+public:
+    enum class Rows { inkOnly, whole };
+
+    Packed() = default;
+    // `image` (ARGB32 premultiplied or Alpha8) with `ink`, its own (found when empty); with
+    // `alphasOnly`, an ARGB32 image's alphas alone. Null when no memory is to be had.
+    static Packed of(const QImage& image, Ink ink, bool alphasOnly = false, Rows rows = Rows::inkOnly);
+
+    bool isNull() const { return !data_; }
+    QSize size() const;
+    int width() const { return size().width(); }
+    int height() const { return size().height(); }
+    QImage::Format format() const;
+    const Ink& ink() const;
+    // Its pixels' bytes and its rows' bounds.
+    std::size_t sizeInBytes() const;
+    // Pixel `x` of row `y` lies `starts()[y]` + `x` pixels' bytes from `bits()`, for `x` within the
+    // row's ink.
+    const uchar* bits() const;
+    const qsizetype* starts() const;
+    // The whole image, clear beyond the ink: for a draw by Qt.
+    QImage unpacked() const;
+
+private:
+    struct Data;
+    std::shared_ptr<const Data> data_;
+};
+
 // Blends `image` (ARGB32 premultiplied) over the target's pixels at `opacity`, its top left at
 // `at`, within the target's clip: what QPainter::drawImage gives there, source-over. `ink` is the
 // image's own, or none to blend every pixel.
 void blend(const Target& target, QPoint at, const QImage& image, double opacity, const Ink* ink = nullptr,
            Kernel kernel = Kernel::Fastest);
+void blend(const Target& target, QPoint at, const Packed& image, double opacity, Kernel kernel = Kernel::Fastest);
 
 // Clears `mask`'s alpha out of the target's pixels, the mask's top left at `at` (pixels of the
 // target), within the target's clip: what QPainter::drawImage with CompositionMode_DestinationOut
@@ -66,10 +101,13 @@ void blend(const Target& target, QPoint at, const QImage& image, double opacity,
 // otherwise it draws nothing and returns false.
 bool erase(const Target& target, QPoint at, const QImage& mask, double opacity, const Ink* ink = nullptr,
            Kernel kernel = Kernel::Fastest);
+bool erase(const Target& target, QPoint at, const Packed& mask, double opacity, Kernel kernel = Kernel::Fastest);
 
 // Blends `image` (ARGB32 premultiplied) over the target's pixels at `opacity`, each of its pixels
 // over the two by two target pixels from `at` + twice its position, within the target's clip.
 void blendDoubled(const Target& target, QPoint at, const QImage& image, double opacity, const Ink* ink = nullptr,
+                  Kernel kernel = Kernel::Fastest);
+void blendDoubled(const Target& target, QPoint at, const Packed& image, double opacity,
                   Kernel kernel = Kernel::Fastest);
 
 // Blends into a painter's image held back while it is open and applied row by row at `flush`
@@ -97,22 +135,29 @@ public:
                std::shared_ptr<const Ink> ink = nullptr);
     void blendDoubled(const Target& target, QPoint at, const QImage& image, double opacity,
                       std::shared_ptr<const Ink> ink = nullptr);
+    void blend(const Target& target, QPoint at, const Packed& image, double opacity);
+    void blendDoubled(const Target& target, QPoint at, const Packed& image, double opacity);
 
     // Applies the held blends.
     void flush();
 
 private:
     struct Held {
-        QImage image; // kept alive until applied
+        QImage image;   // kept alive until applied
+        Packed packed;  // or this
+        std::shared_ptr<const Ink> ownInk;
+        const Ink* ink = nullptr;
         const uchar* bits = nullptr;
         qsizetype stride = 0;
-        std::shared_ptr<const Ink> ink;
+        const qsizetype* starts = nullptr; // a packed image's
         QPoint at;
         QRect area; // target pixels it writes
         std::uint32_t constant = 255;
         bool doubled = false;
     };
-    void hold(const Target& target, QPoint at, const QImage& image, double opacity, std::shared_ptr<const Ink> ink,
+    static Held heldOf(const QImage& image, std::shared_ptr<const Ink> ink);
+    static Held heldOf(const Packed& image);
+    void hold(const Target& target, QPoint at, Held held, QSize size, QImage::Format format, double opacity,
               bool doubled);
     void apply();
 

@@ -562,7 +562,8 @@ TEST(DeviceImageCacheTest, AnErasesKeptImageHoldsItsAlphasAlone) {
     draw(erased, QPainter::CompositionMode_DestinationOut);
     const std::size_t eraseBytes = cache.bytes() - blendBytes;
     EXPECT_EQ(cache.count(), 2u);
-    EXPECT_LE(eraseBytes * 4, blendBytes + 4 * 100 * 2 * 3) << "a byte a pixel, rows of whole words";
+    // Each keeps its rows' bounds besides its pixels.
+    EXPECT_LE(eraseBytes * 3, blendBytes) << "a byte a pixel, where the blend keeps four";
     QImage expected = backdrop();
     {
         QPainter p(&expected);
@@ -571,6 +572,40 @@ TEST(DeviceImageCacheTest, AnErasesKeptImageHoldsItsAlphasAlone) {
     }
     EXPECT_EQ(largestChannelDifference(erased, expected), 0);
     EXPECT_GT(largestChannelDifference(erased, backdrop()), 0);
+}
+
+// Blitted by the overlay's loops, a kept turn holds its ink alone: a turned picture's clear
+// corners take no memory. Drawn by Qt (onto a pixmap), it is kept whole. Both draw the same.
+TEST(DeviceImageCacheTest, AKeptTurnBlittedByTheLoopsHoldsOnlyItsInk) {
+    DeviceImageCache& cache = DeviceImageCache::shared();
+    const QImage image = picture();
+    const auto draw = [&](QPainter& p) {
+        p.setRenderHints(QPainter::SmoothPixmapTransform | QPainter::Antialiasing);
+        p.translate(58, 42);
+        p.rotate(35);
+        cache.draw(p, QRectF(-32, -24, 64, 48), image);
+    };
+    cache.clear();
+    QImage canvas = blankCanvas(120, 100, 2);
+    {
+        QPainter p(&canvas);
+        draw(p);
+    }
+    const std::size_t inkOnly = cache.bytes();
+    cache.clear();
+    QPixmap pixmap(240, 200);
+    pixmap.setDevicePixelRatio(2);
+    pixmap.fill(Qt::transparent);
+    {
+        QPainter p(&pixmap);
+        draw(p);
+    }
+    const std::size_t whole = cache.bytes();
+    ASSERT_EQ(cache.count(), 1u);
+    EXPECT_LT(inkOnly * 10, whole * 7) << "the box of a turned disc and bar is over a third clear";
+    EXPECT_EQ(largestChannelDifference(pixmap.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied), canvas),
+              0);
+    cache.clear();
 }
 
 // Whether the overlay's own loop writes the draw or Qt does, the painter's transform, opacity,

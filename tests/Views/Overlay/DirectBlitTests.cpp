@@ -55,18 +55,24 @@ const char* nameOf(DirectBlit::Kernel kernel) {
     return kernel == DirectBlit::Kernel::Fastest ? "fastest" : "portable";
 }
 
-// A loop, told the image's ink or left to walk every pixel.
+// A loop, told the image's ink, left to walk every pixel, or reading the image kept as its ink alone.
+enum class From { ink, everyPixel, packed };
 struct Way {
     DirectBlit::Kernel kernel;
-    bool inked;
+    From from;
 };
-constexpr Way ways[] = {{DirectBlit::Kernel::Fastest, true},
-                        {DirectBlit::Kernel::Fastest, false},
-                        {DirectBlit::Kernel::Portable, true},
-                        {DirectBlit::Kernel::Portable, false}};
+constexpr Way ways[] = {{DirectBlit::Kernel::Fastest, From::ink},     {DirectBlit::Kernel::Fastest, From::everyPixel},
+                        {DirectBlit::Kernel::Fastest, From::packed},  {DirectBlit::Kernel::Portable, From::ink},
+                        {DirectBlit::Kernel::Portable, From::everyPixel}, {DirectBlit::Kernel::Portable, From::packed}};
 
 std::string nameOf(const Way& way) {
-    return std::string(nameOf(way.kernel)) + (way.inked ? ", inked" : ", every pixel");
+    const char* from = way.from == From::ink ? ", inked" : way.from == From::packed ? ", packed" : ", every pixel";
+    return std::string(nameOf(way.kernel)) + from;
+}
+
+// The ink a way tells the loop.
+const DirectBlit::Ink* told(const Way& way, const DirectBlit::Ink& ink) {
+    return way.from == From::ink ? &ink : nullptr;
 }
 
 struct Case {
@@ -93,8 +99,13 @@ QImage erased(const Case& c, std::optional<Way> direct, bool alphas = false) {
         EXPECT_TRUE(target.has_value());
         if (target) {
             const DirectBlit::Ink ink = DirectBlit::Ink::of(m, direct->kernel);
-            EXPECT_TRUE(DirectBlit::erase(*target, c.at, m, p.opacity(), direct->inked ? &ink : nullptr,
-                                          direct->kernel));
+            if (direct->from == From::packed) {
+                // The alphas packed from the mask itself, as an erase's kept image is.
+                const auto packed = DirectBlit::Packed::of(mask(), {}, alphas);
+                EXPECT_TRUE(DirectBlit::erase(*target, c.at, packed, p.opacity(), direct->kernel));
+            } else {
+                EXPECT_TRUE(DirectBlit::erase(*target, c.at, m, p.opacity(), told(*direct, ink), direct->kernel));
+            }
         }
     } else {
         p.drawImage(c.at, m);
@@ -215,7 +226,11 @@ TEST(DirectBlitTest, AHalvedImageBlendsAsQtBlendsItDoubled) {
             b, [&](QPainter& p) { p.drawImage(b.at, doubled); },
             [&](QPainter& p, const Way& way) {
                 const DirectBlit::Ink ink = DirectBlit::Ink::of(kept, way.kernel);
-                DirectBlit::blendDoubled(targetOf(p), b.at, kept, p.opacity(), way.inked ? &ink : nullptr, way.kernel);
+                if (way.from == From::packed)
+                    DirectBlit::blendDoubled(targetOf(p), b.at, DirectBlit::Packed::of(kept, ink), p.opacity(),
+                                             way.kernel);
+                else
+                    DirectBlit::blendDoubled(targetOf(p), b.at, kept, p.opacity(), told(way, ink), way.kernel);
             });
     }
 }
@@ -297,7 +312,10 @@ TEST(DirectBlitTest, ABlendIsQtsDrawOfTheImage) {
         EXPECT_GT(largestChannelDifference(blendedOver(b, qt), backdrop(2)), 0);
         expectEveryWayDrawsAsQt(b, qt, [&](QPainter& p, const Way& way) {
             const DirectBlit::Ink ink = DirectBlit::Ink::of(image, way.kernel);
-            DirectBlit::blend(targetOf(p), b.at, image, p.opacity(), way.inked ? &ink : nullptr, way.kernel);
+            if (way.from == From::packed)
+                DirectBlit::blend(targetOf(p), b.at, DirectBlit::Packed::of(image, ink), p.opacity(), way.kernel);
+            else
+                DirectBlit::blend(targetOf(p), b.at, image, p.opacity(), told(way, ink), way.kernel);
         });
     }
 }
@@ -334,15 +352,21 @@ TEST(DirectBlitTest, ABatchGivesWhatEachBlendInTurnGives) {
                 if (h.clip) target.clip &= *h.clip;
                 const QImage& image = h.doubled ? half : plain;
                 const auto ink = std::make_shared<const DirectBlit::Ink>(DirectBlit::Ink::of(image, way.kernel));
-                const DirectBlit::Ink* told = way.inked ? ink.get() : nullptr;
-                if (batched && h.doubled)
-                    batch->blendDoubled(target, h.at, image, h.opacity, way.inked ? ink : nullptr);
+                const auto shared = way.from == From::ink ? ink : nullptr;
+                const DirectBlit::Packed packed = DirectBlit::Packed::of(image, *ink);
+                const bool fromPacked = way.from == From::packed;
+                if (batched && h.doubled && fromPacked)
+                    batch->blendDoubled(target, h.at, packed, h.opacity);
+                else if (batched && h.doubled)
+                    batch->blendDoubled(target, h.at, image, h.opacity, shared);
+                else if (batched && fromPacked)
+                    batch->blend(target, h.at, packed, h.opacity);
                 else if (batched)
-                    batch->blend(target, h.at, image, h.opacity, way.inked ? ink : nullptr);
+                    batch->blend(target, h.at, image, h.opacity, shared);
                 else if (h.doubled)
-                    DirectBlit::blendDoubled(target, h.at, image, h.opacity, told, way.kernel);
+                    DirectBlit::blendDoubled(target, h.at, image, h.opacity, told(way, *ink), way.kernel);
                 else
-                    DirectBlit::blend(target, h.at, image, h.opacity, told, way.kernel);
+                    DirectBlit::blend(target, h.at, image, h.opacity, told(way, *ink), way.kernel);
             }
             batch.reset();
             p.end();
@@ -352,6 +376,43 @@ TEST(DirectBlitTest, ABatchGivesWhatEachBlendInTurnGives) {
         EXPECT_GT(largestChannelDifference(inTurn, backdrop(2)), 0);
         EXPECT_EQ(largestChannelDifference(paint(true), inTurn), 0) << nameOf(way);
     }
+}
+
+// Kept as its ink alone or whole, an image gives back its own pixels, or its alphas alone; packed,
+// it holds its rows' ink and no more.
+TEST(DirectBlitTest, AKeptImageGivesBackItsPixels) {
+    QImage image = sprite();
+    image.fill(Qt::transparent);
+    {
+        // Clear rows at the top and in the middle, and one row of ink at the last pixel.
+        QPainter p(&image);
+        p.drawImage(QPointF(0, 3), sprite(), QRectF(0, 3, 45, 10));
+        p.drawImage(QPointF(0, 16), sprite(), QRectF(0, 16, 45, 15));
+        p.fillRect(QRectF(44, 14, 1, 1), QColor(255, 0, 0, 128));
+    }
+    const QImage alphas = image.convertToFormat(QImage::Format_Alpha8);
+    const DirectBlit::Ink ink = DirectBlit::Ink::of(image);
+    std::size_t inkPixels = 0;
+    for (const DirectBlit::Ink::Row& r : ink.rows) inkPixels += static_cast<std::size_t>(r.end - r.begin);
+    for (const auto rows : {DirectBlit::Packed::Rows::inkOnly, DirectBlit::Packed::Rows::whole}) {
+        const bool packed = rows == DirectBlit::Packed::Rows::inkOnly;
+        const DirectBlit::Packed kept = DirectBlit::Packed::of(image, {}, false, rows);
+        ASSERT_FALSE(kept.isNull());
+        EXPECT_EQ(kept.unpacked(), image) << (packed ? "ink only" : "whole");
+        EXPECT_EQ(kept.size(), image.size());
+        EXPECT_EQ(kept.ink().rows.size(), ink.rows.size());
+        const DirectBlit::Packed mask = DirectBlit::Packed::of(image, ink, true, rows);
+        EXPECT_EQ(mask.format(), QImage::Format_Alpha8);
+        EXPECT_EQ(mask.unpacked(), alphas) << (packed ? "ink only" : "whole");
+        EXPECT_EQ(DirectBlit::Packed::of(alphas, {}, false, rows).unpacked(), alphas);
+        if (packed) {
+            const std::size_t bookkeeping = ink.rows.size() * (sizeof(DirectBlit::Ink::Row) + sizeof(qsizetype));
+            EXPECT_EQ(kept.sizeInBytes(), 4 * inkPixels + bookkeeping);
+            EXPECT_EQ(mask.sizeInBytes(), inkPixels + bookkeeping);
+        }
+    }
+    EXPECT_TRUE(DirectBlit::Packed::of(image.convertToFormat(QImage::Format_RGB32), {}).isNull())
+        << "an image without alpha";
 }
 
 // Only a painter whose draws it can reproduce gives a target; the others are left to Qt.
