@@ -40,8 +40,9 @@ public:
     static constexpr double kBlurTolerance = 2;     // degrees
     static constexpr double kPositionStep = 0.5;    // points
     // A wide swing of three charms at 2x turns each through some ninety degrees: its sprites,
-    // glows and masks, one for every two degrees (four for a glow), take about 40 MB. A smaller
-    // bound drops each image before the swing comes back to it.
+    // glows and masks, one for every two degrees (four for a glow), take about 40 MB kept whole,
+    // under half of that as the overlay keeps them (their rows' ink). A smaller bound drops each
+    // image kept whole before the swing comes back to it.
     static constexpr std::size_t kByteLimit = std::size_t{48} << 20;
     // What a rope at rest keeps: its own images and a few near them.
     static constexpr std::size_t kRestingBytes = std::size_t{4} << 20;
