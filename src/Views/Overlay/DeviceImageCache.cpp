@@ -209,7 +209,8 @@ void DeviceImageCache::draw(QPainter& painter, const QRectF& into, const QImage&
     key.antialiased = painter.testRenderHint(QPainter::Antialiasing);
     // Only onto an image the overlay's own loop blends into: elsewhere (a widget) Qt's scaled draw
     // of a halved image would cost more than the whole image's blit saves.
-    key.halved = halved && base.m11() >= 2 - 1e-9 && DirectBlit::imageOf(painter);
+    const bool ontoImage = DirectBlit::imageOf(painter) != nullptr;
+    key.halved = halved && base.m11() >= 2 - 1e-9 && ontoImage;
     // An erase reads only the alphas.
     key.alphasOnly = !key.halved && painter.compositionMode() == QPainter::CompositionMode_DestinationOut;
     const auto split = [&](double v, int& phase) {
@@ -325,7 +326,7 @@ void DeviceImageCache::draw(QPainter& painter, const QRectF& into, const QImage&
         // Blitted by the overlay's loops, only the ink is kept; drawn by Qt (onto a widget), the
         // whole image.
         using Rows = DirectBlit::Packed::Rows;
-        const Rows rows = DirectBlit::imageOf(painter) ? Rows::inkOnly : Rows::whole;
+        const Rows rows = ontoImage ? Rows::inkOnly : Rows::whole;
         made = turned(image, QSize((width + k - 1) / k, (height + k - 1) / k),
                       local * QTransform::fromTranslate(-left, -top) * QTransform::fromScale(1.0 / k, 1.0 / k),
                       key.smooth || key.halved, antialiased, edgesClear, key.alphasOnly, rows);

@@ -363,15 +363,11 @@ Packed Packed::of(const QImage& image, Ink ink, bool alphasOnly, Rows rows) {
     };
     data->starts.resize(ink.rows.size());
     if (rows == Rows::whole) {
-        data->whole = QImage(image.size(), data->format);
+        // Beyond its ink an image is clear: kept whole, it is its own copy.
+        data->whole = fromAlphas || !alphasOnly ? image.copy() : image.convertToFormat(QImage::Format_Alpha8);
         if (data->whole.isNull()) return {};
-        data->whole.fill(0);
-        for (int y = 0; y < image.height(); ++y) {
-            const Ink::Row r = ink.rows[static_cast<std::size_t>(y)];
-            uchar* row = data->whole.scanLine(y);
-            if (r.begin < r.end) copyRow(row + r.begin * to, y, r.begin, r.end);
-            data->starts[static_cast<std::size_t>(y)] = row - data->whole.constBits();
-        }
+        for (int y = 0; y < image.height(); ++y)
+            data->starts[static_cast<std::size_t>(y)] = y * data->whole.bytesPerLine();
         data->bytes = static_cast<std::size_t>(data->whole.sizeInBytes());
     } else {
         qsizetype total = 0;
@@ -620,57 +616,33 @@ const std::optional<Target>& Batch::target() {
     return *target_;
 }
 
-Batch::Held Batch::heldOf(const QImage& image, std::shared_ptr<const Ink> ink) {
-    Held held;
-    held.image = image;
-    held.ink = ink.get();
-    held.ownInk = std::move(ink);
-    held.bits = image.constBits();
-    held.stride = image.bytesPerLine();
-    return held;
-}
-
-Batch::Held Batch::heldOf(const Packed& image) {
-    Held held;
-    held.packed = image;
-    held.ink = &image.ink();
-    held.bits = image.bits();
-    held.starts = image.starts();
-    return held;
-}
-
 void Batch::blend(const Target& target, QPoint at, const QImage& image, double opacity,
                   std::shared_ptr<const Ink> ink) {
-    hold(target, at, heldOf(image, std::move(ink)), image.size(), image.format(), opacity, false);
+    hold(target, at, Packed::of(image, ink ? *ink : Ink{}, false, Packed::Rows::whole), opacity, false);
 }
 
 void Batch::blendDoubled(const Target& target, QPoint at, const QImage& image, double opacity,
                          std::shared_ptr<const Ink> ink) {
-    hold(target, at, heldOf(image, std::move(ink)), image.size(), image.format(), opacity, true);
+    hold(target, at, Packed::of(image, ink ? *ink : Ink{}, false, Packed::Rows::whole), opacity, true);
 }
 
 void Batch::blend(const Target& target, QPoint at, const Packed& image, double opacity) {
-    hold(target, at, heldOf(image), image.size(), image.format(), opacity, false);
+    hold(target, at, image, opacity, false);
 }
 
 void Batch::blendDoubled(const Target& target, QPoint at, const Packed& image, double opacity) {
-    hold(target, at, heldOf(image), image.size(), image.format(), opacity, true);
+    hold(target, at, image, opacity, true);
 }
 
-void Batch::hold(const Target& target, QPoint at, Held held, QSize size, QImage::Format format, double opacity,
-                 bool doubled) {
-    if (!target.image || format != QImage::Format_ARGB32_Premultiplied) return;
-    const QRect area = areaOf(target, at, size, doubled ? 2 : 1);
+void Batch::hold(const Target& target, QPoint at, const Packed& image, double opacity, bool doubled) {
+    if (!target.image || image.format() != QImage::Format_ARGB32_Premultiplied) return;
+    const QRect area = areaOf(target, at, image.size(), doubled ? 2 : 1);
     const std::uint32_t constant = constantAlpha(opacity);
     if (area.isEmpty() || constant == 0) return;
     // Blends are held for one image at a time.
     if (image_ != target.image) apply();
     image_ = target.image;
-    held.at = at;
-    held.area = area;
-    held.constant = constant;
-    held.doubled = doubled;
-    held_.push_back(std::move(held));
+    held_.push_back({image, at, area, constant, doubled});
 }
 
 void Batch::flush() {
@@ -700,11 +672,11 @@ void Batch::apply() {
             if (h.area.bottom() < y || h.area.top() > last) continue;
             const QRect band(QPoint(h.area.left(), std::max(y, h.area.top())),
                              QPoint(h.area.right(), std::min(last, h.area.bottom())));
-            const Rows rows(to, stride, h.bits, h.stride, h.starts);
+            const Rows rows(to, stride, h.image.bits(), 0, h.image.starts());
             if (h.doubled)
-                doubledArea(rows, h.at, h.constant, h.ink, kernel_, band);
+                doubledArea(rows, h.at, h.constant, &h.image.ink(), kernel_, band);
             else
-                blendArea(rows, h.at, h.constant, h.ink, kernel_, band);
+                blendArea(rows, h.at, h.constant, &h.image.ink(), kernel_, band);
         }
     }
     held_.clear();

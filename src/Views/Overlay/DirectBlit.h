@@ -97,8 +97,9 @@ void blend(const Target& target, QPoint at, const Packed& image, double opacity,
 
 // Clears `mask`'s alpha out of the target's pixels, the mask's top left at `at` (pixels of the
 // target), within the target's clip: what QPainter::drawImage with CompositionMode_DestinationOut
-// gives there. The mask is ARGB32 premultiplied, or Alpha8: its alphas alone. Only at full opacity (Qt erases at sixteen bits a channel under a lower one):
-// otherwise it draws nothing and returns false.
+// gives there. The mask is ARGB32 premultiplied, or Alpha8: its alphas alone. Only at full
+// opacity (Qt erases at sixteen bits a channel under a lower one): otherwise it draws nothing and
+// returns false.
 bool erase(const Target& target, QPoint at, const QImage& mask, double opacity, const Ink* ink = nullptr,
            Kernel kernel = Kernel::Fastest);
 bool erase(const Target& target, QPoint at, const Packed& mask, double opacity, Kernel kernel = Kernel::Fastest);
@@ -143,22 +144,13 @@ public:
 
 private:
     struct Held {
-        QImage image;   // kept alive until applied
-        Packed packed;  // or this
-        std::shared_ptr<const Ink> ownInk;
-        const Ink* ink = nullptr;
-        const uchar* bits = nullptr;
-        qsizetype stride = 0;
-        const qsizetype* starts = nullptr; // a packed image's
+        Packed image;
         QPoint at;
         QRect area; // target pixels it writes
         std::uint32_t constant = 255;
         bool doubled = false;
     };
-    static Held heldOf(const QImage& image, std::shared_ptr<const Ink> ink);
-    static Held heldOf(const Packed& image);
-    void hold(const Target& target, QPoint at, Held held, QSize size, QImage::Format format, double opacity,
-              bool doubled);
+    void hold(const Target& target, QPoint at, const Packed& image, double opacity, bool doubled);
     void apply();
 
     QPainter& painter_;
