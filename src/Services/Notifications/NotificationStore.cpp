@@ -37,7 +37,9 @@ std::optional<NotificationState> NotificationStore::read() {
     // Never over an earlier set-aside file of the same second.
     std::string stamp = std::to_string(std::chrono::duration_cast<std::chrono::seconds>(now_().time_since_epoch()).count());
     moveAside(*fileURL_, [&](int attempt) {
-        return "notifications.corrupt-" + stamp + (attempt > 1 ? "-" + std::to_string(attempt) : "") + ".json";
+        std::string name = "notifications.corrupt-" + stamp;
+        if (attempt > 1) name += '-' + std::to_string(attempt);
+        return name + ".json";
     });
     Logger::app().error("Notifications document unreadable; set aside, starting afresh.");
     return std::nullopt;
