@@ -245,7 +245,18 @@ void DeviceImageCache::draw(QPainter& painter, const QRectF& into, const QImage&
         const auto [last, first] = lastTurns_.try_emplace(key.source);
         Motion& motion = last->second;
         moved = first ? 0 : std::remainder(degrees - motion.degrees, 360.0);
+        const auto now = std::chrono::steady_clock::now();
+        if (moved != 0) {
+            motion.moved = moved;
+            motion.movedAt = now;
+        } else if (!first && now - motion.movedAt < kOneFrame) {
+            moved = motion.moved;
+        }
         turning = std::abs(moved) > kStillTurn;
+        // While an image turns fast, being off by half its turn from one draw to the next does not
+        // show: a kept turn serves within that (and the lead's margin), up to twice the tolerance,
+        // so each one made serves two frames.
+        if (turning) tolerance = std::clamp(0.5 * std::abs(moved) + kLeadMargin, tolerance, 2 * tolerance);
         motion.degrees = degrees;
         const int degree = (static_cast<int>(std::floor(degrees)) % 360 + 360) % 360;
         std::uint8_t& passes = motion.passes[static_cast<std::size_t>(degree)];

@@ -6,6 +6,7 @@
 #include <QRect>
 #include <QRectF>
 #include <array>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <list>
@@ -25,8 +26,9 @@ namespace tovrel {
 // image draws were about half of a frame; a blit costs a tenth of one.
 //
 // A draw is served by a kept image turned within `tolerance` of the asked turn (a degree for
-// pictures, more for a blur, which shows no edge); a new one is made at the asked turn rounded to
-// a quarter degree, or, while the image turns, ahead of it by nearly the tolerance. Positions are
+// pictures, more for a blur, which shows no edge; while the image turns fast, half its turn since
+// its last draw, up to twice that); a new one is made at the asked turn rounded to a quarter
+// degree, or, while the image turns, ahead of it by nearly the tolerance. Positions are
 // rounded to half a point (whole pixels at 2x, half pixels at 1x). A swinging charm turns less
 // than a degree between most frames, so the steps do not show and most draws are served. An
 // image the overlay's loops blit keeps only its rows' ink, and an erase's only its alphas. The
@@ -53,6 +55,10 @@ public:
     // degrees since the image's last draw.
     static constexpr double kSmallClip = 0.25;
     static constexpr double kStillTurn = 0.05;
+    // Draws of an image at the same turn this soon after it turned belong to the frame that
+    // turned it (an erase is drawn once for each stretch of cord behind its charm), so they turn
+    // with it; frames come 8 ms apart or more.
+    static constexpr std::chrono::milliseconds kOneFrame{4};
     // Such a draw is made after all once the image's draws have passed through its turn's whole
     // degree this many times before: a swing that comes back there again and again finds it kept.
     static constexpr int kDirectPasses = 4;
@@ -133,6 +139,8 @@ private:
         double degrees = 0;
         int degree = -1; // the whole degree of the last draw, 0 to 359
         std::array<std::uint8_t, 360> passes{}; // up to kDirectPasses + 1
+        double moved = 0; // degrees, the last turn between two draws
+        std::chrono::steady_clock::time_point movedAt;
     };
     std::unordered_map<std::int64_t, Motion> lastTurns_;
     static constexpr std::size_t kTurnLimit = 256;

@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <malloc.h>
 #include <optional>
+#include <thread>
+#include <vector>
 
 using namespace tovrel;
 using namespace tovrel::test;
@@ -205,7 +207,8 @@ TEST(DeviceImageCacheTest, KeptTurnsServeNearbyTurnsAndPositionsAreRounded) {
         {{20, {60, 50}, 1, over}, {20, {60, 50}, 1, over}, {21, {60, 50}, 1, over}},
         {{20.8, {60, 50}, 1, over}, {20, {60, 50}, 1, over}, {20.8, {60, 50}, 1, over}},
         {{19.1, {60, 50}, 1, over}, {20, {60, 50}, 1, over}, {19.1, {60, 50}, 1, over}},
-        {{21.2, {60, 50}, 1, over}, {21.25, {60, 50}, 1, over}, {20, {60, 50}, 1, over}},
+        // Turning fast (2.1 degrees since the last draw): served within half of that.
+        {{21.2, {60, 50}, 1, over}, {20, {60, 50}, 1, over}, {21.2, {60, 50}, 1, over}},
         {{-7.6, {60, 50}, 1, over}, {-7.5, {60, 50}, 1, over}, {-8.6, {60, 50}, 1, over}},
         {{15, {60.2, 50}, 1, over}, {15, {60, 50}, 1, over}, {15, {60.5, 50}, 1, over}},
         {{15, {60, 50.4}, 1, over}, {15, {60, 50.5}, 1, over}, {15, {60, 50}, 1, over}},
@@ -219,7 +222,9 @@ TEST(DeviceImageCacheTest, KeptTurnsServeNearbyTurnsAndPositionsAreRounded) {
 
 // While an image turns, a new one is made ahead of the asked turn in the direction it turns, by
 // the tolerance less the margin (here 2 - 0.25 degrees), so it serves the draws that follow; a
-// first draw, or one after a jump wider than the window served, is made at the asked turn.
+// first draw, or one after a jump wider than the window served, is made at the asked turn. While
+// it turns faster than the window, the tolerance is half its turn since the last draw and the
+// margin, so each one made serves two draws.
 TEST(DeviceImageCacheTest, TurningDrawsAreMadeAheadOfTheMotion) {
     DeviceImageCache::shared().clear();
     const QImage image = picture();
@@ -238,9 +243,11 @@ TEST(DeviceImageCacheTest, TurningDrawsAreMadeAheadOfTheMotion) {
         {46.3, 48, 46.3},    // and again
         {44.9, 44, 44.9},    // turning back, served behind
         {42.9, 44, 42.9},
-        {37.5, 37.5, 35.75}, // a jump of 5.4: no direction to lead
-        {36.6, 37.5, 36.6},
-        {35.2, 33.5, 35.2},  // missed turning down: made 1.75 below
+        {30, 30, 28.25},     // a jump of 12.9: no direction to lead
+        {29.1, 30, 29.1},
+        {27.7, 26, 27.7},    // missed turning down: made 1.75 below
+        {23.2, 21, 23.2},    // turning 4.5: missed 2.8 off, made 2.25 below
+        {18.7, 21, 18.7},    // and served 2.3 off
     };
     const auto over = QPainter::CompositionMode_SourceOver;
     for (const Row& row : rows) {
@@ -302,9 +309,9 @@ TEST(DeviceImageCacheTest, TrimmingKeepsTheLatestImages) {
 }
 
 // Under a clip much smaller than the image, as the caller states it, a draw the kept turns cannot
-// serve while the image
-// keeps turning is the painter's own; once the turn holds, or without such a clip, it is made and
-// kept. The first draw of an image is made at once.
+// serve while the image keeps turning is the painter's own, and so is a second draw of the frame
+// at the same turn (an erase under another stretch of cord); once the turn holds into the next
+// frame, or without such a clip, it is made and kept. The first draw of an image is made at once.
 TEST(DeviceImageCacheTest, MissesUnderASmallClipWhileTurningAreDrawnDirectly) {
     DeviceImageCache& cache = DeviceImageCache::shared();
     cache.clear();
@@ -330,20 +337,27 @@ TEST(DeviceImageCacheTest, MissesUnderASmallClipWhileTurningAreDrawnDirectly) {
         bool clipped;
         std::size_t kept; // images kept after the draw
         bool direct;      // drawn exactly as the painter draws it
+        bool nextFrame = true;
     };
     const Step steps[] = {
         {10, true, 1, false}, // the first draw
         {10.5, true, 1, false}, // served by the kept turn
         {14, true, 1, true},  // turning, beyond the kept turn
         {18, true, 1, true},
-        {18, true, 2, false}, // held still
+        {18, true, 1, true, false}, // again in the same frame
+        {18, true, 2, false}, // held still into the next frame
         {24, false, 3, false}, // no clip to keep to
     };
-    for (const Step& step : steps) {
+    // The painter's own draws first: a draw of the same frame follows the one before at once.
+    std::vector<QImage> painted;
+    for (const Step& step : steps) painted.push_back(draw(step.degrees, step.clipped, false));
+    for (std::size_t i = 0; i < std::size(steps); ++i) {
+        const Step& step = steps[i];
+        if (step.nextFrame) std::this_thread::sleep_for(DeviceImageCache::kOneFrame);
         const QImage drawn = draw(step.degrees, step.clipped, true);
         EXPECT_EQ(cache.count(), step.kept) << step.degrees;
         if (step.direct) {
-            EXPECT_EQ(largestChannelDifference(drawn, draw(step.degrees, step.clipped, false)), 0) << step.degrees;
+            EXPECT_EQ(largestChannelDifference(drawn, painted[i]), 0) << step.degrees;
         }
     }
 }
@@ -501,10 +515,10 @@ TEST(DeviceImageCacheTest, AKeptTurnHoldsItsPixelsAndNotThePainterThatMadeIt) {
     QPainter p(&canvas);
     p.translate(20, 20);
     cache.draw(p, QRectF(-6, -6, 12, 12), small); // the source's ink bounds, found once
-    constexpr int kTurns = 100;
+    constexpr int kTurns = 70;
     const std::size_t heap = heapInUse(), pixels = cache.bytes();
     for (int i = 1; i <= kTurns; ++i) {
-        p.rotate(3.5); // a jump: made at the asked turn, beyond every turn kept before
+        p.rotate(5); // a jump: made at the asked turn, beyond every turn kept before
         cache.draw(p, QRectF(-6, -6, 12, 12), small);
     }
     ASSERT_EQ(cache.count(), static_cast<std::size_t>(kTurns) + 1);
