@@ -61,7 +61,7 @@ public:
     static constexpr std::chrono::milliseconds kOneFrame{4};
     // Such a draw is made after all once the image's draws have passed through its turn's whole
     // degree this many times before: a swing that comes back there again and again finds it kept.
-    static constexpr int kDirectPasses = 4;
+    static constexpr int kDirectPasses = 2;
     // A new image for a turning draw is made this much short of a whole tolerance ahead of the
     // asked turn, in its direction, so the rounding to kAngleStep keeps it within the tolerance.
     static constexpr double kLeadMargin = 0.25; // degrees

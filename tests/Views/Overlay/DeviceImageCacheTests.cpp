@@ -363,7 +363,7 @@ TEST(DeviceImageCacheTest, MissesUnderASmallClipWhileTurningAreDrawnDirectly) {
 }
 
 // A swing passes the same turns again and again: under a small clip, a turning image is drawn
-// directly on its first four passes through a degree and made on the fifth, and kept from then
+// directly on its first two passes through a degree and made on the third, and kept from then
 // on. A trim, as when the rope falls asleep, starts the count again.
 TEST(DeviceImageCacheTest, ASwingComingBackToItsTurnsHasThemMade) {
     DeviceImageCache& cache = DeviceImageCache::shared();
@@ -396,16 +396,16 @@ TEST(DeviceImageCacheTest, ASwingComingBackToItsTurnsHasThemMade) {
     };
     draw(19, true); // the first draw, made as still
     ASSERT_EQ(cache.count(), 1u);
-    // Out and back: through 21 degrees four times.
-    pass({20.5, 21.5, 22.5, 21.4, 20.3, 21.6, 22.4, 21.3, 20.4}, true);
+    // Out and back: through 21 degrees twice.
+    pass({20.5, 21.5, 22.5, 21.4, 20.3}, true);
     const std::uint64_t misses = cache.misses();
-    pass({21.7}, false); // out again: a fifth time
+    pass({21.7}, false); // out again: a third time
     EXPECT_EQ(cache.count(), 2u);
     draw(21.9, true); // served by the kept turn
     EXPECT_EQ(cache.count(), 2u);
     EXPECT_EQ(cache.misses(), misses + 1);
 
-    // Passed five times before, 21 degrees would be made at once.
+    // Passed three times before, 21 degrees would be made at once.
     cache.trim(0);
     pass({20.5, 21.5, 22.5, 21.4}, true);
     EXPECT_EQ(cache.count(), 0u);
