@@ -245,7 +245,7 @@ void DeviceImageCache::draw(QPainter& painter, const QRectF& into, const QImage&
         const auto [last, first] = lastTurns_.try_emplace(key.source);
         Motion& motion = last->second;
         moved = first ? 0 : std::remainder(degrees - motion.degrees, 360.0);
-        const auto now = std::chrono::steady_clock::now();
+        const auto now = clock_ ? clock_() : std::chrono::steady_clock::now();
         if (moved != 0) {
             motion.moved = moved;
             motion.movedAt = now;
@@ -445,6 +445,11 @@ void DeviceImageCache::trimLocked(std::size_t limit, std::size_t keep) {
         if (same->second.empty()) byKey_.erase(same);
         entries_.pop_back();
     }
+}
+
+void DeviceImageCache::setClock(Clock clock) {
+    std::lock_guard guard(lock_);
+    clock_ = std::move(clock);
 }
 
 std::size_t DeviceImageCache::bytes() const {

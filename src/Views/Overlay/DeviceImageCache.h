@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <memory>
 #include <mutex>
@@ -83,6 +84,11 @@ public:
     // rope falls asleep and its swing's images are no longer wanted.
     void trim(std::size_t limit);
 
+    // The clock that tells one frame's draws from the next one's: the steady clock, or one a test
+    // sets (an empty one sets the steady clock back).
+    using Clock = std::function<std::chrono::steady_clock::time_point()>;
+    void setClock(Clock clock);
+
     std::size_t bytes() const;
     std::size_t count() const;
     // Draws served from a kept image and draws that had to make one, for tests and benchmarks.
@@ -144,6 +150,7 @@ private:
     };
     std::unordered_map<std::int64_t, Motion> lastTurns_;
     static constexpr std::size_t kTurnLimit = 256;
+    Clock clock_;
     std::size_t bytes_ = 0;
     std::uint64_t hits_ = 0;
     std::uint64_t misses_ = 0;

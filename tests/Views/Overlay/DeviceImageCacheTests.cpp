@@ -7,10 +7,10 @@
 #include <QRadialGradient>
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <malloc.h>
 #include <optional>
-#include <thread>
 #include <vector>
 
 using namespace tovrel;
@@ -348,16 +348,18 @@ TEST(DeviceImageCacheTest, MissesUnderASmallClipWhileTurningAreDrawnDirectly) {
         {18, true, 2, false}, // held still into the next frame
         {24, false, 3, false}, // no clip to keep to
     };
-    // The painter's own draws first: a draw of the same frame follows the one before at once.
-    std::vector<QImage> painted;
-    for (const Step& step : steps) painted.push_back(draw(step.degrees, step.clipped, false));
-    for (std::size_t i = 0; i < std::size(steps); ++i) {
-        const Step& step = steps[i];
-        if (step.nextFrame) std::this_thread::sleep_for(DeviceImageCache::kOneFrame);
+    // Frames a sixtieth of a second apart, however long the draws take.
+    auto now = std::chrono::steady_clock::now();
+    cache.setClock([&now] { return now; });
+    struct SteadyAgain {
+        ~SteadyAgain() { DeviceImageCache::shared().setClock({}); }
+    } steadyAgain;
+    for (const Step& step : steps) {
+        if (step.nextFrame) now += std::chrono::microseconds(16'667);
         const QImage drawn = draw(step.degrees, step.clipped, true);
         EXPECT_EQ(cache.count(), step.kept) << step.degrees;
         if (step.direct) {
-            EXPECT_EQ(largestChannelDifference(drawn, painted[i]), 0) << step.degrees;
+            EXPECT_EQ(largestChannelDifference(drawn, draw(step.degrees, step.clipped, false)), 0) << step.degrees;
         }
     }
 }
