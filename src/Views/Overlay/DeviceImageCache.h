@@ -28,7 +28,7 @@ namespace tovrel {
 //
 // A draw is served by a kept image turned within `tolerance` of the asked turn (a degree for
 // pictures, more for a blur, which shows no edge; while the image turns fast, half its turn since
-// its last draw, up to twice that); a new one is made at the asked turn rounded to a quarter
+// its last draw, up to twice the tolerance); a new one is made at the asked turn rounded to a quarter
 // degree, or, while the image turns, ahead of it by nearly the tolerance. Positions are
 // rounded to half a point (whole pixels at 2x, half pixels at 1x). A swinging charm turns less
 // than a degree between most frames, so the steps do not show and most draws are served. An
