@@ -50,7 +50,9 @@ void SerialQueue::run() {
         }
         const auto first = tasks_.begin();
         if (first->first.due > Clock::now()) {
-            wake_.wait_until(lock, first->first.due);
+            // A copy: the wait reads it again on waking, by when a cancel may have freed the task.
+            const Clock::time_point due = first->first.due;
+            wake_.wait_until(lock, due);
             continue;
         }
         Task task = std::move(first->second);

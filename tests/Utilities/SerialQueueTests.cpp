@@ -43,6 +43,21 @@ TEST(SerialQueueTest, RunsTasksInOrderOnOneThreadAndDelayedOnesWhenDue) {
     EXPECT_FALSE(queue.isCurrent());
 }
 
+// The worker waits for the earliest delayed task. Cancelled meanwhile, that task is gone, and the
+// worker must not read its time once it wakes (AddressSanitizer sees such a read).
+TEST(SerialQueueTest, CancellingTheTaskTheWorkerWaitsForLeavesItNothingFreedToRead) {
+    SerialQueue queue;
+    std::atomic<int> ran{0};
+    for (int i = 0; i < 200; ++i) {
+        const auto waitedFor = queue.asyncAfter(60, [&] { ran += 1000; });
+        drain(queue); // the worker goes back to waiting for it
+        queue.cancel(waitedFor);
+        queue.async([&] { ++ran; }); // and is woken
+    }
+    drain(queue);
+    EXPECT_EQ(ran, 200);
+}
+
 TEST(SerialQueueTest, ShutdownFinishesTheRunningTaskAndDropsTheRest) {
     std::atomic<int> ran{0};
     std::promise<void> started;
