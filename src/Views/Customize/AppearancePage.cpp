@@ -421,9 +421,12 @@ void AppearancePage::confirmReset() {
     connect(box, &QMessageBox::buttonClicked, this, [this, reset](QAbstractButton* button) {
         if (button == reset) viewModel_.resetAppearance();
     });
-    connect(box, &QObject::destroyed, this, [this] { resetConfirmation_ = nullptr; });
     resetConfirmation_ = box;
     box->open();
+}
+
+QMessageBox* AppearancePage::resetConfirmation() const {
+    return resetConfirmation_;
 }
 
 void AppearancePage::commitName() {

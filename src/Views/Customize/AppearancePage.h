@@ -2,6 +2,7 @@
 
 #include "Utilities/ChangeSignal.h"
 
+#include <QPointer>
 #include <QScrollArea>
 #include <functional>
 #include <vector>
@@ -34,7 +35,7 @@ public:
     void setPrivacyDetails(std::function<QWidget*()> makeSheet);
 
     // The open reset confirmation, if any.
-    QMessageBox* resetConfirmation() const { return resetConfirmation_; }
+    QMessageBox* resetConfirmation() const;
     QLineEdit* nameField() const { return nameField_; }
 
     // Reads every control from the settings again.
@@ -67,7 +68,8 @@ private:
     QLabel* loginWarning_ = nullptr;
     QLineEdit* nameField_ = nullptr;
     QPushButton* privacyButton_ = nullptr;
-    QMessageBox* resetConfirmation_ = nullptr;
+    // Cleared by the box itself as it goes, also when it goes with the page.
+    QPointer<QMessageBox> resetConfirmation_;
     std::function<QWidget*()> makePrivacySheet_;
     ChangeSignal::Subscription subscription_;
 };
