@@ -15,6 +15,7 @@ using tovrel::test::residentAnonymous;
 // The painting thread makes and frees its images in a heap of its own; what it freed stays
 // resident until it is handed back.
 TEST(FreedMemoryTest, GivesBackWhatAnotherThreadFreed) {
+    TOVREL_SKIP_UNDER_ASAN();
     constexpr std::size_t kBlock = 64 << 10; // below the allocator's smallest mapping threshold
     constexpr int kBlocks = 800;             // 50 MB
     constexpr long long kFreed = static_cast<long long>(kBlock) * (kBlocks - 1);

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "ResidentMemory.h"
+
 using namespace tovrel;
 
 namespace {
@@ -23,6 +25,7 @@ long faultsSoFar() {
 // Pages brought in take no fault at their first write; only the two a buffer's ends share with
 // its neighbours are left, and nothing beyond it is touched.
 TEST(FreshPagesTest, BroughtInPagesTakeNoFaultWhenWrittenAndNothingAroundThemIsTouched) {
+    TOVREL_SKIP_UNDER_ASAN();
     const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
     constexpr std::size_t kPages = 64;
     auto* mapped = static_cast<unsigned char*>(
@@ -51,6 +54,7 @@ TEST(FreshPagesTest, BroughtInPagesTakeNoFaultWhenWrittenAndNothingAroundThemIsT
 // A reused buffer holds pages in memory at its ends and in its middle: those between are brought
 // in all the same, and those in memory keep what they hold.
 TEST(FreshPagesTest, PagesMissingBetweenPagesInMemoryAreBroughtIn) {
+    TOVREL_SKIP_UNDER_ASAN();
     const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
     constexpr std::size_t kPages = 64;
     auto* mapped = static_cast<unsigned char*>(
