@@ -616,16 +616,6 @@ const std::optional<Target>& Batch::target() {
     return *target_;
 }
 
-void Batch::blend(const Target& target, QPoint at, const QImage& image, double opacity,
-                  std::shared_ptr<const Ink> ink) {
-    hold(target, at, Packed::of(image, ink ? *ink : Ink{}, false, Packed::Rows::whole), opacity, false);
-}
-
-void Batch::blendDoubled(const Target& target, QPoint at, const QImage& image, double opacity,
-                         std::shared_ptr<const Ink> ink) {
-    hold(target, at, Packed::of(image, ink ? *ink : Ink{}, false, Packed::Rows::whole), opacity, true);
-}
-
 void Batch::blend(const Target& target, QPoint at, const Packed& image, double opacity) {
     hold(target, at, image, opacity, false);
 }

@@ -132,10 +132,6 @@ public:
     const std::optional<Target>& target();
 
     // As the functions of the same names, held until the flush.
-    void blend(const Target& target, QPoint at, const QImage& image, double opacity,
-               std::shared_ptr<const Ink> ink = nullptr);
-    void blendDoubled(const Target& target, QPoint at, const QImage& image, double opacity,
-                      std::shared_ptr<const Ink> ink = nullptr);
     void blend(const Target& target, QPoint at, const Packed& image, double opacity);
     void blendDoubled(const Target& target, QPoint at, const Packed& image, double opacity);
 

@@ -351,22 +351,21 @@ TEST(DirectBlitTest, ABatchGivesWhatEachBlendInTurnGives) {
                 DirectBlit::Target target = targetOf(p);
                 if (h.clip) target.clip &= *h.clip;
                 const QImage& image = h.doubled ? half : plain;
-                const auto ink = std::make_shared<const DirectBlit::Ink>(DirectBlit::Ink::of(image, way.kernel));
-                const auto shared = way.from == From::ink ? ink : nullptr;
-                const DirectBlit::Packed packed = DirectBlit::Packed::of(image, *ink);
-                const bool fromPacked = way.from == From::packed;
-                if (batched && h.doubled && fromPacked)
+                const DirectBlit::Ink ink = DirectBlit::Ink::of(image, way.kernel);
+                // Held packed, or whole with the ink told or found.
+                const DirectBlit::Packed packed =
+                    way.from == From::packed
+                        ? DirectBlit::Packed::of(image, ink)
+                        : DirectBlit::Packed::of(image, way.from == From::ink ? ink : DirectBlit::Ink{}, false,
+                                                 DirectBlit::Packed::Rows::whole);
+                if (batched && h.doubled)
                     batch->blendDoubled(target, h.at, packed, h.opacity);
-                else if (batched && h.doubled)
-                    batch->blendDoubled(target, h.at, image, h.opacity, shared);
-                else if (batched && fromPacked)
-                    batch->blend(target, h.at, packed, h.opacity);
                 else if (batched)
-                    batch->blend(target, h.at, image, h.opacity, shared);
+                    batch->blend(target, h.at, packed, h.opacity);
                 else if (h.doubled)
-                    DirectBlit::blendDoubled(target, h.at, image, h.opacity, told(way, *ink), way.kernel);
+                    DirectBlit::blendDoubled(target, h.at, image, h.opacity, told(way, ink), way.kernel);
                 else
-                    DirectBlit::blend(target, h.at, image, h.opacity, told(way, *ink), way.kernel);
+                    DirectBlit::blend(target, h.at, image, h.opacity, told(way, ink), way.kernel);
             }
             batch.reset();
             p.end();
