@@ -39,7 +39,7 @@ std::optional<Pose> poseOf(const QTransform& m) {
 
 // The smallest rectangle holding every pixel of the image that is not clear; empty when it is
 // all clear.
-QRect inkOf(const QImage& image) {
+QRect inkBoundsOf(const QImage& image) {
     if (image.format() != QImage::Format_ARGB32_Premultiplied && image.format() != QImage::Format_ARGB32)
         return image.rect();
     int x0 = image.width(), x1 = -1, y0 = image.height(), y1 = -1;
@@ -84,18 +84,19 @@ void readAhead(const QImage& image, const QTransform& transform, const QRectF& d
 // of them written, in pixels of its own. A painter leaves its engine (some 2.5 KB) with the image it
 // painted for as long as that image lives: painted through a second image over the same pixels,
 // which goes first, the kept one holds only its pixels, where a swing's thousand kept turns would
-// hold a thousand engines. With `edgesClear`, the source's outermost rows and columns are clear.
-// `ink` is set to the pixels' ink, or left empty when it is still to be found.
+// hold a thousand engines. With `edgesClear`, the source's outermost rows and columns are clear;
+// `hull` is where its ink lies. `ink` is set to the pixels' ink, or left empty when it is still to
+// be found.
 void drawTurned(const QImage& image, QSize size, const QTransform& transform, bool smooth, bool antialiased,
-                bool edgesClear, void* pixels, DirectBlit::Ink& ink) {
+                bool edgesClear, const TurnedRaster::InkHull& hull, void* pixels, DirectBlit::Ink& ink) {
     const qsizetype rowBytes = qsizetype{4} * size.width();
     if (SmallTurnCanvas::draw(image, size, transform, smooth, antialiased, static_cast<uchar*>(pixels))) return;
     // What of the source the draw can sample: within the image, under the made image's pixels.
     readAhead(image, transform, QRectF(0, 0, size.width(), size.height()));
     if (smooth && !antialiased && edgesClear && TurnedRaster::matchesQt(image, transform)) {
         // Qt's pixels by loops of our own, which write every pixel: no clear, no painter.
-        TurnedRaster::resample(image, transform, static_cast<std::uint32_t*>(pixels), size.width(), size.height(),
-                               rowBytes, DirectBlit::Kernel::Fastest, &ink);
+        TurnedRaster::resample(image, transform, static_cast<std::uint32_t*>(pixels), size.width(),
+                               size.height(), rowBytes, DirectBlit::Kernel::Fastest, &ink, &hull);
     } else {
         QImage canvas(static_cast<uchar*>(pixels), size.width(), size.height(), rowBytes,
                       QImage::Format_ARGB32_Premultiplied);
@@ -120,7 +121,8 @@ constexpr std::size_t kKeptPixelBytes = std::size_t{1} << 20;
 // kept as `rows` of its ink. With `alphasOnly`, only the alphas are kept: for an erase, which reads
 // nothing else, a quarter of the bytes.
 DirectBlit::Packed turned(const QImage& image, QSize size, const QTransform& transform, bool smooth,
-                          bool antialiased, bool edgesClear, bool alphasOnly, DirectBlit::Packed::Rows rows) {
+                          bool antialiased, bool edgesClear, const TurnedRaster::InkHull& hull,
+                          bool alphasOnly, DirectBlit::Packed::Rows rows) {
     const std::size_t bytes = std::size_t{4} * static_cast<std::size_t>(size.width()) *
                               static_cast<std::size_t>(size.height());
     if (bytes == 0) return {};
@@ -136,7 +138,7 @@ DirectBlit::Packed turned(const QImage& image, QSize size, const QTransform& tra
     }
     if (!pixels) return {};
     DirectBlit::Ink ink;
-    drawTurned(image, size, transform, smooth, antialiased, edgesClear, pixels, ink);
+    drawTurned(image, size, transform, smooth, antialiased, edgesClear, hull, pixels, ink);
     const QImage drawn(reinterpret_cast<uchar*>(pixels), size.width(), size.height(), qsizetype{4} * size.width(),
                        QImage::Format_ARGB32_Premultiplied);
     return DirectBlit::Packed::of(drawn, std::move(ink), alphasOnly, rows);
@@ -318,7 +320,8 @@ void DeviceImageCache::draw(QPainter& painter, const QRectF& into, const QImage&
         // Only the image's ink with two clear pixels around it is kept: samples beyond that find
         // nothing but clear pixels, so the result is the whole image's, smaller and sooner made
         // and blitted.
-        const QRect ink = inkBounds(image);
+        const SourceInk sourceInk = inkOf(image);
+        const QRect ink = sourceInk.bounds;
         if (ink.isEmpty()) return;
         const QRect drawn = ink.adjusted(-2, -2, 2, 2) & image.rect();
         // Antialiasing smooths only the drawn part's own edges; when they are clear, it has nothing
@@ -338,9 +341,10 @@ void DeviceImageCache::draw(QPainter& painter, const QRectF& into, const QImage&
         // whole image.
         using Rows = DirectBlit::Packed::Rows;
         const Rows rows = ontoImage ? Rows::inkOnly : Rows::whole;
-        made = turned(image, QSize((width + k - 1) / k, (height + k - 1) / k),
-                      local * QTransform::fromTranslate(-left, -top) * QTransform::fromScale(1.0 / k, 1.0 / k),
-                      key.smooth || key.halved, antialiased, edgesClear, key.alphasOnly, rows);
+        made =
+            turned(image, QSize((width + k - 1) / k, (height + k - 1) / k),
+                   local * QTransform::fromTranslate(-left, -top) * QTransform::fromScale(1.0 / k, 1.0 / k),
+                   key.smooth || key.halved, antialiased, edgesClear, sourceInk.hull, key.alphasOnly, rows);
         if (made.isNull()) return direct();
         std::lock_guard guard(lock_);
         ++misses_;
@@ -406,7 +410,7 @@ void DeviceImageCache::draw(QPainter& painter, const QRectF& into, const QImage&
     painter.setWorldTransform(world);
 }
 
-QRect DeviceImageCache::inkBounds(const QImage& image) {
+DeviceImageCache::SourceInk DeviceImageCache::inkOf(const QImage& image) {
     {
         std::lock_guard guard(lock_);
         for (auto it = inks_.begin(); it != inks_.end(); ++it) {
@@ -415,7 +419,7 @@ QRect DeviceImageCache::inkBounds(const QImage& image) {
             return it->second;
         }
     }
-    const QRect ink = inkOf(image);
+    const SourceInk ink{inkBoundsOf(image), TurnedRaster::InkHull::of(image)};
     std::lock_guard guard(lock_);
     inks_.emplace_front(image, ink);
     if (inks_.size() > kInkLimit) inks_.pop_back();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Views/Overlay/DirectBlit.h"
+#include "Views/Overlay/TurnedRaster.h"
 
 #include <QImage>
 #include <QRect>
@@ -122,8 +123,13 @@ private:
         int top = 0;
     };
 
-    // The source's ink bounds, found once for each source image.
-    QRect inkBounds(const QImage& image);
+    // Where a source's ink lies: its bounds, and the hull its turned samples can reach.
+    struct SourceInk {
+        QRect bounds;
+        TurnedRaster::InkHull hull;
+    };
+    // Found once for each source image.
+    SourceInk inkOf(const QImage& image);
     // With the lock held; never drops below `keep` images.
     void trimLocked(std::size_t limit, std::size_t keep);
     static constexpr std::size_t kInkLimit = 64;
@@ -138,7 +144,7 @@ private:
         std::list<Entry>::iterator entry;
     };
     std::unordered_map<Key, std::vector<Turn>, KeyHash> byKey_;
-    std::list<std::pair<QImage, QRect>> inks_; // most recently used first; the image keeps its key
+    std::list<std::pair<QImage, SourceInk>> inks_; // most recently used first; the image keeps its key
     // Each source's last asked turn, in degrees, and how often its draws have come into each whole
     // degree: a swing passes the same turns again and again.
     struct Motion {

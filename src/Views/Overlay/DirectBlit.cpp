@@ -321,6 +321,17 @@ Ink Ink::of(const QImage& image, Kernel kernel) {
     return ink;
 }
 
+Ink::Row Ink::ofRow(const std::uint32_t* row, int begin, int end, Kernel kernel) {
+    if (begin >= end) return {end, end};
+    const int count = end - begin;
+    const int first =
+        wide(kernel) ? firstInkAvx2(row + begin, count) : firstInk<std::uint32_t>(row + begin, count);
+    if (first == count) return {end, end};
+    const int last =
+        wide(kernel) ? endOfInkAvx2(row + begin, count) : endOfInk<std::uint32_t>(row + begin, count);
+    return {begin + first, begin + last};
+}
+
 struct Packed::Data {
     QSize size;
     QImage::Format format = QImage::Format_ARGB32_Premultiplied;

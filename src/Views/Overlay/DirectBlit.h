@@ -53,6 +53,8 @@ struct Ink {
 
     // Of an ARGB32 premultiplied or an Alpha8 image; any other has ink across every row.
     static Ink of(const QImage& image, Kernel kernel = Kernel::Fastest);
+    // Of pixels [begin, end) of an ARGB32 premultiplied row: begin == end == `end` when all are clear.
+    static Row ofRow(const std::uint32_t* row, int begin, int end, Kernel kernel = Kernel::Fastest);
 };
 
 // A kept image with its rows' ink: packed, each row's ink alone and the rows one after another

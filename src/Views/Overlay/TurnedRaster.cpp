@@ -7,6 +7,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
+#include <numbers>
+#include <optional>
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
@@ -310,7 +313,93 @@ bool oneScale(const QTransform& t) {
     return stretchOf(t) <= 1e-12;
 }
 
+// The unit vector of each of a hull's directions.
+struct Directions {
+    std::array<double, InkHull::kSides> x{}, y{};
+    Directions() {
+        for (int i = 0; i < InkHull::kSides; ++i) {
+            const double angle = 2 * std::numbers::pi * i / InkHull::kSides;
+            x[static_cast<std::size_t>(i)] = std::cos(angle);
+            y[static_cast<std::size_t>(i)] = std::sin(angle);
+        }
+    }
+};
+
+const Directions& directions() {
+    static const Directions d;
+    return d;
+}
+
+// The made pixels of each row whose samples can reach the hull: for each direction, a sample's
+// distance along it is linear in the pixel centre's x, so each bounds the row's pixels from one
+// side.
+class HullRows {
+public:
+    HullRows(const InkHull& hull, const QTransform& back) {
+        const Directions& d = directions();
+        for (std::size_t i = 0; i < InkHull::kSides; ++i) {
+            const double ux = d.x[i], uy = d.y[i];
+            const double along = ux * back.m11() + uy * back.m12();
+            across_[i] = std::abs(along) > kLevel ? 1 / along : 0;
+            side_[i] = along > kLevel ? 1 : along < -kLevel ? -1 : 0;
+            down_[i] = ux * back.m21() + uy * back.m22();
+            // A sample weighs the pixels within one of it along each axis; the fixed point of the
+            // sample positions strays by far less than the margin.
+            limit_[i] =
+                hull.reach[i] + std::abs(ux) + std::abs(uy) + kMargin - (ux * back.dx() + uy * back.dy());
+        }
+    }
+    // The pixels [first, end) of row `y` that can be other than clear; first >= end when none.
+    void span(int y, int& first, int& end) const {
+        const double cy = y + 0.5;
+        double lo = -std::numeric_limits<double>::infinity(), hi = std::numeric_limits<double>::infinity();
+        for (std::size_t i = 0; i < InkHull::kSides; ++i) {
+            const double room = limit_[i] - down_[i] * cy;
+            if (side_[i] > 0)
+                hi = std::min(hi, room * across_[i]);
+            else if (side_[i] < 0)
+                lo = std::max(lo, room * across_[i]);
+            else if (room <= 0)
+                hi = lo;
+        }
+        if (!(lo < hi)) {
+            first = end = 0;
+            return;
+        }
+        // Pixel centres strictly between the bounds, and one more either side.
+        first = static_cast<int>(std::clamp(std::floor(lo - 0.5), -1e9, 1e9));
+        end = static_cast<int>(std::clamp(std::ceil(hi + 0.5), -1e9, 1e9)) + 1;
+    }
+
+private:
+    static constexpr double kMargin = 0.05;
+    static constexpr double kLevel = 1e-12;
+    std::array<double, InkHull::kSides> across_{}, down_{}, limit_{}; // across_: 1 / the step along
+    std::array<int, InkHull::kSides> side_{}; // which bound: the sign of the step along
+};
+
 } // namespace
+
+InkHull InkHull::of(const QImage& source) {
+    InkHull hull;
+    // Of pixels it cannot read, the ink could lie anywhere.
+    if (source.format() != QImage::Format_ARGB32_Premultiplied) {
+        hull.reach.fill(std::numeric_limits<double>::infinity());
+        return hull;
+    }
+    hull.reach.fill(-std::numeric_limits<double>::infinity());
+    const Directions& d = directions();
+    for (int y = 0; y < source.height(); ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(source.constScanLine(y));
+        const DirectBlit::Ink::Row ink = DirectBlit::Ink::ofRow(row, 0, source.width());
+        if (ink.begin == ink.end) continue;
+        // Along each direction the row's furthest pixel is one of its two ends.
+        const double cy = y + 0.5, left = ink.begin + 0.5, right = ink.end - 0.5;
+        for (std::size_t i = 0; i < kSides; ++i)
+            hull.reach[i] = std::max(hull.reach[i], std::max(d.x[i] * left, d.x[i] * right) + d.y[i] * cy);
+    }
+    return hull;
+}
 
 bool matchesQt(const QImage& source, const QTransform& transform) {
     if (source.isNull() || source.format() != QImage::Format_ARGB32_Premultiplied || source.width() < 2 ||
@@ -336,7 +425,7 @@ bool matchesQt(const QImage& source, const QTransform& transform) {
 }
 
 void resample(const QImage& source, const QTransform& transform, std::uint32_t* into, int width, int height,
-              qsizetype rowBytes, DirectBlit::Kernel kernel, DirectBlit::Ink* ink) {
+              qsizetype rowBytes, DirectBlit::Kernel kernel, DirectBlit::Ink* ink, const InkHull* hull) {
     if (ink) ink->rows.assign(static_cast<std::size_t>(std::max(0, height)), DirectBlit::Ink::Row{width, width});
     Plan plan;
     // Made pixels to source pixels.
@@ -350,6 +439,8 @@ void resample(const QImage& source, const QTransform& transform, std::uint32_t* 
     edgesOf(plan, transform.map(QPolygonF(QRectF(0, 0, source.width(), source.height()))), !oneScale(transform));
     const bool wide = kernel == DirectBlit::Kernel::Fastest && ProcessorFeatures::hasAvx2();
     const bool quarter = std::abs(b.m11()) < kQuarterStep;
+    const std::optional<HullRows> reach =
+        hull ? std::optional<HullRows>(std::in_place, *hull, b) : std::nullopt;
     for (int y = 0; y < height; ++y) {
         auto* row = reinterpret_cast<std::uint32_t*>(reinterpret_cast<uchar*>(into) + rowBytes * y);
         int first = 0, end = 0;
@@ -357,12 +448,18 @@ void resample(const QImage& source, const QTransform& transform, std::uint32_t* 
             first = std::max(first, 0);
             end = std::min(end, width);
         }
-        if (first >= end) {
+        // Of the covered pixels, those whose samples can reach the ink.
+        int from = first, to = end;
+        if (reach && first < end) {
+            int inkFirst = 0, inkEnd = 0;
+            reach->span(y, inkFirst, inkEnd);
+            from = std::max(first, inkFirst);
+            to = std::min(end, inkEnd);
+        }
+        if (from >= to) {
             std::memset(row, 0, sizeof(std::uint32_t) * static_cast<std::size_t>(width));
             continue;
         }
-        std::memset(row, 0, sizeof(std::uint32_t) * static_cast<std::size_t>(first));
-        std::memset(row + end, 0, sizeof(std::uint32_t) * static_cast<std::size_t>(width - end));
         const double cx = first + 0.5, cy = y + 0.5;
         const int fx = static_cast<int>((b.m21() * cy + b.m11() * cx + b.dx()) * 65536) - 32768 - 1;
         const int fy = static_cast<int>((b.m22() * cy + b.m12() * cx + b.dy()) * 65536) - 32768 - 1;
@@ -371,24 +468,40 @@ void resample(const QImage& source, const QTransform& transform, std::uint32_t* 
             const int sx = (fx + k * plan.fdx) >> 16, sy = (fy + k * plan.fdy) >> 16;
             return sx >= 0 && sx + 1 < plan.width && sy >= 0 && sy + 1 < plan.height;
         };
-        int x = first;
-        for (; x < end && !inside(x - first); ++x)
-            row[x] = edgeSample(plan, fx + (x - first) * plan.fdx, fy + (x - first) * plan.fdy);
-        const int eights = x;
+        // Qt weighs each pixel by where it falls from the row's first covered one: the pixels
+        // before the eights and after them in 256ths, the eights in sixteenths.
+        int eights = first;
+        while (eights < end && !inside(eights - first))
+            ++eights;
+        int after = eights;
         // Near a quarter turn every pixel is weighed in 256ths: those inside, eight at a time.
-        const int after = quarter ? kBlock - 1 : kBlock;
-        while (x + kBlock <= end && inside(x + after - first)) x += kBlock;
-        if (x > eights) {
-            const int k = eights - first;
+        const int next = quarter ? kBlock - 1 : kBlock;
+        while (after + kBlock <= end && inside(after + next - first))
+            after += kBlock;
+        const auto edges = [&](int x0, int x1) {
+            for (int x = x0; x < x1; ++x)
+                row[x] = edgeSample(plan, fx + (x - first) * plan.fdx, fy + (x - first) * plan.fdy);
+        };
+        // Each pixel comes out the same however the runs are cut: the eights asked for are cut to
+        // whole eights of the run, which all lie within it.
+        int begin = from, last = to;
+        const int runFrom = std::max(from, eights), runTo = std::min(to, after);
+        if (runFrom < runTo) {
+            const int k0 = eights + (runFrom - eights) / kBlock * kBlock;
+            const int k1 = eights + (runTo - eights + kBlock - 1) / kBlock * kBlock;
+            begin = std::min(begin, k0);
+            last = std::max(last, k1);
+            const int k = k0 - first;
             const auto run = quarter ? (wide ? in256thsAvx2 : in256ths) : (wide ? innerRunAvx2 : innerRun);
-            run(plan, fx + k * plan.fdx, fy + k * plan.fdy, row + eights, x - eights);
+            run(plan, fx + k * plan.fdx, fy + k * plan.fdy, row + k0, k1 - k0);
         }
-        for (; x < end; ++x) row[x] = edgeSample(plan, fx + (x - first) * plan.fdx, fy + (x - first) * plan.fdy);
+        std::memset(row, 0, sizeof(std::uint32_t) * static_cast<std::size_t>(begin));
+        std::memset(row + last, 0, sizeof(std::uint32_t) * static_cast<std::size_t>(width - last));
+        edges(from, std::min(to, eights));
+        edges(std::max(from, after), to);
         if (ink) {
-            int begin = first, last = end;
-            while (begin < end && row[begin] == 0) ++begin;
-            while (last > begin && row[last - 1] == 0) --last;
-            if (begin < last) ink->rows[static_cast<std::size_t>(y)] = {begin, last};
+            const DirectBlit::Ink::Row r = DirectBlit::Ink::ofRow(row, begin, last, kernel);
+            if (r.begin < r.end) ink->rows[static_cast<std::size_t>(y)] = r;
         }
     }
 }

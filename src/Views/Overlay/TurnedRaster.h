@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QTransform>
 #include <QtGlobal>
+#include <array>
 #include <cstdint>
 
 // A turned and scaled image resampled by our own loops to the same pixels as Qt's smooth, aliased
@@ -21,13 +22,25 @@ namespace tovrel::TurnedRaster {
 // unmirrored, unsheared, at scales of 0.37 to 2.2 along each axis.
 bool matchesQt(const QImage& source, const QTransform& transform);
 
+// Where a source's ink lies, as its samples see it: for each of `kSides` directions round the
+// circle, the furthest any pixel that is not clear lies along it (its centre, in the source's
+// pixels; minus infinity for a clear source, infinity for one not ARGB32 premultiplied). A sample further out
+// than that, by more than a pixel, weighs only clear pixels.
+struct InkHull {
+    static constexpr int kSides = 16;
+    std::array<double, kSides> reach{};
+    static InkHull of(const QImage& source);
+};
+
 // Writes each of the `width` × `height` pixels at `into` (rows `rowBytes` apart): the bilinear
 // sample of `source` at the pixel's centre mapped back through `transform`, as Qt rounds it,
 // for the pixels Qt's draw of the whole source covers, and clear for the others. Only where
 // `matchesQt` holds. With `ink`, also where each made row holds anything, as `Ink::of` finds it
 // in the made image: looked for only within the covered pixels, which lie close round the ink.
+// With `hull`, the source's (`InkHull::of`), only the pixels whose samples can reach its ink are
+// worked out, and the others written clear, as Qt's samples of clear pixels are.
 void resample(const QImage& source, const QTransform& transform, std::uint32_t* into, int width, int height,
               qsizetype rowBytes, DirectBlit::Kernel kernel = DirectBlit::Kernel::Fastest,
-              DirectBlit::Ink* ink = nullptr);
+              DirectBlit::Ink* ink = nullptr, const InkHull* hull = nullptr);
 
 } // namespace tovrel::TurnedRaster

@@ -33,6 +33,18 @@ QImage synthetic(int width, int height, int clear) {
     return image;
 }
 
+// Ink only in a small patch off the centre, the rest clear: most of a turned draw's pixels then
+// lie beyond its hull.
+QImage patch(int width, int height) {
+    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    const QImage ink = synthetic(width / 3, height / 4, 0);
+    QPainter p(&image);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.drawImage(width / 2, height / 5, ink);
+    return image;
+}
+
 // Built-in artwork as the overlay keeps it: rendered from its picture, with a clear margin round it
 // as a sprite's shadow leaves.
 QImage artwork(const char* file, int side) {
@@ -59,11 +71,11 @@ QImage byQt(const QImage& source, QSize size, const QTransform& transform) {
 }
 
 QImage ours(const QImage& source, QSize size, const QTransform& transform, DirectBlit::Kernel kernel,
-           DirectBlit::Ink* ink = nullptr) {
+            DirectBlit::Ink* ink = nullptr, const TurnedRaster::InkHull* hull = nullptr) {
     QImage made(size, QImage::Format_ARGB32_Premultiplied);
     made.fill(0xdeadbeef); // every pixel must be written
     TurnedRaster::resample(source, transform, reinterpret_cast<std::uint32_t*>(made.bits()), size.width(),
-                           size.height(), made.bytesPerLine(), kernel, ink);
+                           size.height(), made.bytesPerLine(), kernel, ink, hull);
     return made;
 }
 
@@ -112,13 +124,13 @@ struct Scale {
 
 // Across turns, scales, phases and sources, and cut as the cache cuts its makes (the whole source,
 // or its ink with two pixels round it), our pixels are Qt's to the bit wherever we claim them, the
-// vector loops' are the portable loops', and the ink found while making is the made image's.
+// vector loops' are the portable loops', and the ink found while making is the made image's; left
+// to skip what lies beyond the source's ink, they still are.
 TEST(TurnedRasterTest, WhereItClaimsQtsDrawItMakesQtsPixelsToTheBit) {
     const std::vector<std::pair<std::string, QImage>> sources = {
-        {"synthetic", synthetic(150, 120, 2)},
-        {"synthetic, wide border", synthetic(97, 131, 5)},
-        {"artwork", artwork("Daruma.svg", 204)},
-        {"thin artwork", artwork("Bead.svg", 64)},
+        {"synthetic", synthetic(150, 120, 2)},   {"synthetic, wide border", synthetic(97, 131, 5)},
+        {"artwork", artwork("Daruma.svg", 204)}, {"thin artwork", artwork("Bead.svg", 64)},
+        {"a patch of ink", patch(120, 140)},
     };
     // Near a quarter turn Qt weighs every pixel another way: 84 to 96 degrees at scale 1.
     const std::vector<double> turns = {0.25, -0.25, 1,   -1,  7.5,  -7.5, 33,     -33,    60,
@@ -131,6 +143,7 @@ TEST(TurnedRasterTest, WhereItClaimsQtsDrawItMakesQtsPixelsToTheBit) {
     int claimed = 0;
     for (const auto& [name, source] : sources) {
         ASSERT_FALSE(source.isNull()) << name;
+        const TurnedRaster::InkHull hull = TurnedRaster::InkHull::of(source);
         const QRectF whole(source.rect());
         const QRectF ink = QRectF(source.rect()).adjusted(3, 3, -3, -3);
         for (const double degrees : turns)
@@ -152,6 +165,14 @@ TEST(TurnedRasterTest, WhereItClaimsQtsDrawItMakesQtsPixelsToTheBit) {
                                                       << firstDifference(portable, fast);
                         ASSERT_EQ(firstInkDifference(ink, DirectBlit::Ink::of(qt)), -1)
                             << name << " at " << degrees << "°: the ink found while making";
+                        DirectBlit::Ink hullInk;
+                        const QImage skipping =
+                            ours(source, at.size, at.transform, DirectBlit::Kernel::Fastest, &hullInk, &hull);
+                        ASSERT_TRUE(skipping == qt)
+                            << name << " at " << degrees << "°, scale " << scale.x << " × " << scale.y
+                            << ", within the hull: first difference " << firstDifference(skipping, qt);
+                        ASSERT_EQ(firstInkDifference(hullInk, DirectBlit::Ink::of(qt)), -1)
+                            << name << " at " << degrees << "°: the ink found within the hull";
                     }
     }
     // Most of the table lies where our loops serve.
