@@ -80,20 +80,26 @@ void readAhead(const QImage& image, const QTransform& transform, const QRectF& d
     asm volatile("" : : "r"(sum));
 }
 
+// Whether our loops make Qt's pixels of `image` drawn through `transform`: with `edgesClear`, the
+// source's outermost rows and columns are clear.
+bool ourLoops(const QImage& image, const QTransform& transform, bool smooth, bool antialiased,
+              bool edgesClear) {
+    return smooth && !antialiased && edgesClear && TurnedRaster::matchesQt(image, transform);
+}
+
 // `image` drawn through `transform` onto `pixels` of `size` (packed rows of four bytes), every one
 // of them written, in pixels of its own. A painter leaves its engine (some 2.5 KB) with the image it
 // painted for as long as that image lives: painted through a second image over the same pixels,
 // which goes first, the kept one holds only its pixels, where a swing's thousand kept turns would
-// hold a thousand engines. With `edgesClear`, the source's outermost rows and columns are clear;
-// `hull` is where its ink lies. `ink` is set to the pixels' ink, or left empty when it is still to
-// be found.
+// hold a thousand engines. `hull` is where the source's ink lies. `ink` is set to the pixels' ink,
+// or left empty when it is still to be found.
 void drawTurned(const QImage& image, QSize size, const QTransform& transform, bool smooth, bool antialiased,
                 bool edgesClear, const TurnedRaster::InkHull& hull, void* pixels, DirectBlit::Ink& ink) {
     const qsizetype rowBytes = qsizetype{4} * size.width();
     if (SmallTurnCanvas::draw(image, size, transform, smooth, antialiased, static_cast<uchar*>(pixels))) return;
     // What of the source the draw can sample: within the image, under the made image's pixels.
     readAhead(image, transform, QRectF(0, 0, size.width(), size.height()));
-    if (smooth && !antialiased && edgesClear && TurnedRaster::matchesQt(image, transform)) {
+    if (ourLoops(image, transform, smooth, antialiased, edgesClear)) {
         // Qt's pixels by loops of our own, which write every pixel: no clear, no painter.
         TurnedRaster::resample(image, transform, static_cast<std::uint32_t*>(pixels), size.width(),
                                size.height(), rowBytes, DirectBlit::Kernel::Fastest, &ink, &hull);
@@ -123,8 +129,14 @@ constexpr std::size_t kKeptPixelBytes = std::size_t{1} << 20;
 DirectBlit::Packed turned(const QImage& image, QSize size, const QTransform& transform, bool smooth,
                           bool antialiased, bool edgesClear, const TurnedRaster::InkHull& hull,
                           bool alphasOnly, DirectBlit::Packed::Rows rows) {
-    const std::size_t bytes = std::size_t{4} * static_cast<std::size_t>(size.width()) *
-                              static_cast<std::size_t>(size.height());
+    // A mask larger than the small canvas takes, made by our loops: its alphas alone, a byte for
+    // each pixel to work out and to write rather than four.
+    const bool alphas = alphasOnly &&
+                        (size.width() > SmallTurnCanvas::kSide || size.height() > SmallTurnCanvas::kSide) &&
+                        ourLoops(image, transform, smooth, antialiased, edgesClear);
+    // Rows of whole words, as an image's.
+    const qsizetype rowBytes = alphas ? (qsizetype{size.width()} + 3) / 4 * 4 : qsizetype{4} * size.width();
+    const std::size_t bytes = static_cast<std::size_t>(rowBytes) * static_cast<std::size_t>(size.height());
     if (bytes == 0) return {};
     thread_local std::vector<std::uint32_t> kept;
     std::unique_ptr<std::uint32_t[]> own;
@@ -138,6 +150,15 @@ DirectBlit::Packed turned(const QImage& image, QSize size, const QTransform& tra
     }
     if (!pixels) return {};
     DirectBlit::Ink ink;
+    if (alphas) {
+        auto* bits = reinterpret_cast<uchar*>(pixels);
+        readAhead(image, transform, QRectF(0, 0, size.width(), size.height()));
+        TurnedRaster::resampleAlphas(image, transform, bits, size.width(), size.height(), rowBytes,
+                                     DirectBlit::Kernel::Fastest, &ink, &hull);
+        return DirectBlit::Packed::of(
+            QImage(bits, size.width(), size.height(), rowBytes, QImage::Format_Alpha8), std::move(ink), true,
+            rows);
+    }
     drawTurned(image, size, transform, smooth, antialiased, edgesClear, hull, pixels, ink);
     const QImage drawn(reinterpret_cast<uchar*>(pixels), size.width(), size.height(), qsizetype{4} * size.width(),
                        QImage::Format_ARGB32_Premultiplied);

@@ -225,22 +225,24 @@ __attribute__((target("avx2"))) void blendRowWide(std::uint32_t* to, const std::
         blendRowAvx2<false>(to, from, count, constant);
 }
 
-// Past eight clear pixels at a time from either end.
-__attribute__((target("avx2"))) int firstInkAvx2(const std::uint32_t* row, int count) {
+// Past 32 bytes of clear pixels at a time from either end.
+template <typename Pixel> __attribute__((target("avx2"))) int firstInkAvx2(const Pixel* row, int count) {
+    constexpr int kLanes = 32 / sizeof(Pixel);
     int i = 0;
-    for (; i + 8 <= count; i += 8) {
+    for (; i + kLanes <= count; i += kLanes) {
         const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + i));
         if (!_mm256_testz_si256(v, v)) break;
     }
-    return i + firstInk<std::uint32_t>(row + i, count - i);
+    return i + firstInk<Pixel>(row + i, count - i);
 }
 
-__attribute__((target("avx2"))) int endOfInkAvx2(const std::uint32_t* row, int count) {
-    for (; count >= 8; count -= 8) {
-        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + count - 8));
+template <typename Pixel> __attribute__((target("avx2"))) int endOfInkAvx2(const Pixel* row, int count) {
+    constexpr int kLanes = 32 / sizeof(Pixel);
+    for (; count >= kLanes; count -= kLanes) {
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + count - kLanes));
         if (!_mm256_testz_si256(v, v)) break;
     }
-    return endOfInk<std::uint32_t>(row, count);
+    return endOfInk<Pixel>(row, count);
 }
 
 // Eight pixels at a time past the clear stretches of the target.
@@ -257,8 +259,12 @@ __attribute__((target("avx2"))) void eraseRowAvx2(std::uint32_t* to, const Mask*
 // Without the wide loops, their names stand for the portable ones.
 constexpr auto doubledRowsWide = doubledRows;
 constexpr auto blendRowWide = blendRow;
-constexpr auto firstInkAvx2 = firstInk<std::uint32_t>;
-constexpr auto endOfInkAvx2 = endOfInk<std::uint32_t>;
+template <typename Pixel> int firstInkAvx2(const Pixel* row, int count) {
+    return firstInk(row, count);
+}
+template <typename Pixel> int endOfInkAvx2(const Pixel* row, int count) {
+    return endOfInk(row, count);
+}
 template <typename Mask>
 void eraseRowAvx2(std::uint32_t* to, const Mask* from, int count) {
     eraseRow(to, from, count);
@@ -298,38 +304,42 @@ std::optional<Target> targetOf(QPainter& painter) {
     return target;
 }
 
+namespace {
+
+// The ink of pixels [begin, end) of a row of ARGB32 pixels or of alphas.
+template <typename Pixel> Ink::Row inkOfRow(const Pixel* row, int begin, int end, Kernel kernel) {
+    if (begin >= end) return {end, end};
+    const int count = end - begin;
+    const int first = wide(kernel) ? firstInkAvx2(row + begin, count) : firstInk(row + begin, count);
+    if (first == count) return {end, end};
+    return {begin + first,
+            begin + (wide(kernel) ? endOfInkAvx2(row + begin, count) : endOfInk(row + begin, count))};
+}
+
+} // namespace
+
 Ink Ink::of(const QImage& image, Kernel kernel) {
     Ink ink;
     ink.rows.resize(static_cast<std::size_t>(std::max(0, image.height())), Row{0, image.width()});
-    const int width = image.width();
-    const uchar* bits = image.constBits();
-    const qsizetype stride = image.bytesPerLine();
-    const auto each = [&](auto first, auto end, auto pixel) {
+    const auto each = [&](auto pixel) {
         using Pixel = decltype(pixel);
-        for (Row& r : ink.rows) {
-            const auto* row = reinterpret_cast<const Pixel*>(bits);
-            r.begin = first(row, width);
-            r.end = r.begin == width ? r.begin : end(row, width);
-            bits += stride;
-        }
+        for (int y = 0; y < image.height(); ++y)
+            ink.rows[static_cast<std::size_t>(y)] =
+                inkOfRow(reinterpret_cast<const Pixel*>(image.constScanLine(y)), 0, image.width(), kernel);
     };
     if (image.format() == QImage::Format_Alpha8)
-        each(firstInk<uchar>, endOfInk<uchar>, uchar{});
+        each(uchar{});
     else if (image.format() == QImage::Format_ARGB32_Premultiplied)
-        each(wide(kernel) ? firstInkAvx2 : firstInk<std::uint32_t>, wide(kernel) ? endOfInkAvx2 : endOfInk<std::uint32_t>,
-             std::uint32_t{});
+        each(std::uint32_t{});
     return ink;
 }
 
 Ink::Row Ink::ofRow(const std::uint32_t* row, int begin, int end, Kernel kernel) {
-    if (begin >= end) return {end, end};
-    const int count = end - begin;
-    const int first =
-        wide(kernel) ? firstInkAvx2(row + begin, count) : firstInk<std::uint32_t>(row + begin, count);
-    if (first == count) return {end, end};
-    const int last =
-        wide(kernel) ? endOfInkAvx2(row + begin, count) : endOfInk<std::uint32_t>(row + begin, count);
-    return {begin + first, begin + last};
+    return inkOfRow(row, begin, end, kernel);
+}
+
+Ink::Row Ink::ofRow(const uchar* row, int begin, int end, Kernel kernel) {
+    return inkOfRow(row, begin, end, kernel);
 }
 
 struct Packed::Data {

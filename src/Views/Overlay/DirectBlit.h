@@ -55,6 +55,8 @@ struct Ink {
     static Ink of(const QImage& image, Kernel kernel = Kernel::Fastest);
     // Of pixels [begin, end) of an ARGB32 premultiplied row: begin == end == `end` when all are clear.
     static Row ofRow(const std::uint32_t* row, int begin, int end, Kernel kernel = Kernel::Fastest);
+    // The same of an Alpha8 row.
+    static Row ofRow(const uchar* row, int begin, int end, Kernel kernel = Kernel::Fastest);
 };
 
 // A kept image with its rows' ink: packed, each row's ink alone and the rows one after another

@@ -152,6 +152,21 @@ void in256ths(const Plan& plan, int fx, int fy, std::uint32_t* out, int count) {
     for (int i = 0; i < count; ++i, fx += plan.fdx, fy += plan.fdy) out[i] = edgeSample(plan, fx, fy);
 }
 
+// Each channel is weighed apart from the others: a pixel's alpha is the weighed alphas alone.
+// `edgeSample`'s alpha.
+uchar edgeAlpha(const Plan& plan, int fx, int fy) {
+    return static_cast<uchar>(edgeSample(plan, fx, fy) >> 24);
+}
+
+// `innerRun`'s alphas.
+void innerAlphas(const Plan& plan, int fx, int fy, uchar* out, int count) {
+    for (int i = 0; i < count; ++i, fx += plan.fdx, fy += plan.fdy) {
+        std::uint32_t pixel = 0;
+        innerRun(plan, fx, fy, &pixel, 1);
+        out[i] = static_cast<uchar>(pixel >> 24);
+    }
+}
+
 #ifdef TOVREL_TURNED_AVX2
 // Four pixels' upper or lower texel pairs (tl, tr as one 64-bit load each, at the texels
 // `at`), their channels weighed across: (16 - dx) · left + dx · right, in 16-bit lanes (at most
@@ -232,6 +247,71 @@ __attribute__((target("avx2"))) void innerRunAvx2(const Plan& plan, int fx, int 
     eachEight(plan, fx, fy, out, count, InSixteenths{plan});
 }
 
+// Four pixels' texel pairs (left and right, one 64-bit load each) in the rows at `base`: their
+// alphas, left and right in the two 16-bit halves of each pixel's 32 bits, for pixels 0 and 1 in
+// the lower half's first 64 bits and 2 and 3 in the upper half's.
+inline __attribute__((always_inline, target("avx2"))) __m256i pairAlphas(const uchar* base, const int* at) {
+    const auto pair = [&](int k) {
+        std::int64_t v;
+        std::memcpy(&v, base + std::ptrdiff_t{at[k]} * 4, sizeof v);
+        return v;
+    };
+    const __m256i pairs = _mm256_setr_epi64x(pair(0), pair(1), pair(2), pair(3));
+    const __m256i alphas = _mm256_setr_epi8(3, -128, 7, -128, 11, -128, 15, -128, -128, -128, -128, -128,
+                                            -128, -128, -128, -128, 3, -128, 7, -128, 11, -128, 15, -128,
+                                            -128, -128, -128, -128, -128, -128, -128, -128);
+    return _mm256_shuffle_epi8(pairs, alphas);
+}
+
+// The eights' alphas alone: the four products of `innerAlphas`, summed as pairs (madd), the pixels
+// in the order 0, 1, 4, 5 | 2, 3, 6, 7 of the two halves until packed.
+__attribute__((target("avx2"))) void innerAlphasAvx2(const Plan& plan, int fx, int fy, uchar* out,
+                                                     int count) {
+    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i stepX = _mm256_set1_epi32(plan.fdx * kBlock), stepY = _mm256_set1_epi32(plan.fdy * kBlock);
+    __m256i vx =
+        _mm256_add_epi32(_mm256_set1_epi32(fx), _mm256_mullo_epi32(lanes, _mm256_set1_epi32(plan.fdx)));
+    __m256i vy =
+        _mm256_add_epi32(_mm256_set1_epi32(fy), _mm256_mullo_epi32(lanes, _mm256_set1_epi32(plan.fdy)));
+    const __m256i texelsPerRow = _mm256_set1_epi32(static_cast<int>(plan.rowBytes / 4));
+    const __m256i low = _mm256_set1_epi32(0xffff), round = _mm256_set1_epi32(0x800);
+    const __m256i sixteen = _mm256_set1_epi32(16);
+    // The lanes' pixels in the order the pairs land in.
+    const __m256i order = _mm256_setr_epi32(0, 1, 4, 5, 2, 3, 6, 7);
+    const __m256i back = _mm256_setr_epi32(0, 1, 4, 5, 2, 3, 6, 7);
+    for (int i = 0; i + kBlock <= count; i += kBlock) {
+        const __m256i at = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(vy, 16), texelsPerRow),
+                                            _mm256_srai_epi32(vx, 16));
+        alignas(32) int texels[kBlock];
+        _mm256_store_si256(reinterpret_cast<__m256i*>(texels), at);
+        const __m256i dx = _mm256_permutevar8x32_epi32(
+            _mm256_srli_epi32(_mm256_add_epi32(_mm256_and_si256(vx, low), round), 12), order);
+        const __m256i dy = _mm256_permutevar8x32_epi32(
+            _mm256_srli_epi32(_mm256_add_epi32(_mm256_and_si256(vy, low), round), 12), order);
+        const __m256i w11 = _mm256_mullo_epi16(dx, dy);
+        const __m256i w10 = _mm256_sub_epi32(_mm256_slli_epi32(dx, 4), w11);
+        const __m256i w01 = _mm256_sub_epi32(_mm256_slli_epi32(dy, 4), w11);
+        const __m256i w00 = _mm256_sub_epi32(_mm256_slli_epi32(sixteen, 4),
+                                             _mm256_add_epi32(_mm256_add_epi32(w10, w01), w11));
+        // Each pixel's weights for its left and right texel, in the halves of its 32 bits.
+        const __m256i upper = _mm256_or_si256(w00, _mm256_slli_epi32(w10, 16));
+        const __m256i lower = _mm256_or_si256(w01, _mm256_slli_epi32(w11, 16));
+        const uchar* bottom = plan.bits + plan.rowBytes;
+        const __m256i top =
+            _mm256_unpacklo_epi64(pairAlphas(plan.bits, texels), pairAlphas(plan.bits, texels + 4));
+        const __m256i down =
+            _mm256_unpacklo_epi64(pairAlphas(bottom, texels), pairAlphas(bottom, texels + 4));
+        const __m256i sums = _mm256_srli_epi32(
+            _mm256_add_epi32(_mm256_madd_epi16(top, upper), _mm256_madd_epi16(down, lower)), 8);
+        // Back to the pixels' order, then a byte each.
+        const __m256i ordered = _mm256_permutevar8x32_epi32(sums, back);
+        const __m128i words =
+            _mm_packus_epi32(_mm256_castsi256_si128(ordered), _mm256_extracti128_si256(ordered, 1));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(words, words));
+        vx = _mm256_add_epi32(vx, stepX);
+        vy = _mm256_add_epi32(vy, stepY);
+    }
+}
 
 // Two pixels' upper and lower pairs in 16-bit lanes, one pixel in each 128 bits: blended down
 // (cut by 256), then the left column's part and the right one's, side by side, summed (cut by 256).
@@ -298,6 +378,7 @@ __attribute__((target("avx2"))) void in256thsAvx2(const Plan& plan, int fx, int 
 #else
 constexpr auto innerRunAvx2 = innerRun;
 constexpr auto in256thsAvx2 = in256ths;
+constexpr auto innerAlphasAvx2 = innerAlphas;
 #endif
 
 // How far apart the squared lengths of the mapped axes are, against the shorter.
@@ -424,25 +505,40 @@ bool matchesQt(const QImage& source, const QTransform& transform) {
     return back.m11() != 0 && std::abs(std::abs(back.m11()) - kQuarterStep) > kSwitchMargin;
 }
 
-void resample(const QImage& source, const QTransform& transform, std::uint32_t* into, int width, int height,
-              qsizetype rowBytes, DirectBlit::Kernel kernel, DirectBlit::Ink* ink, const InkHull* hull) {
-    if (ink) ink->rows.assign(static_cast<std::size_t>(std::max(0, height)), DirectBlit::Ink::Row{width, width});
+namespace {
+
+// The plan of a draw of `source` through `transform`, and the back-mapping.
+Plan planOf(const QImage& source, const QTransform& transform, QTransform& back) {
     Plan plan;
     // Made pixels to source pixels.
-    const QTransform b = transform.inverted();
-    plan.fdx = static_cast<int>(b.m11() * 65536);
-    plan.fdy = static_cast<int>(b.m12() * 65536);
+    back = transform.inverted();
+    plan.fdx = static_cast<int>(back.m11() * 65536);
+    plan.fdy = static_cast<int>(back.m12() * 65536);
     plan.bits = source.constBits();
     plan.rowBytes = source.bytesPerLine();
     plan.width = source.width();
     plan.height = source.height();
     edgesOf(plan, transform.map(QPolygonF(QRectF(0, 0, source.width(), source.height()))), !oneScale(transform));
-    const bool wide = kernel == DirectBlit::Kernel::Fastest && ProcessorFeatures::hasAvx2();
+    return plan;
+}
+
+// Every made pixel of `Pixel` (a whole pixel, or its alpha alone), row by row: `edge(fx, fy)` for a
+// pixel before or after the eights, `eights(fx, fy, out, count)` for a run of them in sixteenths,
+// `quarters` for one weighed in 256ths near a quarter turn.
+template <typename Pixel, typename Edge, typename Eights, typename Quarters>
+void walk(const Plan& plan, const QTransform& b, const InkHull* hull, Pixel* into, int width, int height,
+          qsizetype rowBytes, DirectBlit::Kernel kernel, DirectBlit::Ink* ink, const Edge& edge,
+          const Eights& eights, const Quarters& quarters) {
+    if (ink)
+        ink->rows.assign(static_cast<std::size_t>(std::max(0, height)), DirectBlit::Ink::Row{width, width});
     const bool quarter = std::abs(b.m11()) < kQuarterStep;
     const std::optional<HullRows> reach =
         hull ? std::optional<HullRows>(std::in_place, *hull, b) : std::nullopt;
+    const auto clear = [](Pixel* at, int count) {
+        std::memset(at, 0, sizeof(Pixel) * static_cast<std::size_t>(count));
+    };
     for (int y = 0; y < height; ++y) {
-        auto* row = reinterpret_cast<std::uint32_t*>(reinterpret_cast<uchar*>(into) + rowBytes * y);
+        auto* row = reinterpret_cast<Pixel*>(reinterpret_cast<uchar*>(into) + rowBytes * y);
         int first = 0, end = 0;
         if (spanOf(plan, y, first, end)) {
             first = std::max(first, 0);
@@ -457,7 +553,7 @@ void resample(const QImage& source, const QTransform& transform, std::uint32_t* 
             to = std::min(end, inkEnd);
         }
         if (from >= to) {
-            std::memset(row, 0, sizeof(std::uint32_t) * static_cast<std::size_t>(width));
+            clear(row, width);
             continue;
         }
         const double cx = first + 0.5, cy = y + 0.5;
@@ -470,40 +566,84 @@ void resample(const QImage& source, const QTransform& transform, std::uint32_t* 
         };
         // Qt weighs each pixel by where it falls from the row's first covered one: the pixels
         // before the eights and after them in 256ths, the eights in sixteenths.
-        int eights = first;
-        while (eights < end && !inside(eights - first))
-            ++eights;
-        int after = eights;
-        // Near a quarter turn every pixel is weighed in 256ths: those inside, eight at a time.
+        int runStart = first;
+        while (runStart < end && !inside(runStart - first))
+            ++runStart;
+        // The eights run on while the pixel after each is inside too (near a quarter turn, where
+        // every pixel is weighed in 256ths, while its own last one is). A bound on a texel is a
+        // bound on the pixels, so those inside are one stretch of the row: the run's end is found
+        // by halving.
         const int next = quarter ? kBlock - 1 : kBlock;
-        while (after + kBlock <= end && inside(after + next - first))
-            after += kBlock;
+        int blocks = 0, over = runStart < end ? (end - runStart) / kBlock + 1 : 0;
+        while (over - blocks > 1) {
+            const int mid = (blocks + over) / 2;
+            if (inside(runStart + (mid - 1) * kBlock + next - first))
+                blocks = mid;
+            else
+                over = mid;
+        }
+        const int after = runStart + blocks * kBlock;
         const auto edges = [&](int x0, int x1) {
             for (int x = x0; x < x1; ++x)
-                row[x] = edgeSample(plan, fx + (x - first) * plan.fdx, fy + (x - first) * plan.fdy);
+                row[x] = edge(fx + (x - first) * plan.fdx, fy + (x - first) * plan.fdy);
         };
         // Each pixel comes out the same however the runs are cut: the eights asked for are cut to
         // whole eights of the run, which all lie within it.
         int begin = from, last = to;
-        const int runFrom = std::max(from, eights), runTo = std::min(to, after);
+        const int runFrom = std::max(from, runStart), runTo = std::min(to, after);
         if (runFrom < runTo) {
-            const int k0 = eights + (runFrom - eights) / kBlock * kBlock;
-            const int k1 = eights + (runTo - eights + kBlock - 1) / kBlock * kBlock;
+            const int k0 = runStart + (runFrom - runStart) / kBlock * kBlock;
+            const int k1 = runStart + (runTo - runStart + kBlock - 1) / kBlock * kBlock;
             begin = std::min(begin, k0);
             last = std::max(last, k1);
             const int k = k0 - first;
-            const auto run = quarter ? (wide ? in256thsAvx2 : in256ths) : (wide ? innerRunAvx2 : innerRun);
-            run(plan, fx + k * plan.fdx, fy + k * plan.fdy, row + k0, k1 - k0);
+            if (quarter)
+                quarters(fx + k * plan.fdx, fy + k * plan.fdy, row + k0, k1 - k0);
+            else
+                eights(fx + k * plan.fdx, fy + k * plan.fdy, row + k0, k1 - k0);
         }
-        std::memset(row, 0, sizeof(std::uint32_t) * static_cast<std::size_t>(begin));
-        std::memset(row + last, 0, sizeof(std::uint32_t) * static_cast<std::size_t>(width - last));
-        edges(from, std::min(to, eights));
+        clear(row, begin);
+        clear(row + last, width - last);
+        edges(from, std::min(to, runStart));
         edges(std::max(from, after), to);
         if (ink) {
             const DirectBlit::Ink::Row r = DirectBlit::Ink::ofRow(row, begin, last, kernel);
             if (r.begin < r.end) ink->rows[static_cast<std::size_t>(y)] = r;
         }
     }
+}
+
+} // namespace
+
+void resample(const QImage& source, const QTransform& transform, std::uint32_t* into, int width, int height,
+              qsizetype rowBytes, DirectBlit::Kernel kernel, DirectBlit::Ink* ink, const InkHull* hull) {
+    QTransform b;
+    const Plan plan = planOf(source, transform, b);
+    const bool wide = kernel == DirectBlit::Kernel::Fastest && ProcessorFeatures::hasAvx2();
+    const auto eights = wide ? innerRunAvx2 : innerRun;
+    const auto quarters = wide ? in256thsAvx2 : in256ths;
+    walk(
+        plan, b, hull, into, width, height, rowBytes, kernel, ink,
+        [&](int fx, int fy) { return edgeSample(plan, fx, fy); },
+        [&](int fx, int fy, std::uint32_t* out, int count) { eights(plan, fx, fy, out, count); },
+        [&](int fx, int fy, std::uint32_t* out, int count) { quarters(plan, fx, fy, out, count); });
+}
+
+void resampleAlphas(const QImage& source, const QTransform& transform, uchar* into, int width, int height,
+                    qsizetype rowBytes, DirectBlit::Kernel kernel, DirectBlit::Ink* ink,
+                    const InkHull* hull) {
+    QTransform b;
+    const Plan plan = planOf(source, transform, b);
+    const bool wide = kernel == DirectBlit::Kernel::Fastest && ProcessorFeatures::hasAvx2();
+    const auto eights = wide ? innerAlphasAvx2 : innerAlphas;
+    walk(
+        plan, b, hull, into, width, height, rowBytes, kernel, ink,
+        [&](int fx, int fy) { return edgeAlpha(plan, fx, fy); },
+        [&](int fx, int fy, uchar* out, int count) { eights(plan, fx, fy, out, count); },
+        [&](int fx, int fy, uchar* out, int count) {
+            for (int i = 0; i < count; ++i, fx += plan.fdx, fy += plan.fdy)
+                out[i] = edgeAlpha(plan, fx, fy);
+        });
 }
 
 } // namespace tovrel::TurnedRaster

@@ -42,5 +42,9 @@ struct InkHull {
 void resample(const QImage& source, const QTransform& transform, std::uint32_t* into, int width, int height,
               qsizetype rowBytes, DirectBlit::Kernel kernel = DirectBlit::Kernel::Fastest,
               DirectBlit::Ink* ink = nullptr, const InkHull* hull = nullptr);
+// The alphas alone of what `resample` makes, a byte for each pixel: for a mask.
+void resampleAlphas(const QImage& source, const QTransform& transform, uchar* into, int width, int height,
+                    qsizetype rowBytes, DirectBlit::Kernel kernel = DirectBlit::Kernel::Fastest,
+                    DirectBlit::Ink* ink = nullptr, const InkHull* hull = nullptr);
 
 } // namespace tovrel::TurnedRaster

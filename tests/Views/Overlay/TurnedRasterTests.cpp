@@ -79,6 +79,15 @@ QImage ours(const QImage& source, QSize size, const QTransform& transform, Direc
     return made;
 }
 
+QImage oursAlphas(const QImage& source, QSize size, const QTransform& transform, DirectBlit::Kernel kernel,
+                  DirectBlit::Ink* ink, const TurnedRaster::InkHull* hull) {
+    QImage made(size, QImage::Format_Alpha8);
+    made.fill(0xab); // every pixel must be written
+    TurnedRaster::resampleAlphas(source, transform, made.bits(), size.width(), size.height(),
+                                 made.bytesPerLine(), kernel, ink, hull);
+    return made;
+}
+
 // The first row whose ink differs, or -1.
 int firstInkDifference(const DirectBlit::Ink& a, const DirectBlit::Ink& b) {
     if (a.rows.size() != b.rows.size()) return 0;
@@ -125,7 +134,8 @@ struct Scale {
 // Across turns, scales, phases and sources, and cut as the cache cuts its makes (the whole source,
 // or its ink with two pixels round it), our pixels are Qt's to the bit wherever we claim them, the
 // vector loops' are the portable loops', and the ink found while making is the made image's; left
-// to skip what lies beyond the source's ink, they still are.
+// to skip what lies beyond the source's ink, they still are; and made as alphas alone, they are
+// the alphas of Qt's pixels.
 TEST(TurnedRasterTest, WhereItClaimsQtsDrawItMakesQtsPixelsToTheBit) {
     const std::vector<std::pair<std::string, QImage>> sources = {
         {"synthetic", synthetic(150, 120, 2)},   {"synthetic, wide border", synthetic(97, 131, 5)},
@@ -173,6 +183,17 @@ TEST(TurnedRasterTest, WhereItClaimsQtsDrawItMakesQtsPixelsToTheBit) {
                             << ", within the hull: first difference " << firstDifference(skipping, qt);
                         ASSERT_EQ(firstInkDifference(hullInk, DirectBlit::Ink::of(qt)), -1)
                             << name << " at " << degrees << "°: the ink found within the hull";
+                        const QImage qtAlphas = qt.convertToFormat(QImage::Format_Alpha8);
+                        DirectBlit::Ink alphaInk;
+                        const QImage alphas = oursAlphas(source, at.size, at.transform,
+                                                         DirectBlit::Kernel::Fastest, &alphaInk, &hull);
+                        ASSERT_TRUE(alphas == qtAlphas) << name << " at " << degrees << "°, scale " << scale.x
+                                                        << " × " << scale.y << ": the alphas alone differ";
+                        ASSERT_TRUE(oursAlphas(source, at.size, at.transform, DirectBlit::Kernel::Portable,
+                                               nullptr, nullptr) == qtAlphas)
+                            << name << " at " << degrees << "°: the portable loops' alphas differ";
+                        ASSERT_EQ(firstInkDifference(alphaInk, DirectBlit::Ink::of(qtAlphas)), -1)
+                            << name << " at " << degrees << "°: the alphas' ink";
                     }
     }
     // Most of the table lies where our loops serve.
