@@ -4,6 +4,7 @@
 #include "DrawingTestSupport.h"
 #include "Models/Charms/CircleCharm.h"
 #include "RopeScenes.h"
+#include "Views/Overlay/DeviceImageCache.h"
 #include "Views/Overlay/RopeDamage.h"
 #include "Views/Overlay/RopeSurface.h"
 #include "Views/Overlay/WebBloomRenderer.h"
@@ -218,6 +219,9 @@ TEST(RopeCanvasViewTest, ACanvasThatStartsClearDrawsWhatItsCordBufferGives) {
             const RopeScene scene = c.scene();
             const QRegion region = RopeDamage::region(QRectF(), RopeDamage::bounds(scene.canvas, scene.size, scale), scene.size);
             const auto drawn = [&](bool startsClear) {
+                // Both from the same kept images: whether a turned one is made or drawn directly
+                // rests on the time since its last draw, which a slow build stretches.
+                DeviceImageCache::shared().clear();
                 RopeCanvasView canvas = scene.canvas;
                 canvas.startsClear = startsClear;
                 QImage image = blankCanvas(static_cast<int>(scene.size.width()), static_cast<int>(scene.size.height()), scale);
