@@ -7,6 +7,7 @@
 #include <QTransform>
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <iterator>
@@ -165,6 +166,29 @@ DirectBlit::Packed turned(const QImage& image, QSize size, const QTransform& tra
     return DirectBlit::Packed::of(drawn, std::move(ink), alphasOnly, rows);
 }
 
+// Erases the alphas of `image` drawn through `transform` (image to device pixels) out of the
+// target's pixels within `part` (device pixels) alone, each made by our loops as the whole mask
+// drawn onto the target's image would have it: for a mask turning under a small clip, where Qt's
+// transformed erase walks each pixel's sample through its general span path. False, drawing
+// nothing, where it cannot.
+bool eraseTurnedPart(const DirectBlit::Target& target, const QImage& image, const QTransform& transform,
+                     QRect part, const TurnedRaster::InkHull& hull, double opacity) {
+    part &= target.clip;
+    if (part.isEmpty()) return true;
+    const qsizetype rowBytes = (qsizetype{part.width()} + 3) / 4 * 4;
+    const std::size_t bytes = static_cast<std::size_t>(rowBytes) * static_cast<std::size_t>(part.height());
+    if (bytes > kKeptPixelBytes) return false;
+    thread_local std::vector<uchar> kept;
+    if (kept.size() < bytes) kept.resize(bytes);
+    readAhead(image, transform * QTransform::fromTranslate(-part.left(), -part.top()),
+              QRectF(0, 0, part.width(), part.height()));
+    DirectBlit::Ink ink;
+    TurnedRaster::resampleAlphas(image, transform, kept.data(), part, target.image->size(), rowBytes,
+                                 DirectBlit::Kernel::Fastest, &ink, &hull);
+    const QImage mask(kept.data(), part.width(), part.height(), rowBytes, QImage::Format_Alpha8);
+    return DirectBlit::erase(target, part.topLeft(), mask, opacity, &ink);
+}
+
 std::int64_t millionths(double v) {
     return std::llround(v * 1e6);
 }
@@ -317,6 +341,28 @@ void DeviceImageCache::draw(QPainter& painter, const QRectF& into, const QImage&
         {
             std::lock_guard guard(lock_);
             ++misses_;
+        }
+        // An erase onto the overlay's image is made by our loops under the clip alone, as a kept
+        // mask's pixels; any other draw is Qt's.
+        if (key.alphasOnly && ontoImage && key.smooth) {
+            const SourceInk sourceInk = inkOf(image);
+            const QRect drawn = sourceInk.bounds.adjusted(-2, -2, 2, 2);
+            const bool edgesClear = !sourceInk.bounds.isEmpty() && (drawn & image.rect()) == drawn;
+            const bool antialiased =
+                key.antialiased && !(edgesClear && pose->scaleX >= 0.5 && pose->scaleY >= 0.5);
+            if (ourLoops(image, toDevice, true, antialiased, edgesClear)) {
+                // The painter's clip in device pixels, as the blits below find it.
+                painter.setWorldTransform(base.inverted());
+                DirectBlit::Batch* batch = DirectBlit::Batch::of(painter);
+                if (batch) batch->flush();
+                const auto target = DirectBlit::targetOf(painter);
+                const QRect part = clip->toAlignedRect() &
+                                   toDevice.mapRect(QRectF(drawn)).toAlignedRect().adjusted(-1, -1, 1, 1);
+                const bool erased = target && eraseTurnedPart(*target, image, toDevice, part, sourceInk.hull,
+                                                              painter.opacity());
+                painter.setWorldTransform(world);
+                if (erased) return;
+            }
         }
         // Only the part of the image under the clip is sampled.
         readAhead(image, toDevice, *clip);

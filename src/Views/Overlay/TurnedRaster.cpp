@@ -3,6 +3,7 @@
 #include "Utilities/ProcessorFeatures.h"
 
 #include <QPolygonF>
+#include <QRect>
 #include <QRectF>
 #include <algorithm>
 #include <cmath>
@@ -522,38 +523,45 @@ Plan planOf(const QImage& source, const QTransform& transform, QTransform& back)
     return plan;
 }
 
-// Every made pixel of `Pixel` (a whole pixel, or its alpha alone), row by row: `edge(fx, fy)` for a
-// pixel before or after the eights, `eights(fx, fy, out, count)` for a run of them in sixteenths,
-// `quarters` for one weighed in 256ths near a quarter turn.
-template <typename Pixel, typename Edge, typename Eights, typename Quarters>
-void walk(const Plan& plan, const QTransform& b, const InkHull* hull, Pixel* into, int width, int height,
+// The made pixels of `Pixel` (a whole pixel, or its alpha alone) within `window` of an image of
+// `bounds`, row by row, each row of the window `rowBytes` after the last from `into`: `edge(fx,
+// fy)` for a pixel before or after the eights, `eights(fx, fy, out, count)` for a run of them in
+// sixteenths (a multiple of eight), `one(fx, fy)` for one of them alone, `quarters` for pixels
+// weighed in 256ths near a quarter turn. A pixel comes out the same whatever the window.
+template <typename Pixel, typename Edge, typename Eights, typename One, typename Quarters>
+void walk(const Plan& plan, const QTransform& b, const InkHull* hull, Pixel* into, QRect window, QSize bounds,
           qsizetype rowBytes, DirectBlit::Kernel kernel, DirectBlit::Ink* ink, const Edge& edge,
-          const Eights& eights, const Quarters& quarters) {
+          const Eights& eights, const One& one, const Quarters& quarters) {
+    window &= QRect(QPoint(0, 0), bounds);
+    const int wx0 = window.left(), wx1 = window.left() + window.width();
     if (ink)
-        ink->rows.assign(static_cast<std::size_t>(std::max(0, height)), DirectBlit::Ink::Row{width, width});
+        ink->rows.assign(static_cast<std::size_t>(std::max(0, window.height())),
+                         DirectBlit::Ink::Row{window.width(), window.width()});
     const bool quarter = std::abs(b.m11()) < kQuarterStep;
     const std::optional<HullRows> reach =
         hull ? std::optional<HullRows>(std::in_place, *hull, b) : std::nullopt;
-    const auto clear = [](Pixel* at, int count) {
-        std::memset(at, 0, sizeof(Pixel) * static_cast<std::size_t>(count));
-    };
-    for (int y = 0; y < height; ++y) {
-        auto* row = reinterpret_cast<Pixel*>(reinterpret_cast<uchar*>(into) + rowBytes * y);
+    for (int y = window.top(); y < window.top() + window.height(); ++y) {
+        // Pixel x of the image's row y.
+        Pixel* const row =
+            reinterpret_cast<Pixel*>(reinterpret_cast<uchar*>(into) + rowBytes * (y - window.top()));
+        const auto clear = [&](int x0, int x1) {
+            if (x1 > x0) std::memset(row + (x0 - wx0), 0, sizeof(Pixel) * static_cast<std::size_t>(x1 - x0));
+        };
         int first = 0, end = 0;
         if (spanOf(plan, y, first, end)) {
             first = std::max(first, 0);
-            end = std::min(end, width);
+            end = std::min(end, bounds.width());
         }
-        // Of the covered pixels, those whose samples can reach the ink.
-        int from = first, to = end;
-        if (reach && first < end) {
+        // Of the covered pixels, those within the window whose samples can reach the ink.
+        int from = std::max(first, wx0), to = std::min(end, wx1);
+        if (reach && from < to) {
             int inkFirst = 0, inkEnd = 0;
             reach->span(y, inkFirst, inkEnd);
-            from = std::max(first, inkFirst);
-            to = std::min(end, inkEnd);
+            from = std::max(from, inkFirst);
+            to = std::min(to, inkEnd);
         }
         if (from >= to) {
-            clear(row, width);
+            clear(wx0, wx1);
             continue;
         }
         const double cx = first + 0.5, cy = y + 0.5;
@@ -583,32 +591,38 @@ void walk(const Plan& plan, const QTransform& b, const InkHull* hull, Pixel* int
                 over = mid;
         }
         const int after = runStart + blocks * kBlock;
+        const auto at = [&](int x) { return row + (x - wx0); };
         const auto edges = [&](int x0, int x1) {
             for (int x = x0; x < x1; ++x)
-                row[x] = edge(fx + (x - first) * plan.fdx, fy + (x - first) * plan.fdy);
+                *at(x) = edge(fx + (x - first) * plan.fdx, fy + (x - first) * plan.fdy);
         };
         // Each pixel comes out the same however the runs are cut: the eights asked for are cut to
-        // whole eights of the run, which all lie within it.
+        // whole eights of the run where they stay within the window, the rest taken one by one.
         int begin = from, last = to;
         const int runFrom = std::max(from, runStart), runTo = std::min(to, after);
         if (runFrom < runTo) {
-            const int k0 = runStart + (runFrom - runStart) / kBlock * kBlock;
-            const int k1 = runStart + (runTo - runStart + kBlock - 1) / kBlock * kBlock;
+            const int k0 = std::max(wx0, runStart + (runFrom - runStart) / kBlock * kBlock);
+            const int k1 = std::min(wx1, runStart + (runTo - runStart + kBlock - 1) / kBlock * kBlock);
             begin = std::min(begin, k0);
             last = std::max(last, k1);
+            const int whole = (k1 - k0) / kBlock * kBlock;
             const int k = k0 - first;
             if (quarter)
-                quarters(fx + k * plan.fdx, fy + k * plan.fdy, row + k0, k1 - k0);
+                quarters(fx + k * plan.fdx, fy + k * plan.fdy, at(k0), whole);
             else
-                eights(fx + k * plan.fdx, fy + k * plan.fdy, row + k0, k1 - k0);
+                eights(fx + k * plan.fdx, fy + k * plan.fdy, at(k0), whole);
+            for (int x = k0 + whole; x < k1; ++x) {
+                const int px = fx + (x - first) * plan.fdx, py = fy + (x - first) * plan.fdy;
+                *at(x) = quarter ? edge(px, py) : one(px, py);
+            }
         }
-        clear(row, begin);
-        clear(row + last, width - last);
+        clear(wx0, begin);
+        clear(last, wx1);
         edges(from, std::min(to, runStart));
         edges(std::max(from, after), to);
         if (ink) {
-            const DirectBlit::Ink::Row r = DirectBlit::Ink::ofRow(row, begin, last, kernel);
-            if (r.begin < r.end) ink->rows[static_cast<std::size_t>(y)] = r;
+            DirectBlit::Ink::Row r = DirectBlit::Ink::ofRow(row, begin - wx0, last - wx0, kernel);
+            if (r.begin < r.end) ink->rows[static_cast<std::size_t>(y - window.top())] = r;
         }
     }
 }
@@ -623,23 +637,40 @@ void resample(const QImage& source, const QTransform& transform, std::uint32_t* 
     const auto eights = wide ? innerRunAvx2 : innerRun;
     const auto quarters = wide ? in256thsAvx2 : in256ths;
     walk(
-        plan, b, hull, into, width, height, rowBytes, kernel, ink,
+        plan, b, hull, into, QRect(0, 0, width, height), QSize(width, height), rowBytes, kernel, ink,
         [&](int fx, int fy) { return edgeSample(plan, fx, fy); },
         [&](int fx, int fy, std::uint32_t* out, int count) { eights(plan, fx, fy, out, count); },
+        [&](int fx, int fy) {
+            std::uint32_t pixel = 0;
+            innerRun(plan, fx, fy, &pixel, 1);
+            return pixel;
+        },
         [&](int fx, int fy, std::uint32_t* out, int count) { quarters(plan, fx, fy, out, count); });
 }
 
 void resampleAlphas(const QImage& source, const QTransform& transform, uchar* into, int width, int height,
                     qsizetype rowBytes, DirectBlit::Kernel kernel, DirectBlit::Ink* ink,
                     const InkHull* hull) {
+    resampleAlphas(source, transform, into, QRect(0, 0, width, height), QSize(width, height), rowBytes,
+                   kernel, ink, hull);
+}
+
+void resampleAlphas(const QImage& source, const QTransform& transform, uchar* into, QRect window,
+                    QSize bounds, qsizetype rowBytes, DirectBlit::Kernel kernel, DirectBlit::Ink* ink,
+                    const InkHull* hull) {
     QTransform b;
     const Plan plan = planOf(source, transform, b);
     const bool wide = kernel == DirectBlit::Kernel::Fastest && ProcessorFeatures::hasAvx2();
     const auto eights = wide ? innerAlphasAvx2 : innerAlphas;
     walk(
-        plan, b, hull, into, width, height, rowBytes, kernel, ink,
+        plan, b, hull, into, window, bounds, rowBytes, kernel, ink,
         [&](int fx, int fy) { return edgeAlpha(plan, fx, fy); },
         [&](int fx, int fy, uchar* out, int count) { eights(plan, fx, fy, out, count); },
+        [&](int fx, int fy) {
+            uchar alpha = 0;
+            innerAlphas(plan, fx, fy, &alpha, 1);
+            return alpha;
+        },
         [&](int fx, int fy, uchar* out, int count) {
             for (int i = 0; i < count; ++i, fx += plan.fdx, fy += plan.fdy)
                 out[i] = edgeAlpha(plan, fx, fy);

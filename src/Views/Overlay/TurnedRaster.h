@@ -3,6 +3,8 @@
 #include "Views/Overlay/DirectBlit.h"
 
 #include <QImage>
+#include <QRect>
+#include <QSize>
 #include <QTransform>
 #include <QtGlobal>
 #include <array>
@@ -45,6 +47,11 @@ void resample(const QImage& source, const QTransform& transform, std::uint32_t* 
 // The alphas alone of what `resample` makes, a byte for each pixel: for a mask.
 void resampleAlphas(const QImage& source, const QTransform& transform, uchar* into, int width, int height,
                     qsizetype rowBytes, DirectBlit::Kernel kernel = DirectBlit::Kernel::Fastest,
+                    DirectBlit::Ink* ink = nullptr, const InkHull* hull = nullptr);
+// The same of the pixels within `window` alone of a made image of `bounds`, the window's top left
+// at `into`: each pixel as the whole image's. `ink` is the window's, in its own pixels.
+void resampleAlphas(const QImage& source, const QTransform& transform, uchar* into, QRect window,
+                    QSize bounds, qsizetype rowBytes, DirectBlit::Kernel kernel = DirectBlit::Kernel::Fastest,
                     DirectBlit::Ink* ink = nullptr, const InkHull* hull = nullptr);
 
 } // namespace tovrel::TurnedRaster

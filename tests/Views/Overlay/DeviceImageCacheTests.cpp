@@ -590,6 +590,63 @@ TEST(DeviceImageCacheTest, AnErasesKeptImageHoldsItsAlphasAlone) {
     EXPECT_GT(largestChannelDifference(erased, backdrop()), 0);
 }
 
+// A turning erase under a small clip is made under the clip alone and kept nowhere: it erases
+// there what the mask drawn whole at its turn erases, and nothing beyond the clip.
+TEST(DeviceImageCacheTest, ATurningEraseUnderASmallClipErasesWhatItsWholeMaskErases) {
+    DeviceImageCache& cache = DeviceImageCache::shared();
+    cache.clear();
+    const QImage image = picture();
+    const QRectF cord(55, 20, 8, 60);
+    const QRectF into(-30, -22.5, 60, 45);
+    const auto backdrop = [] {
+        QImage canvas = blankCanvas(120, 100, 2);
+        QPainter p(&canvas);
+        for (int x = 0; x < 120; x += 10)
+            p.fillRect(QRectF(x, 0, 10, 100), QColor(40 + 2 * x, 160, 90, 120 + x));
+        return canvas;
+    };
+    const auto erase = [&](double degrees) {
+        QImage canvas = backdrop();
+        QPainter p(&canvas);
+        p.setRenderHints(QPainter::SmoothPixmapTransform | QPainter::Antialiasing);
+        p.setClipRect(cord);
+        p.setCompositionMode(QPainter::CompositionMode_DestinationOut);
+        p.translate(60, 50);
+        p.rotate(degrees);
+        cache.draw(p, into, image, DeviceImageCache::kPictureTolerance,
+                   QTransform::fromScale(2, 2).mapRect(cord));
+        return canvas;
+    };
+    auto now = std::chrono::steady_clock::now();
+    cache.setClock([&now] { return now; });
+    struct SteadyAgain {
+        ~SteadyAgain() { DeviceImageCache::shared().setClock({}); }
+    } steadyAgain;
+    erase(10); // the first draw, made and kept
+    now += std::chrono::microseconds(16'667);
+    const QImage erased = erase(14.3);
+    EXPECT_EQ(cache.count(), 1u) << "the turning erase is kept nowhere";
+    // The mask at that turn, made whole by Qt, then erased under the clip.
+    QImage mask = blankCanvas(120, 100, 2);
+    {
+        QPainter p(&mask);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.translate(60, 50);
+        p.rotate(14.3);
+        p.drawImage(into, image);
+    }
+    QImage expected = backdrop();
+    {
+        QPainter p(&expected);
+        p.setClipRect(cord);
+        p.setCompositionMode(QPainter::CompositionMode_DestinationOut);
+        p.drawImage(QPointF(0, 0), mask);
+    }
+    EXPECT_EQ(largestChannelDifference(erased, expected), 0);
+    EXPECT_GT(largestChannelDifference(erased, backdrop()), 0) << "nothing erased";
+}
+
 // Blitted by the overlay's loops, a kept turn holds its ink alone: a turned picture's clear
 // corners take no memory. Drawn by Qt (onto a pixmap), it is kept whole. Both draw the same.
 TEST(DeviceImageCacheTest, AKeptTurnBlittedByTheLoopsHoldsOnlyItsInk) {

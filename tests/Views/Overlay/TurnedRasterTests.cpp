@@ -194,6 +194,18 @@ TEST(TurnedRasterTest, WhereItClaimsQtsDrawItMakesQtsPixelsToTheBit) {
                             << name << " at " << degrees << "°: the portable loops' alphas differ";
                         ASSERT_EQ(firstInkDifference(alphaInk, DirectBlit::Ink::of(qtAlphas)), -1)
                             << name << " at " << degrees << "°: the alphas' ink";
+                        // A window of them, its edges off the eights' own, is the same pixels.
+                        const QRect window = QRect(QPoint(3, 2), at.size).adjusted(0, 0, -8, -5);
+                        QImage part(window.size(), QImage::Format_Alpha8);
+                        part.fill(0xab);
+                        DirectBlit::Ink partInk;
+                        TurnedRaster::resampleAlphas(source, at.transform, part.bits(), window, at.size,
+                                                     part.bytesPerLine(), DirectBlit::Kernel::Fastest,
+                                                     &partInk, &hull);
+                        ASSERT_TRUE(part == qtAlphas.copy(window))
+                            << name << " at " << degrees << "°: a window of the alphas differs";
+                        ASSERT_EQ(firstInkDifference(partInk, DirectBlit::Ink::of(part)), -1)
+                            << name << " at " << degrees << "°: the window's ink";
                     }
     }
     // Most of the table lies where our loops serve.
