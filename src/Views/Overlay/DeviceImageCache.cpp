@@ -7,7 +7,6 @@
 #include <QTransform>
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <iterator>
@@ -79,6 +78,25 @@ void readAhead(const QImage& image, const QTransform& transform, const QRectF& d
     }
     // Used, so that the reads are made.
     asm volatile("" : : "r"(sum));
+}
+
+// What of a source a turned draw takes: its ink with two clear pixels round it, as samples beyond
+// that find nothing but clear pixels; whether that leaves the source's own edges clear; and whether
+// the draw is then antialiased. Antialiasing smooths only the drawn part's own edges: when they are
+// clear, it has nothing to smooth (for a draw at least half the image's size) and would double the
+// cost.
+struct DrawnPart {
+    QRect drawn;
+    bool edgesClear = false;
+    bool antialiased = false;
+};
+
+DrawnPart drawnPart(const QImage& image, QRect ink, bool antialiased, const Pose& pose) {
+    DrawnPart part;
+    part.drawn = ink.adjusted(-2, -2, 2, 2) & image.rect();
+    part.edgesClear = ink.adjusted(-2, -2, 2, 2) == part.drawn;
+    part.antialiased = antialiased && !(part.edgesClear && pose.scaleX >= 0.5 && pose.scaleY >= 0.5);
+    return part;
 }
 
 // Whether our loops make Qt's pixels of `image` drawn through `transform`: with `edgesClear`, the
@@ -342,27 +360,23 @@ void DeviceImageCache::draw(QPainter& painter, const QRectF& into, const QImage&
             std::lock_guard guard(lock_);
             ++misses_;
         }
-        // An erase onto the overlay's image is made by our loops under the clip alone, as a kept
-        // mask's pixels; any other draw is Qt's.
-        if (key.alphasOnly && ontoImage && key.smooth) {
-            const SourceInk sourceInk = inkOf(image);
-            const QRect drawn = sourceInk.bounds.adjusted(-2, -2, 2, 2);
-            const bool edgesClear = !sourceInk.bounds.isEmpty() && (drawn & image.rect()) == drawn;
-            const bool antialiased =
-                key.antialiased && !(edgesClear && pose->scaleX >= 0.5 && pose->scaleY >= 0.5);
-            if (ourLoops(image, toDevice, true, antialiased, edgesClear)) {
-                // The painter's clip in device pixels, as the blits below find it.
-                painter.setWorldTransform(base.inverted());
-                DirectBlit::Batch* batch = DirectBlit::Batch::of(painter);
-                if (batch) batch->flush();
-                const auto target = DirectBlit::targetOf(painter);
-                const QRect part = clip->toAlignedRect() &
-                                   toDevice.mapRect(QRectF(drawn)).toAlignedRect().adjusted(-1, -1, 1, 1);
-                const bool erased = target && eraseTurnedPart(*target, image, toDevice, part, sourceInk.hull,
-                                                              painter.opacity());
-                painter.setWorldTransform(world);
-                if (erased) return;
-            }
+        // An erase onto the overlay's image is made by our loops under the clip alone, each pixel
+        // as the whole mask drawn onto the image gives it; any other draw is Qt's.
+        const SourceInk sourceInk = key.alphasOnly && ontoImage ? inkOf(image) : SourceInk{};
+        const DrawnPart taken = drawnPart(image, sourceInk.bounds, key.antialiased, *pose);
+        if (!sourceInk.bounds.isEmpty() &&
+            ourLoops(image, toDevice, key.smooth, taken.antialiased, taken.edgesClear)) {
+            // The painter's clip in device pixels, as the blits below find it.
+            painter.setWorldTransform(base.inverted());
+            DirectBlit::Batch* batch = DirectBlit::Batch::of(painter);
+            if (batch) batch->flush();
+            const auto target = DirectBlit::targetOf(painter);
+            const QRect part = clip->toAlignedRect() &
+                               toDevice.mapRect(QRectF(taken.drawn)).toAlignedRect().adjusted(-1, -1, 1, 1);
+            const bool erased =
+                target && eraseTurnedPart(*target, image, toDevice, part, sourceInk.hull, painter.opacity());
+            painter.setWorldTransform(world);
+            if (erased) return;
         }
         // Only the part of the image under the clip is sampled.
         readAhead(image, toDevice, *clip);
@@ -384,17 +398,12 @@ void DeviceImageCache::draw(QPainter& painter, const QRectF& into, const QImage&
                                  QTransform::fromScale(pose->scaleX, pose->scaleY) * turn *
                                  QTransform::fromTranslate(static_cast<double>(key.phaseX) / key.phases,
                                                            static_cast<double>(key.phaseY) / key.phases);
-        // Only the image's ink with two clear pixels around it is kept: samples beyond that find
-        // nothing but clear pixels, so the result is the whole image's, smaller and sooner made
-        // and blitted.
+        // Only the image's ink with two clear pixels around it is kept: the result is the whole
+        // image's, smaller and sooner made and blitted.
         const SourceInk sourceInk = inkOf(image);
-        const QRect ink = sourceInk.bounds;
-        if (ink.isEmpty()) return;
-        const QRect drawn = ink.adjusted(-2, -2, 2, 2) & image.rect();
-        // Antialiasing smooths only the drawn part's own edges; when they are clear, it has nothing
-        // to smooth (for a draw at least half the image's size) and would double the cost.
-        const bool edgesClear = ink.adjusted(-2, -2, 2, 2) == drawn;
-        const bool antialiased = key.antialiased && !(edgesClear && pose->scaleX >= 0.5 && pose->scaleY >= 0.5);
+        if (sourceInk.bounds.isEmpty()) return;
+        const auto [drawn, edgesClear, antialiased] =
+            drawnPart(image, sourceInk.bounds, key.antialiased, *pose);
         const QRectF box = local.mapRect(QRectF(drawn));
         // A pixel beyond every side holds the antialiased edges.
         left = static_cast<int>(std::floor(box.left())) - 1;

@@ -277,9 +277,8 @@ __attribute__((target("avx2"))) void innerAlphasAvx2(const Plan& plan, int fx, i
     const __m256i texelsPerRow = _mm256_set1_epi32(static_cast<int>(plan.rowBytes / 4));
     const __m256i low = _mm256_set1_epi32(0xffff), round = _mm256_set1_epi32(0x800);
     const __m256i sixteen = _mm256_set1_epi32(16);
-    // The lanes' pixels in the order the pairs land in.
+    // The lanes' pixels in the order the pairs land in, and back: the order is its own inverse.
     const __m256i order = _mm256_setr_epi32(0, 1, 4, 5, 2, 3, 6, 7);
-    const __m256i back = _mm256_setr_epi32(0, 1, 4, 5, 2, 3, 6, 7);
     for (int i = 0; i + kBlock <= count; i += kBlock) {
         const __m256i at = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(vy, 16), texelsPerRow),
                                             _mm256_srai_epi32(vx, 16));
@@ -305,7 +304,7 @@ __attribute__((target("avx2"))) void innerAlphasAvx2(const Plan& plan, int fx, i
         const __m256i sums = _mm256_srli_epi32(
             _mm256_add_epi32(_mm256_madd_epi16(top, upper), _mm256_madd_epi16(down, lower)), 8);
         // Back to the pixels' order, then a byte each.
-        const __m256i ordered = _mm256_permutevar8x32_epi32(sums, back);
+        const __m256i ordered = _mm256_permutevar8x32_epi32(sums, order);
         const __m128i words =
             _mm_packus_epi32(_mm256_castsi256_si128(ordered), _mm256_extracti128_si256(ordered, 1));
         _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(words, words));
@@ -423,7 +422,6 @@ public:
             const double ux = d.x[i], uy = d.y[i];
             const double along = ux * back.m11() + uy * back.m12();
             across_[i] = std::abs(along) > kLevel ? 1 / along : 0;
-            side_[i] = along > kLevel ? 1 : along < -kLevel ? -1 : 0;
             down_[i] = ux * back.m21() + uy * back.m22();
             // A sample weighs the pixels within one of it along each axis; the fixed point of the
             // sample positions strays by far less than the margin.
@@ -437,9 +435,9 @@ public:
         double lo = -std::numeric_limits<double>::infinity(), hi = std::numeric_limits<double>::infinity();
         for (std::size_t i = 0; i < InkHull::kSides; ++i) {
             const double room = limit_[i] - down_[i] * cy;
-            if (side_[i] > 0)
+            if (across_[i] > 0)
                 hi = std::min(hi, room * across_[i]);
-            else if (side_[i] < 0)
+            else if (across_[i] < 0)
                 lo = std::max(lo, room * across_[i]);
             else if (room <= 0)
                 hi = lo;
@@ -456,8 +454,8 @@ public:
 private:
     static constexpr double kMargin = 0.05;
     static constexpr double kLevel = 1e-12;
-    std::array<double, InkHull::kSides> across_{}, down_{}, limit_{}; // across_: 1 / the step along
-    std::array<int, InkHull::kSides> side_{}; // which bound: the sign of the step along
+    // across_: 1 / the step along, or 0 where the direction lies across the row (no bound on x).
+    std::array<double, InkHull::kSides> across_{}, down_{}, limit_{};
 };
 
 } // namespace
@@ -621,7 +619,7 @@ void walk(const Plan& plan, const QTransform& b, const InkHull* hull, Pixel* int
         edges(from, std::min(to, runStart));
         edges(std::max(from, after), to);
         if (ink) {
-            DirectBlit::Ink::Row r = DirectBlit::Ink::ofRow(row, begin - wx0, last - wx0, kernel);
+            const DirectBlit::Ink::Row r = DirectBlit::Ink::ofRow(row, begin - wx0, last - wx0, kernel);
             if (r.begin < r.end) ink->rows[static_cast<std::size_t>(y - window.top())] = r;
         }
     }

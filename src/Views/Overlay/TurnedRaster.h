@@ -26,8 +26,8 @@ bool matchesQt(const QImage& source, const QTransform& transform);
 
 // Where a source's ink lies, as its samples see it: for each of `kSides` directions round the
 // circle, the furthest any pixel that is not clear lies along it (its centre, in the source's
-// pixels; minus infinity for a clear source, infinity for one not ARGB32 premultiplied). A sample further out
-// than that, by more than a pixel, weighs only clear pixels.
+// pixels; minus infinity for a clear source, infinity for one not ARGB32 premultiplied). A sample
+// further out than that, by more than a pixel, weighs only clear pixels.
 struct InkHull {
     static constexpr int kSides = 16;
     std::array<double, kSides> reach{};
